@@ -1,0 +1,217 @@
+#include "db/hi_db_manager.h"
+
+#include "utils/logger.h"
+
+#include <QDir>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QSysInfo>
+
+#include <atomic>
+#include <memory>
+
+QHash<QString, HiDBManager *> HiDBManager::_storageMap;
+QString HiDBManager::s_storageDirectory;
+
+namespace {
+
+QString argText(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return QStringLiteral("null");
+    return value.toString();
+}
+
+} // namespace
+
+HiDBManager *HiDBManager::instance(const QString &name)
+{
+    const QString fileName = normalisedName(name);
+    const QString directory = storageDirectory();
+    const QString key = QDir(directory).filePath(fileName);
+    if (HiDBManager *existing = _storageMap.value(key))
+        return existing;
+
+    std::unique_ptr<HiDBManager> manager(new HiDBManager(fileName, directory));
+    manager->_init();
+    HiDBManager *opened = manager.release();
+    _storageMap.insert(key, opened);
+    return opened;
+}
+
+void HiDBManager::setStorageDirectory(const QString &path)
+{
+    s_storageDirectory = path;
+}
+
+QString HiDBManager::storageDirectory()
+{
+    if (!s_storageDirectory.isEmpty())
+        return s_storageDirectory;
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+void HiDBManager::closeAll()
+{
+    const auto managers = _storageMap.values();
+    _storageMap.clear();
+    qDeleteAll(managers);
+}
+
+HiDBManager::HiDBManager(const QString &fileName, const QString &directory)
+    : m_fileName(fileName), m_directory(directory)
+{
+    static std::atomic<int> counter{0};
+    m_connectionName = QStringLiteral("tallow_db_%1_%2").arg(++counter).arg(fileName);
+}
+
+HiDBManager::~HiDBManager()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+QString HiDBManager::normalisedName(const QString &name)
+{
+    return name.endsWith(QStringLiteral(".db")) ? name : name + QStringLiteral(".db");
+}
+
+QString HiDBManager::operatingSystemName()
+{
+#if defined(Q_OS_WIN)
+    return QStringLiteral("windows");
+#elif defined(Q_OS_MACOS)
+    return QStringLiteral("macos");
+#elif defined(Q_OS_LINUX)
+    return QStringLiteral("linux");
+#else
+    return QSysInfo::kernelType();
+#endif
+}
+
+QString HiDBManager::path() const
+{
+    return QDir::toNativeSeparators(QDir(m_directory).filePath(m_fileName));
+}
+
+QSqlDatabase HiDBManager::database() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+void HiDBManager::_init()
+{
+    if (m_directory.isEmpty() || !QDir().mkpath(m_directory))
+        throw HiDbError(QString(), QStringLiteral("cannot create the database directory '%1'").arg(m_directory));
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    if (!db.isValid())
+        throw HiDbError(QString(), QStringLiteral("the SQLite driver (QSQLITE) is not available"));
+    db.setDatabaseName(QDir(m_directory).filePath(m_fileName));
+    if (!db.open())
+        throw HiDbError(QString(), db.lastError().text());
+
+    // Write-ahead logging with synchronous=NORMAL: a commit appends to the log instead
+    // of rewriting pages and syncing several times, and readers never wait for a
+    // writer. The file can never be corrupted this way; a power cut can at worst lose
+    // the last commits, which the next scan rewrites anyway. Scans commit every 100
+    // rows, so this is what keeps saving tens of thousands of rows fast.
+    execScript(QStringLiteral("PRAGMA journal_mode=WAL;PRAGMA synchronous=NORMAL;"));
+
+    Logger::log(QStringLiteral("当前操作系统: [") + operatingSystemName() + QStringLiteral("] 数据库初始化完毕: db var ")
+                + QString::number(userVersion()) + QStringLiteral(" path = ") + path());
+}
+
+int HiDBManager::userVersion() const
+{
+    QSqlQuery query = exec(QStringLiteral("PRAGMA user_version"));
+    return query.next() ? query.value(0).toInt() : 0;
+}
+
+QSqlQuery HiDBManager::prepare(const QString &sql) const
+{
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw HiDbError(sql, query.lastError().text());
+    return query;
+}
+
+void HiDBManager::run(QSqlQuery &query, const QVariantList &args)
+{
+    for (qsizetype i = 0; i < args.size(); ++i)
+        query.bindValue(int(i), args.at(i));
+    if (!query.exec())
+        throw HiDbError(query.lastQuery(), query.lastError().text());
+}
+
+QSqlQuery HiDBManager::exec(const QString &sql, const QVariantList &args) const
+{
+    QSqlQuery query = prepare(sql);
+    run(query, args);
+    return query;
+}
+
+void HiDBManager::execScript(const QString &script) const
+{
+    const QStringList statements = script.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (const QString &statement : statements) {
+        if (!statement.trimmed().isEmpty())
+            exec(statement);
+    }
+}
+
+void HiDBManager::begin() const
+{
+    QSqlDatabase db = database();
+    if (!db.transaction())
+        throw HiDbError(QStringLiteral("BEGIN"), db.lastError().text());
+}
+
+void HiDBManager::commit() const
+{
+    QSqlDatabase db = database();
+    if (!db.commit()) {
+        const QString error = db.lastError().text();
+        db.rollback();
+        throw HiDbError(QStringLiteral("COMMIT"), error);
+    }
+}
+
+void HiDBManager::rollback() const
+{
+    database().rollback();
+}
+
+QList<QVariantMap> HiDBManager::readRows(QSqlQuery &query)
+{
+    QList<QVariantMap> rows;
+    const QSqlRecord record = query.record();
+    const int columns = record.count();
+    QStringList names;
+    names.reserve(columns);
+    for (int c = 0; c < columns; ++c)
+        names.append(record.fieldName(c));
+    while (query.next()) {
+        QVariantMap row;
+        for (int c = 0; c < columns; ++c)
+            row.insert(names.at(c), query.value(c));
+        rows.append(row);
+    }
+    return rows;
+}
+
+QString HiDBManager::describe(const QString &sql, const QVariantList &args)
+{
+    QStringList shown;
+    shown.reserve(args.size());
+    for (const QVariant &arg : args)
+        shown.append(argText(arg));
+    return sql + QStringLiteral(" [") + shown.join(QStringLiteral(", ")) + QLatin1Char(']');
+}

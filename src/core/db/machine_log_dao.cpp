@@ -1,0 +1,206 @@
+#include "db/machine_log_dao.h"
+
+#include "db/hi_db_manager.h"
+#include "db/sql_lists.h"
+#include "db/table_name.h"
+#include "utils/logger.h"
+
+#include <QElapsedTimer>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace {
+
+const char *const kCreateTable =
+    "create table if not exists tb_machine_log (id integer primary key autoincrement, placeId text, ip text, "
+    "status text,`when` text,code text,ver text,dna text,memfree text,netfail text,systemstatu text,elapsed "
+    "text,bootby text,lw text,mh text,dhw text,hw text,dh text,temp text,tmax text,tavg text,fan1 text,fan2 "
+    "text,fan3 text,fan4 text,fanr text,vo text,ps text,pll0 text,pll1 text,pll2 text,ghsspd text,dhspd "
+    "text,ghsmm text,ghsavg text,wu text,freq text,led text,mghs text,mtmax text,mtavg text,ta text,core "
+    "text,ping text,pows text,eeprom text,hashs text,pools text,softoff text,echu text,ecmm text,sf0 text,sf1 "
+    "text,sf2 text,pvtT0 text,pvtT1 text,pvtT2 text,pvtV0 text,pvtV1 text,pvtV2 text,mw text,mw0 text,mw1 "
+    "text,mw2 text,crc text,facopts0 text,facopts1 text,facopts2 text,ataopts0 text,ataopts1 text,ataopts2 "
+    "text,adj text,cop text,mpo text,mvl text,atabd0 text,atabd1 text,atabd2 text,workmode text, "
+    "updateAt\tinteger, type text, fanstatus text, cgminer text,api text,stm8 text,prod text,hwtype "
+    "text,swtype text,version text,loader text,mac text,upapi text,pool1Url text,pool2Url text,pool3Url "
+    "text,pool1Accepted text,pool2Accepted text,pool3Accepted text,pool1Rejected text,pool2Rejected "
+    "text,pool3Rejected text,pool1Stale text,pool2Stale text,pool3Stale text,pool1LastShareTime "
+    "text,pool2LastShareTime text,pool3LastShareTime text,pool1StratumActive integer,pool2StratumActive "
+    "integer,pool3StratumActive integer, ipProtocol text, mask text, gateway text, execType text );";
+
+// A LIKE pattern matching texts that contain `text` literally: % and _ typed by the
+// operator are not wildcards.
+QString containsPattern(QString text)
+{
+    text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    text.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    text.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return QLatin1Char('%') + text + QLatin1Char('%');
+}
+
+} // namespace
+
+MachineLogDao::MachineLogDao(HiDBManager *manager)
+    : m_manager(manager), m_tableName(TableName::machineLog())
+{
+    _createTable();
+}
+
+void MachineLogDao::setPlaceIdProvider(PlaceIdProvider provider)
+{
+    m_placeIdProvider = std::move(provider);
+}
+
+QString MachineLogDao::_currentPlaceId() const
+{
+    return m_placeIdProvider ? m_placeIdProvider() : QString();
+}
+
+void MachineLogDao::_createTable()
+{
+    const QString indexes = QStringLiteral("create unique index if not exists ") + m_tableName
+                            + QStringLiteral("_dna_idx on ") + m_tableName
+                            + QStringLiteral(" (dna);create index if not exists ") + m_tableName
+                            + QStringLiteral("_ip_idx on ") + m_tableName + QStringLiteral(" (ip);");
+    for (const QString &script : {QString::fromUtf8(kCreateTable), indexes}) {
+        try {
+            m_manager->execScript(script);
+        } catch (const HiDbError &e) {
+            Logger::log(QStringLiteral("创建数据表失败: ") + e.message());
+        }
+    }
+}
+
+QString MachineLogDao::_insertStatement() const
+{
+    QStringList columns;
+    QStringList marks;
+    for (const QString &key : MachineLogModel::keys()) {
+        // Quoted: `when` is an SQL keyword.
+        columns.append(QLatin1Char('"') + key + QLatin1Char('"'));
+        marks.append(QStringLiteral("?"));
+    }
+    return QStringLiteral("INSERT OR REPLACE INTO ") + m_tableName + QStringLiteral(" (")
+           + columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", "))
+           + QLatin1Char(')');
+}
+
+QList<MachineLogModel> MachineLogDao::_readRecords(const QString &sql, const QVariantList &args)
+{
+    QSqlQuery query = m_manager->exec(sql, args);
+    QList<MachineLogModel> records;
+    for (const QVariantMap &row : HiDBManager::readRows(query))
+        records.append(MachineLogModel::fromJson(row));
+    return records;
+}
+
+QList<MachineLogModel> MachineLogDao::getMachineLogList(int pageIndex, int pageSize,
+                                                        const std::optional<QString> &searchIp)
+{
+    QString where = QStringLiteral("placeId = ?");
+    QVariantList args{_currentPlaceId()};
+    if (searchIp && !searchIp->isEmpty()) {
+        if (searchIp->contains(QLatin1Char(','))) {
+            where += QStringLiteral(" AND ip IN ") + SqlLists::inList();
+            args.append(SqlLists::toArgument(searchIp->split(QLatin1Char(','))));
+        } else {
+            where += QStringLiteral(" AND ip LIKE ? ESCAPE '\\'");
+            args.append(containsPattern(*searchIp));
+        }
+    }
+    const qint64 offset = std::max<qint64>(0, qint64(pageSize) * (qint64(pageIndex) - 1));
+    args << pageSize << offset;
+
+    const QString sql = QStringLiteral("SELECT * FROM ") + m_tableName + QStringLiteral(" WHERE ") + where
+                        + QStringLiteral(" ORDER BY (execType IS NULL OR execType = ''), id LIMIT ? OFFSET ?");
+    Logger::log(QStringLiteral("要查询的SQL: ") + HiDBManager::describe(sql, args));
+    return _readRecords(sql, args);
+}
+
+int MachineLogDao::selectCount()
+{
+    QSqlQuery query = m_manager->exec(QStringLiteral("SELECT COUNT(*) FROM ") + m_tableName);
+    return query.next() ? query.value(0).toInt() : 0;
+}
+
+QList<double> MachineLogDao::getAllPowerAsc()
+{
+    QSqlQuery query = m_manager->exec(
+        QStringLiteral("SELECT ROUND((IFNULL(tml.ghsspd,0)  /1000), 1) as power  from tb_machine_log tml  ;"));
+    QList<double> powers;
+    while (query.next()) {
+        const QVariant power = query.value(0);
+        const QString text = power.isNull() ? QString() : power.toString().trimmed();
+        bool ok = false;
+        const double value = text.isEmpty() ? 0.0 : text.toDouble(&ok);
+        powers.append(ok ? value : 0.0);
+    }
+    Logger::log(QStringLiteral("查询完毕"));
+    std::sort(powers.begin(), powers.end());
+    return powers;
+}
+
+void MachineLogDao::saveBatchMachineLog(const QList<MachineLogModel> &records)
+{
+    Logger::log(QStringLiteral("准备保存") + m_tableName + QStringLiteral(", 数量: [") + QString::number(records.size())
+                + QStringLiteral("], 开始计时 ... "));
+    QElapsedTimer timer;
+    timer.start();
+
+    QSqlQuery insert = m_manager->prepare(_insertStatement());
+    for (qsizetype start = 0; start < records.size(); start += batchSize) {
+        const qsizetype end = std::min<qsizetype>(start + batchSize, records.size());
+        m_manager->transaction([&] {
+            for (qsizetype i = start; i < end; ++i)
+                HiDBManager::run(insert, records.at(i).toValueList());
+        });
+    }
+
+    Logger::log(QStringLiteral("保存数据完毕, 数量: [") + QString::number(records.size())
+                + QStringLiteral("], 共计耗时: [") + QString::number(timer.elapsed()) + QStringLiteral("]ms "));
+}
+
+qint64 MachineLogDao::saveMachineLog(const MachineLogModel &record)
+{
+    QSqlQuery insert = m_manager->exec(_insertStatement(), record.toValueList());
+    return insert.lastInsertId().toLongLong();
+}
+
+std::optional<MachineLogModel> MachineLogDao::selectById(qint64 id)
+{
+    const QString sql = QStringLiteral("select * from ") + m_tableName + QStringLiteral(" where id = ? limit 1");
+    const QVariantList args{id};
+    Logger::log(QStringLiteral("要查询的SQL: ") + HiDBManager::describe(sql, args));
+    const QList<MachineLogModel> rows = _readRecords(sql, args);
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.first();
+}
+
+void MachineLogDao::cleanMachineLog()
+{
+    m_manager->exec(QStringLiteral("DELETE FROM ") + m_tableName);
+}
+
+QList<MachineLogModel> MachineLogDao::getRandomMachineLogList(int count, const QString &softoff)
+{
+    const QString sql = QStringLiteral("SELECT * FROM ") + m_tableName
+                        + QStringLiteral(" WHERE placeId = ? and softoff = ? ORDER BY RANDOM() LIMIT ?");
+    // A negative LIMIT means "no limit" to SQLite; asking for less than nothing gives nothing.
+    const QVariantList args{_currentPlaceId(), softoff, std::max(0, count)};
+    Logger::log(QStringLiteral("要查询的随机SQL: ") + HiDBManager::describe(sql, args));
+    return _readRecords(sql, args);
+}
+
+std::optional<MachineLogModel> MachineLogDao::selectOneByTime()
+{
+    const QString sql = QStringLiteral("SELECT * FROM ") + m_tableName
+                        + QStringLiteral(" WHERE placeId = ? ORDER BY updateAt asc LIMIT 1");
+    const QVariantList args{_currentPlaceId()};
+    Logger::log(QStringLiteral("查询最远一条时间的数据SQL: ") + HiDBManager::describe(sql, args));
+    const QList<MachineLogModel> rows = _readRecords(sql, args);
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.first();
+}

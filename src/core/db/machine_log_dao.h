@@ -1,0 +1,83 @@
+#pragma once
+
+#include "model/machine_log_model.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class HiDBManager;
+
+// The only reader and writer of tb_machine_log, the latest status of every scanned
+// miner. The miner's DNA is the natural key: a save replaces the stored row with the
+// same dna (rows with the same empty dna replace each other too; rows without dna
+// coexist). Every value of every statement is a bound parameter.
+//
+// Reads of the grid and of the schedules are limited to the current place, which the
+// place id provider gives (the empty text when no place is current). The count, the
+// hashrate list and the delete work on the whole table.
+//
+// Calls are synchronous and belong to the manager's thread. SQLite errors are not
+// caught here: every method throws HiDbError (db/hi_db_error.h) on failure.
+class MachineLogDao final {
+public:
+    using PlaceIdProvider = std::function<QString()>;
+
+    // Creates the table and its indexes when they are missing. A failure is logged and
+    // not thrown: the first query on the missing table then throws to its caller.
+    explicit MachineLogDao(HiDBManager *manager);
+
+    // Where the current place id comes from (the place service); none means "".
+    void setPlaceIdProvider(PlaceIdProvider provider);
+
+    // One page of the current place, rows with an abnormality code (execType not null
+    // and not "") first, each group in ascending id. Page indexes count from 1; 0 or
+    // less gives the first page. searchIp without a comma matches every ip containing
+    // it; with commas it is split at each comma (pieces not trimmed) and matches those
+    // addresses exactly. An absent or empty searchIp matches every row.
+    QList<MachineLogModel> getMachineLogList(int pageIndex, int pageSize = 20,
+                                             const std::optional<QString> &searchIp = std::nullopt);
+
+    // Rows of the whole table, whatever their place.
+    int selectCount();
+
+    // Every row's ghsspd in TH/s, rounded to one decimal (0.0 when empty, absent or not
+    // a number), in ascending order.
+    QList<double> getAllPowerAsc();
+
+    // Inserts replacing any row with the same dna (or id), in transactions of 100 rows,
+    // in list order. Each slice is committed before the next starts, so a failing slice
+    // leaves the earlier ones stored; the error is then thrown.
+    void saveBatchMachineLog(const QList<MachineLogModel> &records);
+
+    // One insert with the same replace rule, outside any explicit transaction; returns
+    // the row id. A record that keeps its id takes that row's place.
+    qint64 saveMachineLog(const MachineLogModel &record);
+
+    // The row with this id; nothing when there is none (e.g. a scan emptied the table).
+    std::optional<MachineLogModel> selectById(qint64 id);
+
+    // Deletes every row, whatever its place.
+    void cleanMachineLog();
+
+    // At most count rows of the current place whose softoff is exactly softoff, chosen
+    // uniformly at random.
+    QList<MachineLogModel> getRandomMachineLogList(int count, const QString &softoff);
+
+    // The current place's row with the smallest updateAt; nothing when it has no rows.
+    std::optional<MachineLogModel> selectOneByTime();
+
+    static constexpr int batchSize = 100;
+
+private:
+    void _createTable();
+    QString _currentPlaceId() const;
+    QString _insertStatement() const;
+    QList<MachineLogModel> _readRecords(const QString &sql, const QVariantList &args);
+
+    HiDBManager *m_manager;
+    QString m_tableName;
+    PlaceIdProvider m_placeIdProvider;
+};

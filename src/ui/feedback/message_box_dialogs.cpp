@@ -1,0 +1,40 @@
+#include "feedback/message_box_dialogs.h"
+
+#include "feedback/dialogs.h"
+
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+void MessageBoxDialogs::alert(const QString &title, const QString &message, const QString &buttonText)
+{
+    QMessageBox box(QMessageBox::NoIcon, title, message, QMessageBox::NoButton, Dialogs::parentWindow());
+    box.addButton(buttonText, QMessageBox::AcceptRole);
+    box.exec();
+}
+
+bool MessageBoxDialogs::confirm(const QString &title, const QString &message, const QString &okText,
+                                const QString &cancelText)
+{
+    QMessageBox box(QMessageBox::NoIcon, title, message, QMessageBox::NoButton, Dialogs::parentWindow());
+    QPushButton *cancel = box.addButton(cancelText, QMessageBox::RejectRole);
+    QPushButton *ok = box.addButton(okText, QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == ok;
+}
+
+std::optional<QString> MessageBoxDialogs::textInput(const QString &title, const QString &label, const QString &text,
+                                                    const QString &okText, const QString &cancelText)
+{
+    QInputDialog dialog(Dialogs::parentWindow());
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
+    dialog.setTextValue(text);
+    dialog.setOkButtonText(okText);
+    dialog.setCancelButtonText(cancelText);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
+}

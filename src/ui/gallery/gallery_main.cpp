@@ -1,0 +1,137 @@
+// tallow-gallery: renders every registered screen to PNG in both themes, both languages
+// and both window sizes:  <out>/<screen>_<theme>_<lang>_<w>x<h>.png
+//
+//   tallow-gallery [--out DIR] [--screen NAME]...
+//
+// Runs on any platform plugin; without a display use QT_QPA_PLATFORM=offscreen (the
+// default it picks when none is set). Settings go to a throwaway directory: the user's own
+// are never read or written.
+
+#include "feedback/loading.h"
+#include "gallery/gallery_screen.h"
+#include "i18n/app_locale.h"
+#include "style/theme.h"
+#include "utils/hi_cache.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace {
+
+// Long enough for the reveal animations (200 ms) and the first spinner frames.
+constexpr int kSettleMs = 350;
+
+struct Variant {
+    ThemeMode theme;
+    QString themeName;
+    QString language;
+    QSize size;
+};
+
+QList<Variant> variants()
+{
+    QList<Variant> all;
+    for (const auto &[mode, name] : {std::pair{ThemeMode::Light, QStringLiteral("light")},
+                                     std::pair{ThemeMode::Dark, QStringLiteral("dark")}}) {
+        for (const QString &lang : {QStringLiteral("en"), QStringLiteral("zh")}) {
+            for (const QSize &size : {QSize(1400, 900), QSize(420, 860)})
+                all.append({mode, name, lang, size});
+        }
+    }
+    return all;
+}
+
+void settle(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool render(const GalleryScreen &screen, const Variant &v, const QDir &out, QTextStream &log)
+{
+    Theme::instance()->apply(v.theme);
+    AppLocale::apply(v.language);
+
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Tallow"));
+    window.setAutoFillBackground(true);
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(screen.make());
+    window.resize(v.size);
+    window.show();
+    if (screen.prepare)
+        screen.prepare(&window);
+    settle(kSettleMs);
+
+    const QString file = out.filePath(QStringLiteral("%1_%2_%3_%4x%5.png")
+                                          .arg(screen.name, v.themeName, v.language)
+                                          .arg(v.size.width())
+                                          .arg(v.size.height()));
+    const bool saved = window.grab().save(file);
+    log << (saved ? "wrote " : "FAILED ") << file << '\n';
+    // Leave no overlay lock or pending toast behind for the next render.
+    Loading::dismiss(0);
+    settle(0);
+    return saved;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("tallow-gallery"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Renders the screens of Tallow to PNG files."));
+    parser.addHelpOption();
+    QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("Output directory."), QStringLiteral("dir"),
+                                 QStringLiteral(TALLOW_GALLERY_DIR));
+    QCommandLineOption screenOption(QStringLiteral("screen"), QStringLiteral("Render only this screen (repeatable)."),
+                                    QStringLiteral("name"));
+    parser.addOption(outOption);
+    parser.addOption(screenOption);
+    parser.process(app);
+
+    QTemporaryDir settingsDir;
+    HiCache::setStorageDirectory(settingsDir.path());
+    HiCache::preInit();
+
+    QDir out(parser.value(outOption));
+    if (!out.mkpath(QStringLiteral("."))) {
+        QTextStream(stderr) << "cannot create " << out.path() << '\n';
+        return 1;
+    }
+    const QStringList only = parser.values(screenOption);
+    QTextStream log(stdout);
+    int failures = 0;
+    int written = 0;
+    for (const GalleryScreen &screen : galleryScreens()) {
+        if (!only.isEmpty() && !only.contains(screen.name))
+            continue;
+        for (const Variant &v : variants()) {
+            if (render(screen, v, out, log))
+                ++written;
+            else
+                ++failures;
+        }
+    }
+    log << written << " pictures written to " << out.absolutePath() << '\n';
+    if (written == 0 && failures == 0) {
+        log << "no screen matched\n";
+        return 1;
+    }
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,294 @@
+#include "i18n/translation_library.h"
+
+#include <QHash>
+
+namespace {
+
+// One row of the table: the key (the Chinese wording the code passes), the English text
+// and, where the Chinese screen text is not the key itself, that text.
+struct Row {
+    const char *key;
+    const char *en;
+    const char *zh;
+};
+
+// In table order. "\n" is a line break inside the shown text; "@name" a parameter.
+constexpr Row kRows[] = {
+    {"主页", "Home", nullptr},
+    {"测试页面", "Test page", nullptr},
+    {"报告", "Report", nullptr},
+    {"设置", "Settings", nullptr},
+    {"开灯", "LED ON", nullptr},
+    {"关灯", "LED OFF", nullptr},
+    {"重启", "Reboot", nullptr},
+    {"更改IP", "Change IP", nullptr},
+    {"切换模式", "Change Mode", nullptr},
+    {"发送指令", "Command", nullptr},
+    {"搜索IP", "Fuzzy IP or Multi-IP", nullptr},
+    {"搜索", "Search", nullptr},
+    {"模式", "Mode", nullptr},
+    {"在线模式", "Online mode", nullptr},
+    {"离线模式", "Offline mode", nullptr},
+    {"当前场地", "Current farm", nullptr},
+    {"场地", "Farm", nullptr},
+    {"扫描网段", "IP Segments", nullptr},
+    {"新增", "Add New", nullptr},
+    {"请输入新场地名称", "Please enter the farm name", nullptr},
+    {"确认删除", "Confirm to delete?", "确认删除 ?"},
+    {"删除场地后,对应的扫描网段也将会被删除", "The IP segments associated with \nthe farm will also be deleted", "删除场地后,\n对应的扫描网段也将会被删除"},
+    {"取消", "Cancel", nullptr},
+    {"确定", "Ok", nullptr},
+    {"请输入新扫描网段", "Please enter IP segment", nullptr},
+    {"确认删除网段吗", "Confirm to delete?", "确认删除网段吗?"},
+    {"请输入网段", "Please enter the IP segment", nullptr},
+    {"网段已存在", "The IP segment already exists", nullptr},
+    {"网段查询", "Segment query", nullptr},
+    {"IP段与总计", "IP segment: [ @ipSegment ] , count[ @count ]", "IP段: [ @ipSegment ] , 总计[ @count ]"},
+    {"开始扫描", "Start searching", nullptr},
+    {"网段不合法请检查格式", "IP segment format is incorrect, please check", "网段不合法, 请检查格式"},
+    {"IP数量", "Number of IP", nullptr},
+    {"当前算力", "Hashrate", nullptr},
+    {"当前温度", "Temperature", nullptr},
+    {"当前转速", "Fan speed", nullptr},
+    {"内容", "Content", nullptr},
+    {"状态", "Status", nullptr},
+    {"运行时长", "Uptime", nullptr},
+    {"一小时平均算力", "Hash avg(G)", "平均算力(G)"},
+    {"温度", "Temp", nullptr},
+    {"算力板最高温度", "TMax", "最高温度"},
+    {"算力板平均温度", "TAvg", "平均温度"},
+    {"风扇转速", "Fan ratio(%)", "风扇转速(%)"},
+    {"风扇状态", "Fan status", nullptr},
+    {"类型", "Model", "型号"},
+    {"最大芯片温度", "MaxChipT", nullptr},
+    {"固件版本", "Version", nullptr},
+    {"扫描时间", "Scan time", nullptr},
+    {"执行间隔时间", " Thread Delay", nullptr},
+    {"电源状态", "Power status", nullptr},
+    {"工作模式", "Work mode", nullptr},
+    {"重启原因", "BootBy", nullptr},
+    {"刷新", "Refresh", nullptr},
+    {"提示", "Tips", nullptr},
+    {"未连接到机器请稍后再试", "Not connected to the miner, please try again later", "未连接到机器, 请稍后再试"},
+    {"无IP数据", "No IP data", nullptr},
+    {"算力分布", "Hashrate distribution(T)", "算力分布(T)"},
+    {"自动扫描间隔", "Auto scan interval (minutes)", "自动扫描间隔(分钟)"},
+    {"分钟", "@minutes mins", "@minutes 分钟"},
+    {"主题", "Theme", nullptr},
+    {"语言", "Language", nullptr},
+    {"温度单位", "Temperature units", nullptr},
+    {"线程数量", "Scan Threads", "扫描线程数"},
+    {"基础设置", "General", nullptr},
+    {"扫描IP设置", "IP Segments", nullptr},
+    {"矿池设置", "Mining Pools", nullptr},
+    {"预警设置", "Alert Threshold", nullptr},
+    {"场地设置", "Mining Farms", nullptr},
+    {"场地名称", "Farms name", nullptr},
+    {"场地描述", "Farms description", nullptr},
+    {"新增场地", "Add farms", nullptr},
+    {"创建矿场描述", "Create mining farms for efficient management of multiple sites", "添加矿场可以更方便的管理多个场地"},
+    {"名称", "Name", nullptr},
+    {"描述", "Description", nullptr},
+    {"操作", "Operate", nullptr},
+    {"创建网段描述", "Create multiple IP ranges to each mining farm allows for more precise and time-saving miner searches", "为每个矿场添加多个IP段，方便分段管理，也可减少扫描场地设备花费的时间"},
+    {"网段", "IP Range", nullptr},
+    {"注意", "Warning", nullptr},
+    {"请先选择一个场地", "Please select a farm first", nullptr},
+    {"自定义列", "Customized", nullptr},
+    {"详情", "Detail", nullptr},
+    {"已选择", "Selected", nullptr},
+    {"更改矿池", "Change pool", nullptr},
+    {"创建矿池描述", "Add multiple pool providers' endpoints to facilitate efficient mining pool management", "添加不同的矿池账户和挖矿链接，以供场地设备更换其他矿池"},
+    {"矿池配置", "Mining pool config", nullptr},
+    {"保存", "Save", nullptr},
+    {"新建矿池", "Add Mining Pool", nullptr},
+    {"该字段为必填项", "This field is required", nullptr},
+    {"指令", "Command", nullptr},
+    {"发送到", "Send To", nullptr},
+    {"发送", "Send", nullptr},
+    {"响应", "Response", nullptr},
+    {"重新扫描", "Rescan", nullptr},
+    {"未响应", "No response", nullptr},
+    {"管理", "Manage", nullptr},
+    {"修改矿池后机器会自动进行重启", "After modifying the mining pool, the machine will automatically restart", "修改矿池后, 机器会自动进行重启"},
+    {"功率等级", "Power level", nullptr},
+    {"正常模式", "Normal Mode", nullptr},
+    {"高性能模式", "High Performance Mode", nullptr},
+    {"Power模式", "Power Mode", nullptr},
+    {"错误", "Error", nullptr},
+    {"查看失败列表", "Check", nullptr},
+    {"请选择矿池", "Please select a mining pool", nullptr},
+    {"请选择机器", "Please select machine", nullptr},
+    {"启用", "Enable", nullptr},
+    {"禁用", "Disable", nullptr},
+    {"修改后机器会自动进行重启", "After modification, the machine will automatically restart", "修改后, 机器会自动进行重启"},
+    {"获取机器最新数据", "Get the latest machine data", nullptr},
+    {"请重试", "Please try again", nullptr},
+    {"创建预警描述", "Add triggers to monitor miners' running data and give alerts when preset thresholds are met", "添加触发器可用来自动监控设备的运行状态，在达到设定阈值时发出告警信息"},
+    {"属性", "Attribute", nullptr},
+    {"触发器", "Trigger", nullptr},
+    {"新触发器", "New Trigger", nullptr},
+    {"条件", "Condition", nullptr},
+    {"矿池", "Pool", nullptr},
+    {"环境温度", "Ambient Temperature", nullptr},
+    {"大于", "Greater than", nullptr},
+    {"小于", "Less than", nullptr},
+    {"等于", "Equal to", nullptr},
+    {"不等于", "Not equal", nullptr},
+    {"矿池异常", "Mining pool error, please check the mining pool settings", "矿池异常告警，请查看"},
+    {"温度异常", "Temperature abnormal, please check the device’s ambient temperature", "温度异常告警，请查看"},
+    {"请确保已开启自动扫描功能", "Please make sure that the auto scanning function is turned on", "请确保已开启自动扫描功能,否则无法设置该功能"},
+    {"请重新扫描之后在尝试设置", "Please rescan to get the latest status of the machine and then try to set up again", "请重新扫描以或许机器的最新状态，然后再尝试设置"},
+    {"指令正在执行中", "Processing instructions…", "指令正在执行中..."},
+    {"确认删除触发器吗", "Confirm to delete the trigger?", "确认删除触发器吗?"},
+    {"更换IP", "Change IP", nullptr},
+    {"更换IP描述", "Is monitoring LED status, please turn on LED in order", "正在监控LED状态，请按顺序打开LED"},
+    {"序号", "Order", nullptr},
+    {"当前IP", "Current IP", nullptr},
+    {"目标IP", "Target IP", nullptr},
+    {"掩码", "Mask", nullptr},
+    {"网关", "Gateway", nullptr},
+    {"开始监听", "Listen start", nullptr},
+    {"停止", "Stop", nullptr},
+    {"设为DHCP", "DHCP", "DHCP"},
+    {"设为STATIC", "STATIC", "STATIC"},
+    {"升级", "Upgrade", nullptr},
+    {"启用的网段", "Enable Segment", nullptr},
+    {"操作成功", "@count successful", "操作成功 @count 条"},
+    {"操作失败", "@count failed", "操作失败 @count 条"},
+    {"机器升级描述", "机器升级相关的描述 Eng", "机器升级相关的描述"},
+    {"上传", "Upload", nullptr},
+    {"睡眠", "Sleep", nullptr},
+    {"唤醒", "Wakeup", nullptr},
+    {"确认升级吗", "Confirm upgrade?", "确认升级吗?"},
+    {"成功升级后机器会自动进行重启", "After a successful upgrade, the machine will automatically restart", "成功升级后, 机器会自动进行重启"},
+    {"确认", "confirm", nullptr},
+    {"此操作会打开浏览器", "Open link in an external browser?", "使用外部浏览器打开此链接？"},
+    {"协议", "DHCP", "DHCP"},
+    {"上传或拖拽", "Upload or drag", nullptr},
+    {"升级文件类型有误", "Upgrade file extension type is wrong", nullptr},
+    {"调度设置", "Schedule", nullptr},
+    {"创建调度描述", "Add schedule tasks to manage devices sleep and wake", "添加定时任务来管理场地设备的休眠和唤醒"},
+    {"动作", "Action", nullptr},
+    {"时间", "Time", nullptr},
+    {"重复", "Repeat", nullptr},
+    {"数量", "Count", nullptr},
+    {"确认删除调度器吗", "Confirm to delete the scheduler?", "确认删除调度器吗?"},
+    {"新调度器", "New Scheduler", nullptr},
+    {"切换到表盘模式", "Switch to dial mode", nullptr},
+    {"切换到输入模式", "Switch to input mode", nullptr},
+    {"选择时间", "Select time", nullptr},
+    {"时间无效", "Invalid time", nullptr},
+    {"选择小时", "Hour", "小时"},
+    {"选择分钟", "Minute", "分钟"},
+    {"周一", "Mon", nullptr},
+    {"周二", "Tues", nullptr},
+    {"周三", "Wed", nullptr},
+    {"周四", "Thur", nullptr},
+    {"周五", "Fri", nullptr},
+    {"周六", "Sat", nullptr},
+    {"周日", "Sun", nullptr},
+    {"操作机器数量", "Operating machines count", nullptr},
+    {"请输入数字", "Please enter number", nullptr},
+    {"请大于1", "Please be greater than 1", nullptr},
+    {"每天", "Every day", nullptr},
+    {"请选择星期", "Please select week day", nullptr},
+    {"确认删除矿池吗", "Deleting the mining pool will not affect devices currently using this configuration", "删除矿池配置项不会影响正在使用此配置项的设备"},
+    {"使用浏览器打开", "Open with default browser", nullptr},
+    {"矿工号拼接形式", "Worker format:", "矿工格式:"},
+    {"矿工号1", "worker.ip", "矿工号.当前ip"},
+    {"矿工号2", "worker", "矿工号"},
+    {"是否重启", "Restart:", "重启:"},
+    {"是", "Yes", nullptr},
+    {"否", "No", nullptr},
+};
+
+struct Tables {
+    QStringList order;
+    QHash<QString, QString> enUs;
+    QHash<QString, QString> zhCn;
+    QHash<QString, const QHash<QString, QString> *> byLanguage;
+};
+
+const Tables &tables()
+{
+    static const Tables t = [] {
+        Tables built;
+        for (const Row &row : kRows) {
+            const QString key = QString::fromUtf8(row.key);
+            built.order.append(key);
+            built.enUs.insert(key, QString::fromUtf8(row.en));
+            built.zhCn.insert(key, row.zh ? QString::fromUtf8(row.zh) : key);
+        }
+        built.byLanguage.insert(QStringLiteral("en"), &built.enUs);
+        built.byLanguage.insert(QStringLiteral("zh"), &built.zhCn);
+        return built;
+    }();
+    return t;
+}
+
+} // namespace
+
+const QStringList &TranslationLibrary::keyOrder()
+{
+    return tables().order;
+}
+
+const QHash<QString, QString> &TranslationLibrary::enUs()
+{
+    return tables().enUs;
+}
+
+const QHash<QString, QString> &TranslationLibrary::zhCn()
+{
+    return tables().zhCn;
+}
+
+const QHash<QString, QString> *TranslationLibrary::table(const QString &name)
+{
+    return tables().byLanguage.value(name, nullptr);
+}
+
+QStringList TranslationLibrary::languages()
+{
+    return tables().byLanguage.keys();
+}
+
+QString TranslationLibrary::find(const QString &key, const QString &language, const QString &country)
+{
+    // Most specific first: "zh_CN", then "zh", then the fallback language.
+    QStringList candidates;
+    if (!language.isEmpty() && !country.isEmpty())
+        candidates << language + QLatin1Char('_') + country;
+    if (!language.isEmpty())
+        candidates << language;
+    candidates << QString::fromLatin1(kFallbackLanguage);
+    for (const QString &name : candidates) {
+        if (const auto *t = table(name)) {
+            const auto it = t->constFind(key);
+            if (it != t->constEnd())
+                return *it;
+        }
+    }
+    return {};
+}
+
+QString TranslationLibrary::translate(const QString &key, const QLocale &locale)
+{
+    const QString found = find(key, languageCode(locale), countryCode(locale));
+    return found.isNull() ? key : found;
+}
+
+QString TranslationLibrary::languageCode(const QLocale &locale)
+{
+    // "zh_CN" -> "zh"; QLocale::C reads as English.
+    if (locale.language() == QLocale::C)
+        return QString::fromLatin1(kFallbackLanguage);
+    return locale.name().section(QLatin1Char('_'), 0, 0);
+}
+
+QString TranslationLibrary::countryCode(const QLocale &locale)
+{
+    const QString name = locale.name();
+    return name.contains(QLatin1Char('_')) ? name.section(QLatin1Char('_'), 1, 1) : QString();
+}
