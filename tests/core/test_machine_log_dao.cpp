@@ -147,6 +147,15 @@ private slots:
         QCOMPARE(m_dao->selectCount(), int(remaining.size()));
     }
 
+    void presentTextIsNeverStoredAsNull()
+    {
+        // A present text that happens to be a null QString is still an (empty) text.
+        m_dao->saveBatchMachineLog({record(QStringLiteral("10.0.0.1"), QString()),
+                                    record(QStringLiteral("10.0.0.2"), QString())});
+        QCOMPARE(allIps(), QStringList({"10.0.0.2"}));
+        QCOMPARE(m_dao->selectById(2)->dna, std::optional<QString>(QStringLiteral("")));
+    }
+
     void replacingSaveGivesANewId()
     {
         m_dao->saveBatchMachineLog({record(QStringLiteral("10.0.0.1"), QStringLiteral("A")),
@@ -216,7 +225,9 @@ private slots:
 
         QCOMPARE(ips(m_dao->getMachineLogList(1, 5)),
                  QStringList({"10.0.0.2", "10.0.0.4", "10.0.0.9", "10.0.0.1", "10.0.0.3"}));
-        QCOMPARE(ips(m_dao->getMachineLogList(3, 5)), QStringList({"10.0.0.12", "10.0.0.13"}));
+        QCOMPARE(ips(m_dao->getMachineLogList(2, 5)),
+                 QStringList({"10.0.0.5", "10.0.0.6", "10.0.0.7", "10.0.0.8", "10.0.0.10"}));
+        QCOMPARE(ips(m_dao->getMachineLogList(3, 5)), QStringList({"10.0.0.11", "10.0.0.12", "10.0.0.13"}));
         QVERIFY(readLog().contains(QStringLiteral("要查询的SQL: SELECT * FROM tb_machine_log WHERE placeId = ?")));
         QVERIFY(readLog().contains(QStringLiteral(" [p1, 5, 10]\n")));
     }
@@ -300,7 +311,8 @@ private slots:
 
     void powersAscending()
     {
-        const QStringList ghsspd{"131976.22", "", "<null>", "abc", "98000", " 50 "};
+        // "98500" is read as an integer by SQLite: its fraction must survive the division.
+        const QStringList ghsspd{"131976.22", "", "<null>", "abc", "98500", " 60 "};
         QList<MachineLogModel> rows;
         for (int i = 0; i < ghsspd.size(); ++i) {
             MachineLogModel m = record(QStringLiteral("10.0.0.%1").arg(i), QStringLiteral("d%1").arg(i),
@@ -309,7 +321,7 @@ private slots:
             rows << m;
         }
         m_dao->saveBatchMachineLog(rows);
-        QCOMPARE(m_dao->getAllPowerAsc(), QList<double>({0.0, 0.0, 0.0, 0.1, 98.0, 132.0}));
+        QCOMPARE(m_dao->getAllPowerAsc(), QList<double>({0.0, 0.0, 0.0, 0.1, 98.5, 132.0}));
         QVERIFY(readLog().contains(QStringLiteral("] 查询完毕\n")));
     }
 

@@ -12,7 +12,7 @@ class TestMachineReplyModels : public QObject {
 
     static QString poolReply(const QString &members)
     {
-        return QStringLiteral(R"({"STATUS":[{"STATUS":"S"}],"POOLS":[{%1}],"id":1})").arg(members);
+        return QString::fromUtf8(R"({"STATUS":[{"STATUS":"S"}],"POOLS":[{%1}],"id":1})").arg(members);
     }
 
     static MachinePoolModel onePool(const QString &members)
@@ -25,7 +25,7 @@ class TestMachineReplyModels : public QObject {
 
     static QString versionReply(const QString &members)
     {
-        return QStringLiteral(R"({"STATUS":[{"STATUS":"S"}],"VERSION":[{%1}]})").arg(members);
+        return QString::fromUtf8(R"({"STATUS":[{"STATUS":"S"}],"VERSION":[{%1}]})").arg(members);
     }
 
 private slots:
@@ -47,7 +47,7 @@ private slots:
         QTest::newRow("beyond 64 bits") << R"("Difficulty Accepted": 123456789012345678901234)"
                                         << "123456789012345678901234";
         QTest::newRow("text") << R"("Difficulty Accepted": "12.0")" << "12.0";
-        QTest::newRow("escaped text") << R"("Difficulty Accepted": "\u77ff\u6c60 \"x\"")" << "矿池 \"x\"";
+        QTest::newRow("escaped text") << "\"Difficulty Accepted\": \"\\u77ff\\u6c60 \\\"x\\\"\"" << "矿池 \"x\"";
         QTest::newRow("boolean") << R"("Difficulty Accepted": true)" << "true";
         QTest::newRow("null") << R"("Difficulty Accepted": null)" << "null";
         QTest::newRow("missing") << R"("POOL": 0)" << "null";
@@ -214,8 +214,8 @@ private slots:
         QTest::newRow("trailing comma") << QByteArray(R"({"a":1,})");
         QTest::newRow("leading zero") << QByteArray("[01]");
         QTest::newRow("bare fraction") << QByteArray("[1.]");
-        QTest::newRow("unterminated text") << QByteArray(R"(["abc)");
-        QTest::newRow("bad escape") << QByteArray(R"(["\x"])");
+        QTest::newRow("unterminated text") << QByteArray("[\"abc");
+        QTest::newRow("bad escape") << QByteArray("[\"\\x\"]");
         QTest::newRow("raw control character") << QByteArray("[\"a\nb\"]");
         QTest::newRow("two values") << QByteArray("{} {}");
         QTest::newRow("huge exponent") << QByteArray("[1e999]");
@@ -229,7 +229,7 @@ private slots:
 
     void decoderReadsUnicodeEscapes()
     {
-        const QVariant v = HiJson::decode(QByteArrayView(R"([" \ud83d\ude00 \/ 矿机 "])"));
+        const QVariant v = HiJson::decode(QByteArrayView("[\" \\ud83d\\ude00 \\/ 矿机 \"]"));
         QCOMPARE(v.toList().value(0).toString(), QString::fromUtf8(" \xF0\x9F\x98\x80 / 矿机 "));
     }
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 
 #include <optional>
@@ -40,4 +41,7 @@ struct MinerBehavior {
     ModeAck modeAck = ModeAck::Success;
     int rebootDowntimeMs = 0;         // after a reboot, commands are closed without a reply
     int estatsPaddingBytes = 0;       // an unread item that makes the status report this much longer
+    // Exactly these bytes go on the wire instead of the answer (no NUL is added); the
+    // command still takes effect.
+    std::optional<QByteArray> cannedReply;
 };

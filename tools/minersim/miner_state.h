@@ -96,8 +96,8 @@ struct MinerState {
     quint32 firmwareUid = 0;
 
     // what the miner was told
-    QStringList history;            // commands in arrival order (upgrade chunks abbreviated), newest last
-    QHash<QString, int> counts;     // per command text (all upgrade chunks under "ascset|0,upgrade")
+    QStringList history;            // commands as received, oldest first (upgrade chunks abbreviated)
+    QHash<QString, int> counts;     // per trimmed command text (all upgrade chunks under "ascset|0,upgrade")
     int connections = 0;            // connections that sent a command
 
     // fixed per-board series of the status report, made once per miner

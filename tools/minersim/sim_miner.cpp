@@ -103,7 +103,7 @@ void SimMiner::setBehavior(const MinerBehavior &behavior)
 void SimMiner::record(const QByteArray &command)
 {
     QString text = QString::fromUtf8(command);
-    QString key = text;
+    QString key = text.trimmed();
     if (command.startsWith(kUpgradePrefix)) {
         key = QString::fromLatin1(kUpgradePrefix.chopped(1));
         const qsizetype payloadDigits = qMax<qsizetype>(0, command.size() - kUpgradePrefix.size() - 64);
@@ -131,7 +131,7 @@ ReplyPlan SimMiner::handle(const QByteArray &received)
     const QByteArray command = received.trimmed();
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     QMutexLocker lock(&m_mutex);
-    record(command);
+    record(received);
     ReplyPlan plan;
     ++m_attempts;
     if (m_attempts < m_behavior.answerOnAttempt || now < m_downUntilMs) {
@@ -151,6 +151,8 @@ ReplyPlan SimMiner::handle(const QByteArray &received)
     case MinerBehavior::ReplyMode::Normal:
         plan.bytes = answer(command, now);
         plan.bytes = m_behavior.nulInside ? withNulsInside(plan.bytes) : plan.bytes + '\0';
+        if (m_behavior.cannedReply)
+            plan.bytes = *m_behavior.cannedReply;
         break;
     }
     plan.delayMs = qMax(0, delayFor(command));

@@ -24,6 +24,17 @@ QString argText(const QVariant &value)
     return value.toString();
 }
 
+// The Qt driver binds a null QString as SQL NULL, but a record field that holds a
+// text - even an empty one - is present and must be stored as ''. Only an invalid
+// QVariant (an absent field) stands for NULL. The difference matters: rows with an
+// empty dna replace each other, rows without dna coexist.
+QVariant bindable(const QVariant &value)
+{
+    if (value.metaType() == QMetaType::fromType<QString>() && !value.isNull() && value.toString().isNull())
+        return QVariant(QStringLiteral(""));
+    return value;
+}
+
 } // namespace
 
 HiDBManager *HiDBManager::instance(const QString &name)
@@ -146,7 +157,7 @@ QSqlQuery HiDBManager::prepare(const QString &sql) const
 void HiDBManager::run(QSqlQuery &query, const QVariantList &args)
 {
     for (qsizetype i = 0; i < args.size(); ++i)
-        query.bindValue(int(i), args.at(i));
+        query.bindValue(int(i), bindable(args.at(i)));
     if (!query.exec())
         throw HiDbError(query.lastQuery(), query.lastError().text());
 }

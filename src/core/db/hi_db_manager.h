@@ -50,12 +50,13 @@ public:
     QSqlDatabase database() const;
     int userVersion() const;
 
-    // Prepares the statement, binds the values to its "?" placeholders in order and
-    // runs it; the returned query is positioned before its first row. Throws HiDbError.
+    // Prepares the statement, binds the values to its "?" placeholders in order (as
+    // run() does) and runs it; the returned query is positioned before its first row. Throws HiDbError.
     QSqlQuery exec(const QString &sql, const QVariantList &args = {}) const;
     // Prepares a statement once for many runs (see run()). Throws HiDbError.
     QSqlQuery prepare(const QString &sql) const;
-    // Binds the values to a prepared statement and runs it. Throws HiDbError.
+    // Binds the values to a prepared statement and runs it. An invalid QVariant binds
+    // SQL NULL; any QString, even a null one, binds a text. Throws HiDbError.
     static void run(QSqlQuery &query, const QVariantList &args);
     // Runs a text of several statements separated by ';' (our own DDL only: the text
     // is split at every ';'). Throws HiDbError at the first failing statement.

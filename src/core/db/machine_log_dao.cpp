@@ -126,8 +126,10 @@ int MachineLogDao::selectCount()
 
 QList<double> MachineLogDao::getAllPowerAsc()
 {
+    // Divided by 1000.0, not 1000: SQLite reads a text such as "98500" as an integer,
+    // and an integer division would drop the fraction (98 instead of 98.5 TH/s).
     QSqlQuery query = m_manager->exec(
-        QStringLiteral("SELECT ROUND((IFNULL(tml.ghsspd,0)  /1000), 1) as power  from tb_machine_log tml  ;"));
+        QStringLiteral("SELECT ROUND((IFNULL(tml.ghsspd,0)  /1000.0), 1) as power  from tb_machine_log tml  ;"));
     QList<double> powers;
     while (query.next()) {
         const QVariant power = query.value(0);

@@ -143,13 +143,13 @@ bool CronExpression::matchesDay(const QDate &date) const
     const bool weekDay = m_weekDays & (1u << date.dayOfWeek());
     if (m_dayStar || m_weekDayStar)
         return day && weekDay;
-    return day && weekDay;
+    return day || weekDay;
 }
 
 bool CronExpression::matchesMinute(int hour, int minute) const
 {
-    return hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && (m_hours & (1u << hour))
-        && (m_minutes & (quint64(1) << minute));
+    return hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && (m_hours & (1u << hour)) &&
+           (m_minutes & (quint64(1) << minute));
 }
 
 bool CronExpression::matches(const QDateTime &time) const

@@ -49,8 +49,8 @@ CronScheduler::CronScheduler(const QString &expression, Job job, QObject *parent
 {
     m_expression = CronExpression::parse(expression, &m_error);
     if (!m_expression) {
-        Logger::log(QStringLiteral("[CronScheduler] cron 表达式无效, 调度器不会执行: ") + expression + QStringLiteral(" - ")
-                    + m_error);
+        Logger::log(QStringLiteral("[CronScheduler] cron 表达式无效, 调度器不会执行: ") + expression +
+                    QStringLiteral(" - ") + m_error);
         return;
     }
     // The minute we are created in has already begun: it does not fire.
@@ -166,10 +166,11 @@ void CronScheduler::fire()
     }
     if (!m_pending) {
         m_pending = true;
-        Logger::log(QStringLiteral("[CronScheduler] 上一次任务尚未结束, 本次触发等待其结束后执行: ") + m_expressionText);
+        Logger::log(QStringLiteral("[CronScheduler] 上一次任务尚未结束, 本次触发等待其结束后执行: ") +
+                    m_expressionText);
     } else {
-        Logger::log(QStringLiteral("[CronScheduler] 上一次任务尚未结束且已有一次等待执行, 本次触发忽略: ")
-                    + m_expressionText);
+        Logger::log(QStringLiteral("[CronScheduler] 上一次任务尚未结束且已有一次等待执行, 本次触发忽略: ") +
+                    m_expressionText);
     }
 }
 
@@ -187,8 +188,8 @@ void CronScheduler::startRun()
         Finished finished = [token] { token->complete(); };
         job(std::move(finished));
     } catch (const std::exception &e) {
-        Logger::log(QStringLiteral("[CronScheduler] 定时任务执行异常: ") + expression + QStringLiteral(" - ")
-                    + QString::fromUtf8(e.what()));
+        Logger::log(QStringLiteral("[CronScheduler] 定时任务执行异常: ") + expression + QStringLiteral(" - ") +
+                    QString::fromUtf8(e.what()));
         token->complete();
     } catch (...) {
         Logger::log(QStringLiteral("[CronScheduler] 定时任务执行异常: ") + expression);

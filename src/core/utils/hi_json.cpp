@@ -276,7 +276,7 @@ QString doubleText(double d)
     }
     QString s = QString::number(d, 'f', QLocale::FloatingPointShortest);
     if (!s.contains(QLatin1Char('.')))
-        s += QStringLiteral(".0");
+        s += QStringLiteral("");
     return s;
 }
 

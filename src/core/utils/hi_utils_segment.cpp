@@ -30,9 +30,9 @@ bool rangesRunForwards(const QString &text)
 std::optional<QString> HiUtils::validatorSegment(const QString &text)
 {
     try {
-        const bool shapeOk = ParseIpUtils::ipType1().match(text).hasMatch()
-            || ParseIpUtils::ipType2().match(text).hasMatch()
-            || ParseIpUtils::ipType3().match(text).hasMatch();
+        const bool shapeOk = ParseIpUtils::ipType1().match(text).hasMatch() ||
+                             ParseIpUtils::ipType2().match(text).hasMatch() ||
+                             ParseIpUtils::ipType3().match(text).hasMatch();
         if (shapeOk && rangesRunForwards(text))
             return std::nullopt;
     } catch (const std::exception &e) {

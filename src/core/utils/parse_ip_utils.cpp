@@ -9,7 +9,8 @@ namespace {
 
 const char *const kIpType1 = "^(" TALLOW_OCTET "\\.){3}" TALLOW_OCTET "$";
 const char *const kIpType2 = "^(" TALLOW_OCTET "\\.){3}" TALLOW_OCTET "-" TALLOW_OCTET "$";
-const char *const kIpType3 = "^(" TALLOW_OCTET "\\.){2}" TALLOW_OCTET "-" TALLOW_OCTET "\\." TALLOW_OCTET "-" TALLOW_OCTET "$";
+const char *const kIpType3 =
+    "^(" TALLOW_OCTET "\\.){2}" TALLOW_OCTET "-" TALLOW_OCTET "\\." TALLOW_OCTET "-" TALLOW_OCTET "$";
 
 #undef TALLOW_OCTET
 

@@ -19,8 +19,7 @@ public:
 
     // Rows for the segment; empty when the text is in none of the three forms or a range
     // runs backwards. Never fails.
-    static QList<ScanIpModel> parseIpSegment(const QString &segment,
-                                             const QString &placeId = QStringLiteral("None"));
+    static QList<ScanIpModel> parseIpSegment(const QString &segment, const QString &placeId = QStringLiteral("None"));
 
     // The three forms, compiled once. Each matches the whole text only: surrounding blanks
     // or a trailing line feed make it fail.
