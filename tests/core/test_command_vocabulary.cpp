@@ -66,7 +66,8 @@ private slots:
         QTest::newRow("dhcp") << QString(HiConstant::CMD_DHCP) << "ascset|0,ip,dhcp";
         QTest::newRow("static") << QString(HiConstant::CMD_STATIC) << "ascset|0,ip,static,[%ip%],[%mask%],[%gateway%]";
         QTest::newRow("normal mode") << QString(HiConstant::CMD_WORKMODE_NORMAL) << "ascset|0,workmode,0";
-        QTest::newRow("performance mode") << QString(HiConstant::CMD_WORKMODE_HIGH_PERFORMANCE) << "ascset|0,workmode,1";
+        QTest::newRow("performance mode")
+            << QString(HiConstant::CMD_WORKMODE_HIGH_PERFORMANCE) << "ascset|0,workmode,1";
         QTest::newRow("power mode") << QString(HiConstant::CMD_WORKMODE_POWER) << "ascset|0,workmode,2";
         QTest::newRow("power level") << HiConstant::powerLevelSetCommand(QStringLiteral("3"))
                                      << "ascset|0,power-level-set,3";
@@ -75,11 +76,11 @@ private slots:
             << "ascset|0,ip,static,[%ip%],255.255.255.0,192.168.1.1";
         QTest::newRow("dns") << HiConstant::dnsCommand(QStringLiteral("192.0.2.53"), QStringLiteral("198.51.100.53"))
                              << "ascset|0,dns,192.0.2.53,198.51.100.53";
-        QTest::newRow("setpool") << HiConstant::setPoolCommand(QStringLiteral("root"), QStringLiteral("adm1n"), 2,
-                                                               QStringLiteral("stratum+tcp://pool.example.com:3333"),
-                                                               HiConstant::workerWithIp(QStringLiteral("w1")),
-                                                               QStringLiteral("x"))
-                                 << "ascset|0,setpool,root,adm1n,2,stratum+tcp://pool.example.com:3333,w1.[%work_ip%],x";
+        QTest::newRow("setpool")
+            << HiConstant::setPoolCommand(QStringLiteral("root"), QStringLiteral("adm1n"), 2,
+                                          QStringLiteral("stratum+tcp://pool.example.com:3333"),
+                                          HiConstant::workerWithIp(QStringLiteral("w1")), QStringLiteral("x"))
+            << "ascset|0,setpool,root,adm1n,2,stratum+tcp://pool.example.com:3333,w1.[%work_ip%],x";
         QTest::newRow("setpool empty url")
             << HiConstant::setPoolCommand(QStringLiteral("root"), QStringLiteral("p"), 1, QString(),
                                           QStringLiteral("w1"), QStringLiteral("x"))
@@ -111,23 +112,27 @@ private slots:
         QTest::addColumn<int>("logCount");
         const QString absent;
         QTest::newRow("empty template") << "" << absent << absent << absent << absent << "" << 0;
-        QTest::newRow("static fill") << QString(HiConstant::CMD_STATIC) << "192.168.1.20" << "192.168.1.20"
-                                     << "255.255.255.0" << "192.168.1.1"
+        QTest::newRow("static fill") << QString(HiConstant::CMD_STATIC) << "192.168.1.20"
+                                     << "192.168.1.20"
+                                     << "255.255.255.0"
+                                     << "192.168.1.1"
                                      << "ascset|0,ip,static,192.168.1.20,255.255.255.0,192.168.1.1" << 0;
         QTest::newRow("worker per miner") << HiConstant::workerWithIp(QStringLiteral("w1")) << "10.0.0.5" << absent
                                           << absent << absent << "w1.10x0x0x5" << 0;
-        QTest::newRow("missing targetIp") << "ascset|0,ip,static,[%ip%],255.255.255.0,192.168.1.1" << "10.0.0.5"
-                                          << absent << absent << absent
-                                          << "ascset|0,ip,static,[%ip%],255.255.255.0,192.168.1.1" << 1;
+        QTest::newRow("missing targetIp")
+            << "ascset|0,ip,static,[%ip%],255.255.255.0,192.168.1.1"
+            << "10.0.0.5" << absent << absent << absent << "ascset|0,ip,static,[%ip%],255.255.255.0,192.168.1.1" << 1;
         QTest::newRow("earlier fills dropped on failure")
-            << "[%work_ip%]/[%ip%]/[%mask%]" << "10.0.0.5" << "10.0.0.6" << absent << absent
-            << "[%work_ip%]/[%ip%]/[%mask%]" << 1;
-        QTest::newRow("no placeholders, nothing set") << "ascset|0,reboot,1" << absent << absent << absent << absent
-                                                      << "ascset|0,reboot,1" << 0;
-        QTest::newRow("placeholder twice") << "[%ip%] and [%ip%]" << absent << "10.0.0.7" << absent << absent
-                                           << "10.0.0.7 and 10.0.0.7" << 0;
-        QTest::newRow("field not asked for is not needed") << "a [%gateway%]" << absent << absent << absent
-                                                           << "192.168.1.1" << "a 192.168.1.1" << 0;
+            << "[%work_ip%]/[%ip%]/[%mask%]"
+            << "10.0.0.5"
+            << "10.0.0.6" << absent << absent << "[%work_ip%]/[%ip%]/[%mask%]" << 1;
+        QTest::newRow("no placeholders, nothing set")
+            << "ascset|0,reboot,1" << absent << absent << absent << absent << "ascset|0,reboot,1" << 0;
+        QTest::newRow("placeholder twice")
+            << "[%ip%] and [%ip%]" << absent << "10.0.0.7" << absent << absent << "10.0.0.7 and 10.0.0.7" << 0;
+        QTest::newRow("field not asked for is not needed")
+            << "a [%gateway%]" << absent << absent << absent << "192.168.1.1"
+            << "a 192.168.1.1" << 0;
     }
     void buildSendMessage()
     {
@@ -153,10 +158,10 @@ private slots:
 
     void failedFillDoesNotLogTheTemplate()
     {
-        const QString command = HiConstant::setPoolCommand(QStringLiteral("root"), QStringLiteral("S3cretAdmin"), 0,
-                                                           QStringLiteral("stratum+tcp://pool.example.com:3333"),
-                                                           HiConstant::workerWithIp(QStringLiteral("w1")),
-                                                           QStringLiteral("S3cretPool"));
+        const QString command =
+            HiConstant::setPoolCommand(QStringLiteral("root"), QStringLiteral("S3cretAdmin"), 0,
+                                       QStringLiteral("stratum+tcp://pool.example.com:3333"),
+                                       HiConstant::workerWithIp(QStringLiteral("w1")), QStringLiteral("S3cretPool"));
         QCOMPARE(HiUtils::buildSendMessage(command, ScanIpModel{}), command);
         const QString log = logLines().join(QLatin1Char('\n'));
         QVERIFY(!log.isEmpty());
@@ -178,7 +183,8 @@ private slots:
                                                  << "ascset|0,setpool,******";
         QTest::newRow("typed by hand") << "ASCSET|0,SETPOOL,root,S3cretAdmin,0,url,w1,S3cretPool"
                                        << "ASCSET|0,SETPOOL,root,******,0,url,w1,******";
-        QTest::newRow("other command") << "ascset|0,reboot,1" << "ascset|0,reboot,1";
+        QTest::newRow("other command") << "ascset|0,reboot,1"
+                                       << "ascset|0,reboot,1";
     }
     void poolCommandForLog()
     {

@@ -5,6 +5,17 @@
 
 #include <QTest>
 
+namespace QTest {
+template <> char *toString(const std::optional<QString> &value)
+{
+    return value ? toString(*value) : qstrdup("<absent>");
+}
+template <> char *toString(const std::optional<bool> &value)
+{
+    return qstrdup(!value ? "<absent>" : *value ? "true" : "false");
+}
+} // namespace QTest
+
 // Readers and writers of the version and pool replies, fed from reply texts as a
 // scan receives them.
 class TestMachineReplyModels : public QObject {
@@ -34,23 +45,36 @@ private slots:
     {
         QTest::addColumn<QString>("member");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("zero") << R"("Difficulty Accepted": 0)" << "0";
-        QTest::newRow("integer") << R"("Difficulty Accepted": 1523)" << "1523";
-        QTest::newRow("whole double") << R"("Difficulty Accepted": 12.0)" << "12.0";
-        QTest::newRow("2048.0 stays double") << R"("Difficulty Accepted": 2048.0)" << "2048.0";
-        QTest::newRow("2048 stays integer") << R"("Difficulty Accepted": 2048)" << "2048";
-        QTest::newRow("exponent") << R"("Difficulty Accepted": 1E3)" << "1000.0";
-        QTest::newRow("fraction") << R"("Difficulty Accepted": -0.25)" << "-0.25";
-        QTest::newRow("shortest form") << R"("Difficulty Accepted": 0.1)" << "0.1";
+        QTest::newRow("zero") << R"("Difficulty Accepted": 0)"
+                              << "0";
+        QTest::newRow("integer") << R"("Difficulty Accepted": 1523)"
+                                 << "1523";
+        QTest::newRow("whole double") << R"("Difficulty Accepted": 12.0)"
+                                      << "12.0";
+        QTest::newRow("2048.0 stays double") << R"("Difficulty Accepted": 2048.0)"
+                                             << "2048.0";
+        QTest::newRow("2048 stays integer") << R"("Difficulty Accepted": 2048)"
+                                            << "2048";
+        QTest::newRow("exponent") << R"("Difficulty Accepted": 1E3)"
+                                  << "1000.0";
+        QTest::newRow("fraction") << R"("Difficulty Accepted": -0.25)"
+                                  << "-0.25";
+        QTest::newRow("shortest form") << R"("Difficulty Accepted": 0.1)"
+                                       << "0.1";
         QTest::newRow("unsigned 64") << R"("Difficulty Accepted": 18446744073709551615)"
                                      << "18446744073709551615";
         QTest::newRow("beyond 64 bits") << R"("Difficulty Accepted": 123456789012345678901234)"
                                         << "123456789012345678901234";
-        QTest::newRow("text") << R"("Difficulty Accepted": "12.0")" << "12.0";
-        QTest::newRow("escaped text") << "\"Difficulty Accepted\": \"\\u77ff\\u6c60 \\\"x\\\"\"" << "矿池 \"x\"";
-        QTest::newRow("boolean") << R"("Difficulty Accepted": true)" << "true";
-        QTest::newRow("null") << R"("Difficulty Accepted": null)" << "null";
-        QTest::newRow("missing") << R"("POOL": 0)" << "null";
+        QTest::newRow("text") << R"("Difficulty Accepted": "12.0")"
+                              << "12.0";
+        QTest::newRow("escaped text") << "\"Difficulty Accepted\": \"\\u77ff\\u6c60 \\\"x\\\"\""
+                                      << "矿池 \"x\"";
+        QTest::newRow("boolean") << R"("Difficulty Accepted": true)"
+                                 << "true";
+        QTest::newRow("null") << R"("Difficulty Accepted": null)"
+                              << "null";
+        QTest::newRow("missing") << R"("POOL": 0)"
+                                 << "null";
     }
     void poolTextForms()
     {
@@ -174,9 +198,8 @@ private slots:
         QVERIFY(HiJson::isNull(written.value(QStringLiteral("MAC"))));
         QCOMPARE(MachineVersionModel::fromJson(written), v);
 
-        QCOMPARE(MachineVersionModel::jsonKeys(),
-                 QStringList({"CGMiner", "API", "STM8", "PROD", "MODEL", "HWTYPE", "SWTYPE", "VERSION", "LOADER",
-                              "DNA", "MAC", "UPAPI"}));
+        QCOMPARE(MachineVersionModel::jsonKeys(), QStringList({"CGMiner", "API", "STM8", "PROD", "MODEL", "HWTYPE",
+                                                               "SWTYPE", "VERSION", "LOADER", "DNA", "MAC", "UPAPI"}));
         QCOMPARE(v.toString(),
                  QStringLiteral("MachineVersionModel{cgMiner: 4.9.0, api: 3.7, stm8: 20.08.01, prod: TM-100 Pro, "
                                 "model: TM100, hwtype: HW-A2, swtype: SW-7, version: 24010101_1a2b3c4, "

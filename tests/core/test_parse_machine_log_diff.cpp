@@ -3,7 +3,6 @@
 #include "estats_samples.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -46,18 +45,12 @@ private slots:
         }
     }
 
+    // Realistic replies cut, repeated, stripped of brackets or separators, mixed with
+    // tag fragments, other cases and non-ASCII text; and plain soups of such pieces.
     void damagedRepliesAgree()
     {
-        QElapsedTimer timer;
-        timer.start();
-        int checked = 0;
-        for (quint32 seed = 1000; seed < 5000; ++seed, ++checked) {
+        for (quint32 seed = 1000; seed < 3000; ++seed)
             QVERIFY2(agree(damagedReply(seed), QStringLiteral("seed %1").arg(seed)), "scanner and patterns differ");
-            if (timer.elapsed() > 60000)
-                break; // a slow machine still checks thousands; never run for minutes
-        }
-        qInfo() << "damaged replies checked:" << checked;
-        QVERIFY(checked >= 500);
     }
 };
 

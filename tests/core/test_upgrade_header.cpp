@@ -93,8 +93,7 @@ private slots:
             expected.setPayloadLen(quint16(chunkSizes.at(i)));
             expected.setCmdId(quint16(i + 2));
             QCOMPARE(command.mid(prefix.size(), 64), expected.toHex());
-            QCOMPARE(command.mid(prefix.size() + 64),
-                     QString::fromLatin1(file.mid(offset, chunkSizes.at(i)).toHex()));
+            QCOMPARE(command.mid(prefix.size() + 64), QString::fromLatin1(file.mid(offset, chunkSizes.at(i)).toHex()));
             offset += chunkSizes.at(i);
         }
         QCOMPARE(offset, fileSize);

@@ -63,9 +63,10 @@ bool applyBehavior(MinerBehavior &b, const QString &kind, const QString &value)
         else
             throw MinerSimError(QStringLiteral("ack is success, ok or info"));
     } else if (kind == QLatin1String("pools")) {
-        b.poolSlots.clear();
+        QList<int> listed;
         for (const QString &slot : value.split(QLatin1Char(','), Qt::SkipEmptyParts))
-            b.poolSlots.append(intValue(kind, slot, 0, 2));
+            listed.append(intValue(kind, slot, 0, 2));
+        b.poolSlots = listed;
     } else {
         return false;
     }

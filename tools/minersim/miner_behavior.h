@@ -37,7 +37,7 @@ struct MinerBehavior {
     bool rejectLastFirmwareChunk = false; // the completed firmware is refused ("failed")
     ItemSeparator separator = ItemSeparator::OneBlank;
     int statusSections = 1;           // MM ID0..MM ID(n-1): older multi-board firmware
-    QList<int> poolSlots{0, 1, 2};    // the configured pool slots that the pool reply lists
+    std::optional<QList<int>> poolSlots; // pool slots the pool reply lists; unset: all configured
     ModeAck modeAck = ModeAck::Success;
     int rebootDowntimeMs = 0;         // after a reboot, commands are closed without a reply
     int estatsPaddingBytes = 0;       // an unread item that makes the status report this much longer

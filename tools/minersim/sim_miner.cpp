@@ -172,7 +172,7 @@ QByteArray SimMiner::answer(const QByteArray &command, qint64 nowMs)
     if (name == "version")
         return MinerReplies::versionText(m_state, nowMs);
     if (name == "pools")
-        return MinerReplies::poolsText(m_state, m_behavior.poolSlots, nowMs);
+        return MinerReplies::poolsText(m_state, m_behavior.poolSlots.value_or(QList<int>{0, 1, 2}), nowMs);
     if (name == "ascset")
         return ascset(QString::fromUtf8(command.mid(name.size() + 1)), nowMs);
     return MinerReplies::textError(14, QStringLiteral("Invalid command"), nowMs);
@@ -187,6 +187,6 @@ QByteArray SimMiner::answerJson(const QByteArray &command, qint64 nowMs)
     if (name == QLatin1String("version"))
         return MinerReplies::versionJson(m_state, nowMs);
     if (name == QLatin1String("pools"))
-        return MinerReplies::poolsJson(m_state, m_behavior.poolSlots, nowMs);
+        return MinerReplies::poolsJson(m_state, m_behavior.poolSlots.value_or(QList<int>{0, 1, 2}), nowMs);
     return MinerReplies::jsonError(14, QStringLiteral("Invalid command"), nowMs);
 }

@@ -26,9 +26,7 @@ QString hexField(quint64 value, int bytes)
 } // namespace
 
 UpgradeHeaderModel::UpgradeHeaderModel(quint32 fileSize, quint32 uid)
-    : _uid(uid)
-    , _fileSize(fileSize)
-    , _byteData(kByteLength, '\0')
+    : _uid(uid), _fileSize(fileSize), _byteData(kByteLength, '\0')
 {
     _updateByteData();
 }
@@ -66,8 +64,8 @@ QString UpgradeHeaderModel::toString() const
     return QStringLiteral("UpgradeHeaderModel(apiVersion: %1, headerLen: %2, cmdId: %3, cmd: %4, reserved1: %5, "
                           "uid: %6, mmVersion: %7, fileSize: %8, offset: %9, payloadLen: %10, reserved2: %11)")
         .arg(hexField(apiVersion(), 1), hexField(headerLen(), 1), hexField(_cmdId, 2), hexField(cmd(), 1),
-             hexField(reserved1(), 3), hexField(_uid, 4), QString::fromLatin1(mmVersion()),
-             hexField(_fileSize, 4), hexField(_offset, 4))
+             hexField(reserved1(), 3), hexField(_uid, 4), QString::fromLatin1(mmVersion()), hexField(_fileSize, 4),
+             hexField(_offset, 4))
         .arg(hexField(_payloadLen, 2), hexField(reserved2(), 2));
 }
 

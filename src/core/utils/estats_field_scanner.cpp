@@ -103,7 +103,7 @@ void EstatsFieldScanner::_scanItems(QStringView text, QStringList &out) const
 QString EstatsFieldScanner::_valueAfterMarker(QStringView text, QStringView marker, Kind kind)
 {
     const auto accepts = kind == Kind::UpperWord ? isAsciiUpper : isAsciiDigit;
-    for (qsizetype at = text.indexOf(marker); at >= 0; at = -1) {
+    for (qsizetype at = text.indexOf(marker); at >= 0; at = text.indexOf(marker, at + 1)) {
         const qsizetype begin = at + marker.size();
         qsizetype end = begin;
         while (end < text.size() && accepts(text[end]))

@@ -59,8 +59,8 @@ public:
     static QString dnsCommand(const QString &dns1, const QString &dns2);
     // "ascset|0,setpool," + adminUser, adminPassword, index, url, worker, poolPassword
     // joined by ",". Holds two secrets: log it only through commandForLog.
-    static QString setPoolCommand(const QString &adminUser, const QString &adminPassword, int index,
-                                  const QString &url, const QString &worker, const QString &poolPassword);
+    static QString setPoolCommand(const QString &adminUser, const QString &adminPassword, int index, const QString &url,
+                                  const QString &worker, const QString &poolPassword);
     // The worker field that gives every miner its own worker name: worker + "." + "[%work_ip%]".
     static QString workerWithIp(const QString &worker);
     // "ascset|0,power-level-set," + level.
@@ -94,4 +94,15 @@ public:
     // Forgets the kept record: the next getSettingConfig() reads the store again (after
     // HiCache::reset() switched the store to another profile; tests).
     static void forgetSettingConfig();
+
+    // ---- the maker's web addresses (hi_constant_links.cpp) ---------------------------
+    // Settings without a screen: the home page ("Shop", also the address of the start-up
+    // reachability request) and the support page ("Help"). Absent keys give the defaults,
+    // which point at this computer so that nothing leaves it until an operator sets them.
+    static constexpr QLatin1StringView makerHomeUrlKey{"makerHomeUrlKey"};
+    static constexpr QLatin1StringView makerSupportUrlKey{"makerSupportUrlKey"};
+    static constexpr QLatin1StringView defaultMakerHomeUrl{"http://localhost/"};
+    static constexpr QLatin1StringView defaultMakerSupportUrl{"http://localhost/support"};
+    static QString orlend_home_url();
+    static QString orlend_after_url();
 };

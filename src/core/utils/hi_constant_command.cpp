@@ -14,6 +14,7 @@ constexpr qsizetype kPoolPasswordField = 5;
 
 const QList<KeyValueModel> &HiConstant::buttonListTxt()
 {
+    // clang-format off
     static const QList<KeyValueModel> list{
         {QStringLiteral("1"), QStringLiteral("开灯")},
         {QStringLiteral("2"), QStringLiteral("关灯")},
@@ -28,6 +29,7 @@ const QList<KeyValueModel> &HiConstant::buttonListTxt()
         {QStringLiteral("5"), QStringLiteral("切换模式")},
         {QStringLiteral("6"), QStringLiteral("发送指令")},
     };
+    // clang-format on
     return list;
 }
 
@@ -43,8 +45,8 @@ QString HiConstant::resultFailed()
 
 QString HiConstant::changeIpStaticCommand(const QString &mask, const QString &gateway)
 {
-    return QLatin1StringView("ascset|0,ip,static,") + PLACEHOLDER_IP + QLatin1Char(',') + mask + QLatin1Char(',')
-        + gateway;
+    return QLatin1StringView("ascset|0,ip,static,") + PLACEHOLDER_IP + QLatin1Char(',') + mask + QLatin1Char(',') +
+           gateway;
 }
 
 QString HiConstant::dnsCommand(const QString &dns1, const QString &dns2)

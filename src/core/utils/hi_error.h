@@ -9,10 +9,7 @@
 // outer level, logs its text after a Chinese context message and goes on.
 class HiError : public std::runtime_error {
 public:
-    explicit HiError(const QString &message)
-        : std::runtime_error(message.toStdString())
-    {
-    }
+    explicit HiError(const QString &message) : std::runtime_error(message.toStdString()) {}
 
     QString message() const { return QString::fromUtf8(what()); }
 };

@@ -17,12 +17,7 @@ constexpr int kMaxDepth = 256;
 
 class Parser final {
 public:
-    explicit Parser(QByteArrayView text)
-        : m_p(text.data())
-        , m_begin(text.data())
-        , m_end(text.data() + text.size())
-    {
-    }
+    explicit Parser(QByteArrayView text) : m_p(text.data()), m_begin(text.data()), m_end(text.data() + text.size()) {}
 
     QVariant parseDocument()
     {
@@ -194,6 +189,7 @@ private:
             if (atEnd())
                 fail(QStringLiteral("unterminated escape"));
             const char e = *m_p++;
+            // clang-format off
             switch (e) {
             case '"': out += QLatin1Char('"'); break;
             case '\\': out += QLatin1Char('\\'); break;
@@ -206,6 +202,7 @@ private:
             case 'u': out += QChar(parseHex4()); break; // surrogate halves pair up in the QString
             default: fail(QStringLiteral("unknown escape"));
             }
+            // clang-format on
             run = m_p;
         }
     }
@@ -276,7 +273,7 @@ QString doubleText(double d)
     }
     QString s = QString::number(d, 'f', QLocale::FloatingPointShortest);
     if (!s.contains(QLatin1Char('.')))
-        s += QStringLiteral("");
+        s += QStringLiteral(".0");
     return s;
 }
 

@@ -16,8 +16,8 @@ void fill(QString &text, QLatin1StringView placeholder, const std::optional<QStr
     if (text.isEmpty() || !text.contains(placeholder))
         return;
     if (!value)
-        throw HiError(QStringLiteral("%1 needs the device's %2, which is absent")
-                          .arg(placeholder, QLatin1String(fieldName)));
+        throw HiError(
+            QStringLiteral("%1 needs the device's %2, which is absent").arg(placeholder, QLatin1String(fieldName)));
     text.replace(placeholder, *value);
 }
 

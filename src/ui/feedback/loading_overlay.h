@@ -1,13 +1,12 @@
 #pragma once
 
 #include "feedback/loading_backend.h"
+#include "feedback/loading_overlay_view.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
-
-class LoadingOverlayView;
-class QWidget;
+#include <QWidget>
 
 // The toast and loading overlay of one window: the timing and the input lock. What it
 // shows is drawn by LoadingOverlayView, which covers the window.
