@@ -16,31 +16,40 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <ctime>
 
 namespace {
 
 struct Rate {
-    double perSecond;
-    double microsPerReply;
+    double perCpuSecond; // what one core does, however busy the machine is
+    double perWallSecond;
+    double microsPerReply; // CPU time
 };
 
-// Parses the set round after round for at least minMs (and at most 1000 rounds).
+double cpuSeconds()
+{
+    return double(std::clock()) / CLOCKS_PER_SEC;
+}
+
+// Parses the set round after round for at least minMs of CPU time (at most 1000 rounds).
 template <typename Parse>
 Rate measure(const QList<QString> &replies, qint64 minMs, Parse parse)
 {
     qint64 sink = 0;
     qint64 count = 0;
-    QElapsedTimer timer;
-    timer.start();
-    for (int round = 0; round < 1000 && (round == 0 || timer.elapsed() < minMs); ++round)
+    QElapsedTimer wall;
+    wall.start();
+    const double cpuStart = cpuSeconds();
+    for (int round = 0; round < 1000 && (round == 0 || (cpuSeconds() - cpuStart) * 1000 < double(minMs)); ++round)
         for (const QString &reply : replies) {
             sink += parse(reply);
             ++count;
         }
-    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    const double cpu = cpuSeconds() - cpuStart;
+    const double seconds = double(wall.nsecsElapsed()) / 1e9;
     if (sink == 42)
         QTextStream(stdout) << ""; // keeps the work observable to the optimiser
-    return {double(count) / seconds, seconds * 1e6 / double(count)};
+    return {double(count) / cpu, double(count) / seconds, cpu * 1e6 / double(count)};
 }
 
 QList<QString> replies(int count, quint32 firstSeed, int minSections, int maxSections)
@@ -75,8 +84,9 @@ QString sizes(const QList<QString> &set)
 
 void report(QTextStream &out, const QString &what, const Rate &r)
 {
-    out << what << ": " << qRound64(r.perSecond) << " replies/s (" << QString::number(r.microsPerReply, 'f', 1)
-        << " us per reply)\n";
+    out << what << ": " << qRound64(r.perCpuSecond) << " replies per CPU second ("
+        << QString::number(r.microsPerReply, 'f', 1) << " us each; " << qRound64(r.perWallSecond)
+        << " per wall-clock second)\n";
     out.flush();
 }
 
@@ -100,8 +110,10 @@ int main(int argc, char **argv)
 
     const Rate main = measure(single, 3000, parse);
     report(out, "parse, single section", main);
+    report(out, "field scan alone, single section",
+           measure(single, 1000, [](const QString &r) { return qint64(ParseMachineLogUtils::extractFields(r).size()); }));
     report(out, "parse, 2-6 sections", measure(multi, 1000, parse));
     report(out, "76 patterns one by one (reference), single section", measure(single, 0, reference));
-    out << "RESULT replies_per_s=" << qRound64(main.perSecond) << "\n";
+    out << "RESULT replies_per_s=" << qRound64(main.perCpuSecond) << "\n";
     return 0;
 }

@@ -78,8 +78,8 @@ private slots:
         QVERIFY(loose.open(QIODevice::WriteOnly));
         loose.write("[General]\ntempUnitKey=2\n");
         loose.close();
-        QVERIFY(loose.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                     | QFileDevice::ReadOther));
+        QVERIFY(loose.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                     QFileDevice::ReadOther));
         QCOMPARE(HiCache::preInit()->getInt(HiCache::tempUnitKey), 2);
         QCOMPARE(modeOf(box.iniPath()), mode_t(0600));
 

@@ -16,16 +16,36 @@ private slots:
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("fahrenheit"); // celsiusToFahrenheit(input)
         QTest::addColumn<QString>("celsius");    // fahrenheitToCelsius(input)
-        QTest::newRow("empty") << "" << "" << "";
-        QTest::newRow("35") << "35" << "95.00" << "1.67";
-        QTest::newRow("100") << "100" << "212.00" << "37.78";
-        QTest::newRow("-40 is the same on both scales") << "-40" << "-40.00" << "-40.00";
-        QTest::newRow("decimals") << "37.5" << "99.50" << "3.06";
-        QTest::newRow("zero") << "0" << "32.00" << "-17.78";
-        QTest::newRow("32") << "32" << "89.60" << "0.00";
-        QTest::newRow("tiny negative rounds to plain zero") << "-17.7779" << "0.00" << "-27.65";
-        QTest::newRow("exponent") << "1e2" << "212.00" << "37.78";
-        QTest::newRow("surrounding blanks") << " 20 " << "68.00" << "-6.67";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "";
+        QTest::newRow("35") << "35"
+                            << "95.00"
+                            << "1.67";
+        QTest::newRow("100") << "100"
+                             << "212.00"
+                             << "37.78";
+        QTest::newRow("-40 is the same on both scales") << "-40"
+                                                        << "-40.00"
+                                                        << "-40.00";
+        QTest::newRow("decimals") << "37.5"
+                                  << "99.50"
+                                  << "3.06";
+        QTest::newRow("zero") << "0"
+                              << "32.00"
+                              << "-17.78";
+        QTest::newRow("32") << "32"
+                            << "89.60"
+                            << "0.00";
+        QTest::newRow("tiny negative rounds to plain zero") << "-17.7779"
+                                                            << "0.00"
+                                                            << "-27.65";
+        QTest::newRow("exponent") << "1e2"
+                                  << "212.00"
+                                  << "37.78";
+        QTest::newRow("surrounding blanks") << " 20 "
+                                            << "68.00"
+                                            << "-6.67";
     }
     void temperatures()
     {

@@ -232,6 +232,39 @@ private slots:
         QVERIFY(readLog().contains(QStringLiteral(" [p1, 5, 10]\n")));
     }
 
+    // A page must come from the page index, not from sorting the whole table (which
+    // costs a full scan of every stored row per page); an exact-address search from
+    // the ip index.
+    void queriesUseTheirIndexes_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("index");
+        QTest::newRow("page") << "<null>" << "tb_machine_log_place_order_idx";
+        QTest::newRow("addresses") << "10.0.0.1,10.0.0.2" << "tb_machine_log_ip_idx";
+    }
+
+    void queriesUseTheirIndexes()
+    {
+        QFETCH(QString, search);
+        QFETCH(QString, index);
+        saveNumbered(3);
+        m_dao->getMachineLogList(2, 20, opt(search));
+        // The statement and its arguments, from the log line.
+        const QString log = readLog().trimmed();
+        const QString line = log.mid(log.lastIndexOf(QStringLiteral("要查询的SQL: ")) + 8);
+        const QString sql = line.left(line.lastIndexOf(QStringLiteral(" [")));
+        const QVariantList args = search == QLatin1String("<null>")
+                                      ? QVariantList{m_place, 20, 20}
+                                      : QVariantList{m_place, QStringLiteral("[\"10.0.0.1\",\"10.0.0.2\"]"), 20, 20};
+        QSqlQuery plan = m_db->exec(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, args);
+        QStringList steps;
+        while (plan.next())
+            steps << plan.value(3).toString();
+        QVERIFY2(steps.join(QLatin1Char('\n')).contains(QStringLiteral("USING INDEX ") + index), qPrintable(steps.join('|')));
+        if (search == QLatin1String("<null>"))
+            QVERIFY2(!steps.join('|').contains(QStringLiteral("TEMP B-TREE")), qPrintable(steps.join('|')));
+    }
+
     void pageWindow_data()
     {
         QTest::addColumn<int>("page");

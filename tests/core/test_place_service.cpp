@@ -22,8 +22,8 @@ public:
 
 ScheduleModel makeSchedule(const QString &id, const QString &placeId, const QString &code, bool enable)
 {
-    return ScheduleModel{id, placeId, QStringLiteral("1"), QStringLiteral("08:30"), QStringList{QStringLiteral("1")},
-                         3, enable, code};
+    return ScheduleModel{
+        id, placeId, QStringLiteral("1"), QStringLiteral("08:30"), QStringList{QStringLiteral("1")}, 3, enable, code};
 }
 
 TriggerModel makeTrigger(const QString &id, const QString &placeId)
@@ -76,7 +76,6 @@ private slots:
     void emptyStoreStartsWithDefaults()
     {
         auto service = start();
-        QCOMPARE(PlaceService::to(), service.get());
         QCOMPARE(service->currentPlaceName(), QStringLiteral("My Farm"));
         QCOMPARE(service->currentPlaceId().size(), 36);
         QCOMPARE(service->placeList().size(), 1);
@@ -92,10 +91,10 @@ private slots:
         QCOMPARE(cache()->getInt(HiCache::autoScanIntervalKey), 5);
         QCOMPARE(cache()->getInt(HiCache::threadCountIntervalKey), PlaceService::kDefaultThreadCount);
         QCOMPARE(cache()->getString(HiCache::threadDelayIntervalKey), QStringLiteral("0.2"));
-        for (const QString key : {QString(HiCache::enableLoopKey), QString(HiCache::poolSettingKey),
-                                  QString(HiCache::triggerSettingKey), QString(HiCache::scheduleSettingKey),
-                                  QString(HiCache::tempUnitKey), QString(HiCache::i18nKey),
-                                  QString(HiCache::customColumnKey)})
+        for (const QString &key :
+             {QString(HiCache::enableLoopKey), QString(HiCache::poolSettingKey), QString(HiCache::triggerSettingKey),
+              QString(HiCache::scheduleSettingKey), QString(HiCache::tempUnitKey), QString(HiCache::i18nKey),
+              QString(HiCache::customColumnKey)})
             QVERIFY2(!cache()->getString(key), qPrintable(key));
 
         const QString log = m_box->logText();
@@ -106,7 +105,6 @@ private slots:
         // The next run finds the same place current.
         const QString id = service->currentPlaceId();
         service.reset();
-        QCOMPARE(PlaceService::to(), nullptr);
         QCOMPARE(start()->currentPlaceId(), id);
     }
 
@@ -140,7 +138,8 @@ private slots:
 
         service->changeCurrentPlace(*north.id);
         QCOMPARE(service->currentPlaceName(), QStringLiteral("North"));
-        QVERIFY(m_box->logText().contains(QStringLiteral("] placeId = %1  place = %2\n").arg(*north.id, north.toString())));
+        QVERIFY(
+            m_box->logText().contains(QStringLiteral("] placeId = %1  place = %2\n").arg(*north.id, north.toString())));
         QVERIFY_THROWS_EXCEPTION(HiError, service->changeCurrentPlace(QStringLiteral("no-such-place")));
         QCOMPARE(service->currentPlaceId(), *north.id);
 
@@ -223,8 +222,13 @@ private slots:
     void listsAreWrittenWholeAndPasswordsNeverLogged()
     {
         auto service = start();
-        const PoolModel a{QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("w"), QStringLiteral("p1"),
-                          QStringLiteral("p2"), QStringLiteral("p3"), QStringLiteral("pw-alpha-secret")};
+        const PoolModel a{QStringLiteral("a"),
+                          QStringLiteral("A"),
+                          QStringLiteral("w"),
+                          QStringLiteral("p1"),
+                          QStringLiteral("p2"),
+                          QStringLiteral("p3"),
+                          QStringLiteral("pw-alpha-secret")};
         PoolModel b = a;
         b.id = QStringLiteral("b");
         b.name = QStringLiteral("B");
@@ -239,9 +243,9 @@ private slots:
         QVERIFY(service->replacePool(edited));
         QVERIFY(!service->replacePool(PoolModel{QStringLiteral("zzz"), {}, {}, {}, {}, {}, {}}));
         QCOMPARE(service->poolList(), (QList<PoolModel>{edited, b}));
-        QCOMPARE(cache()->getString(HiCache::poolSettingKey),
-                 QStringLiteral("[") + edited.toJsonText() + QStringLiteral(",") + b.toJsonText()
-                     + QStringLiteral("]"));
+        QCOMPARE(cache()->getString(HiCache::poolSettingKey), QStringLiteral("[") + edited.toJsonText() +
+                                                                  QStringLiteral(",") + b.toJsonText() +
+                                                                  QStringLiteral("]"));
 
         service = start(); // loads and logs the pools
         QCOMPARE(service->poolList(), (QList<PoolModel>{edited, b}));
@@ -269,11 +273,12 @@ private slots:
         auto clock = std::make_shared<FakeClock>();
         clock->time = QDateTime(QDate(2024, 3, 4), QTime(8, 29, 30)); // a Monday
         const QString placeId = QStringLiteral("farm-1");
-        const QList<ScheduleModel> stored{makeSchedule(QStringLiteral("on"), placeId, QStringLiteral("30 8 * * *"), true),
-                                          makeSchedule(QStringLiteral("off"), placeId, QStringLiteral("30 8 * * *"), false)};
-        cache()->setString(HiCache::scheduleSettingKey,
-                           QStringLiteral("[") + stored[0].toJsonText() + QLatin1Char(',') + stored[1].toJsonText()
-                               + QLatin1Char(']'));
+        const QList<ScheduleModel> stored{
+            makeSchedule(QStringLiteral("on"), placeId, QStringLiteral("30 8 * * *"), true),
+            makeSchedule(QStringLiteral("off"), placeId, QStringLiteral("30 8 * * *"), false)};
+        cache()->setString(HiCache::scheduleSettingKey, QStringLiteral("[") + stored[0].toJsonText() +
+                                                            QLatin1Char(',') + stored[1].toJsonText() +
+                                                            QLatin1Char(']'));
 
         auto service = start(clock);
         QList<Fired> fired;
@@ -346,15 +351,14 @@ private slots:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("schedule without code") << QString(HiCache::scheduleSettingKey)
-                                               << QStringLiteral(R"([{"id":"s","enable":true}])");
-        QTest::newRow("unreadable schedule code") << QString(HiCache::scheduleSettingKey)
-                                                  << QStringLiteral(R"([{"id":"s","scheduleCode":"every day"}])");
-        QTest::newRow("pool list not an array") << QString(HiCache::poolSettingKey)
-                                                << QStringLiteral(R"({"id":"p"})");
+        QTest::newRow("schedule without code")
+            << QString(HiCache::scheduleSettingKey) << QStringLiteral(R"([{"id":"s","enable":true}])");
+        QTest::newRow("unreadable schedule code")
+            << QString(HiCache::scheduleSettingKey) << QStringLiteral(R"([{"id":"s","scheduleCode":"every day"}])");
+        QTest::newRow("pool list not an array") << QString(HiCache::poolSettingKey) << QStringLiteral(R"({"id":"p"})");
         QTest::newRow("setting record not JSON") << QString(HiCache::settingKey) << QStringLiteral("{{");
-        QTest::newRow("thread delay not a number") << QString(HiCache::threadDelayIntervalKey)
-                                                   << QStringLiteral("fast");
+        QTest::newRow("thread delay not a number")
+            << QString(HiCache::threadDelayIntervalKey) << QStringLiteral("fast");
     }
     void damagedStoreStopsStartUp()
     {

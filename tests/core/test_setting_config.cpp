@@ -23,9 +23,10 @@ private slots:
         const Place farm = record.placeList->first();
         QCOMPARE(farm.placeName, QStringLiteral("My Farm"));
         QCOMPARE(farm.placeDesc, std::nullopt);
-        QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"))
-                    .match(*farm.id)
-                    .hasMatch());
+        QVERIFY(
+            QRegularExpression(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"))
+                .match(*farm.id)
+                .hasMatch());
         QCOMPARE(record.currentPlace, farm);
         QVERIFY(record.networkSegmentMap && record.networkSegmentMap->isEmpty());
         QVERIFY(record.fieldList && record.fieldList->isEmpty());
@@ -93,10 +94,10 @@ private slots:
     {
         QTest::addColumn<QList<KeyValueModel>>("table");
         QTest::addColumn<QStringList>("expected"); // key=value pairs
-        QTest::newRow("trigger attributes") << HiConstant::triggerAttributeListTxt()
-                                            << QStringList{"1=矿池", "2=环境温度"};
-        QTest::newRow("trigger conditions") << HiConstant::triggerConditionListTxt()
-                                            << QStringList{"1=大于", "2=小于", "3=等于", "4=不等于"};
+        QTest::newRow("trigger attributes")
+            << HiConstant::triggerAttributeListTxt() << QStringList{"1=矿池", "2=环境温度"};
+        QTest::newRow("trigger conditions")
+            << HiConstant::triggerConditionListTxt() << QStringList{"1=大于", "2=小于", "3=等于", "4=不等于"};
         QTest::newRow("schedule actions") << HiConstant::scheduleActionListTxt() << QStringList{"1=睡眠", "2=唤醒"};
         QTest::newRow("week days") << HiConstant::SCHEDULE_WEEK_LIST()
                                    << QStringList{"1=周一", "2=周二", "3=周三", "4=周四", "5=周五", "6=周六", "7=周日"};

@@ -41,8 +41,13 @@ AppSettingModel fullRecord()
 
 ScheduleModel schedule()
 {
-    return ScheduleModel{QStringLiteral("s1"), QStringLiteral("p1"), QStringLiteral("1"), QStringLiteral("08:30"),
-                         QStringList{QStringLiteral("1"), QStringLiteral("3")}, 5, true,
+    return ScheduleModel{QStringLiteral("s1"),
+                         QStringLiteral("p1"),
+                         QStringLiteral("1"),
+                         QStringLiteral("08:30"),
+                         QStringList{QStringLiteral("1"), QStringLiteral("3")},
+                         5,
+                         true,
                          QStringLiteral("30 8 * * 1,3")};
 }
 
@@ -98,13 +103,11 @@ private slots:
         QTest::addColumn<QString>("again");
 
         const Place place{QStringLiteral("id-1"), QStringLiteral("Farm A"), std::nullopt};
-        QTest::newRow("Place") << place.toJsonText() << place.toJson()
-                               << QStringList{"id", "placeName", "placeDesc"}
+        QTest::newRow("Place") << place.toJsonText() << place.toJson() << QStringList{"id", "placeName", "placeDesc"}
                                << Place::fromJson(parse(place.toJsonText())).toJsonText();
 
         const Segment segment{false, QStringLiteral("10.0.0.1"), QStringLiteral("rack 1")};
-        QTest::newRow("Segment") << segment.toJsonText() << segment.toJson()
-                                 << QStringList{"enable", "segment", "desc"}
+        QTest::newRow("Segment") << segment.toJsonText() << segment.toJson() << QStringList{"enable", "segment", "desc"}
                                  << Segment::fromJson(parse(segment.toJsonText())).toJsonText();
 
         const CustomField field{2, QStringLiteral("ip")};
@@ -117,42 +120,45 @@ private slots:
                                         << NetworkSegment::fromJson(parse(net.toJsonText())).toJsonText();
 
         const NetworkSegment bare{QStringLiteral("p9"), std::nullopt, std::nullopt};
-        QTest::newRow("NetworkSegment without list") << bare.toJsonText() << bare.toJson()
-                                                     << QStringList{"placeId", "placeName"}
-                                                     << NetworkSegment::fromJson(parse(bare.toJsonText())).toJsonText();
+        QTest::newRow("NetworkSegment without list")
+            << bare.toJsonText() << bare.toJson() << QStringList{"placeId", "placeName"}
+            << NetworkSegment::fromJson(parse(bare.toJsonText())).toJsonText();
 
-        const PoolModel pool{QStringLiteral("0123456789abcdef0123456789abcdef"), QStringLiteral("main"),
-                             QStringLiteral("w1"), QStringLiteral("stratum+tcp://a:3333"), QString(), std::nullopt,
+        const PoolModel pool{QStringLiteral("0123456789abcdef0123456789abcdef"),
+                             QStringLiteral("main"),
+                             QStringLiteral("w1"),
+                             QStringLiteral("stratum+tcp://a:3333"),
+                             QString(),
+                             std::nullopt,
                              QStringLiteral("x")};
         QTest::newRow("PoolModel") << pool.toJsonText() << pool.toJson()
                                    << QStringList{"id", "name", "worker", "pool1", "pool2", "pool3", "password"}
                                    << PoolModel::fromJson(parse(pool.toJsonText())).toJsonText();
 
-        const TriggerModel trigger{QStringLiteral("t1"), QStringLiteral("p1"), QStringLiteral("2"),
-                                   QStringLiteral("37.78"), QStringLiteral("1"), false};
-        QTest::newRow("TriggerModel")
-            << trigger.toJsonText() << trigger.toJson()
-            << QStringList{"id", "placeId", "attribute", "triggerValue", "triggerCondition", "enable"}
-            << TriggerModel::fromJson(parse(trigger.toJsonText())).toJsonText();
+        const TriggerModel trigger{QStringLiteral("t1"),    QStringLiteral("p1"), QStringLiteral("2"),
+                                   QStringLiteral("37.78"), QStringLiteral("1"),  false};
+        QTest::newRow("TriggerModel") << trigger.toJsonText() << trigger.toJson()
+                                      << QStringList{"id",           "placeId",          "attribute",
+                                                     "triggerValue", "triggerCondition", "enable"}
+                                      << TriggerModel::fromJson(parse(trigger.toJsonText())).toJsonText();
 
         const ScheduleModel sched = schedule();
-        QTest::newRow("ScheduleModel")
-            << sched.toJsonText() << sched.toJson()
-            << QStringList{"id", "placeId", "action", "time", "repeat", "count", "enable", "scheduleCode"}
-            << ScheduleModel::fromJson(parse(sched.toJsonText())).toJsonText();
+        QTest::newRow("ScheduleModel") << sched.toJsonText() << sched.toJson()
+                                       << QStringList{"id",     "placeId", "action", "time",
+                                                      "repeat", "count",   "enable", "scheduleCode"}
+                                       << ScheduleModel::fromJson(parse(sched.toJsonText())).toJsonText();
 
         const AppSettingModel full = fullRecord();
-        QTest::newRow("AppSettingModel")
-            << full.toJsonText() << full.toJson()
-            << QStringList{"usageModel", "fieldList", "placeList", "currentPlace", "networkSegment"}
-            << AppSettingModel::fromJson(parse(full.toJsonText())).toJsonText();
+        QTest::newRow("AppSettingModel") << full.toJsonText() << full.toJson()
+                                         << QStringList{"usageModel", "fieldList", "placeList", "currentPlace",
+                                                        "networkSegment"}
+                                         << AppSettingModel::fromJson(parse(full.toJsonText())).toJsonText();
 
         AppSettingModel noCurrent = fullRecord();
         noCurrent.currentPlace.reset();
         noCurrent.fieldList.reset();
         QTest::newRow("AppSettingModel without current place")
-            << noCurrent.toJsonText() << noCurrent.toJson()
-            << QStringList{"usageModel", "placeList", "networkSegment"}
+            << noCurrent.toJsonText() << noCurrent.toJson() << QStringList{"usageModel", "placeList", "networkSegment"}
             << AppSettingModel::fromJson(parse(noCurrent.toJsonText())).toJsonText();
     }
     void roundTripAndMemberOrder()
@@ -171,13 +177,14 @@ private slots:
     {
         const AppSettingModel m = fullRecord();
         QCOMPARE(m.toJsonText(),
-                 QStringLiteral(R"({"usageModel":1,"fieldList":[{"order":3,"fieldName":"温度"}],)"
-                                R"("placeList":[{"id":"p1","placeName":"My Farm","placeDesc":null},)"
-                                "{\"id\":\"p2\",\"placeName\":\"北区\",\"placeDesc\":\"desc \\\"quoted\\\"\"}],"
-                                "\"currentPlace\":{\"id\":\"p2\",\"placeName\":\"北区\",\"placeDesc\":\"desc \\\"quoted\\\"\"},"
-                                R"("networkSegment":{"p2":{"placeId":"p2","placeName":"北区","segmentList":[)"
-                                R"({"enable":true,"segment":"10.0.0.1-5","desc":""},)"
-                                R"({"enable":false,"segment":"10.0.1-2.8-9","desc":null}]}}})"));
+                 QStringLiteral(
+                     R"({"usageModel":1,"fieldList":[{"order":3,"fieldName":"温度"}],)"
+                     R"("placeList":[{"id":"p1","placeName":"My Farm","placeDesc":null},)"
+                     "{\"id\":\"p2\",\"placeName\":\"北区\",\"placeDesc\":\"desc \\\"quoted\\\"\"}],"
+                     "\"currentPlace\":{\"id\":\"p2\",\"placeName\":\"北区\",\"placeDesc\":\"desc \\\"quoted\\\"\"},"
+                     R"("networkSegment":{"p2":{"placeId":"p2","placeName":"北区","segmentList":[)"
+                     R"({"enable":true,"segment":"10.0.0.1-5","desc":""},)"
+                     R"({"enable":false,"segment":"10.0.1-2.8-9","desc":null}]}}})"));
         QCOMPARE(schedule().toJsonText(),
                  QStringLiteral(R"({"id":"s1","placeId":"p1","action":"1","time":"08:30","repeat":["1","3"],)"
                                 R"("count":5,"enable":true,"scheduleCode":"30 8 * * 1,3"})"));
@@ -236,8 +243,9 @@ private slots:
         QCOMPARE(schedule().toString(),
                  QStringLiteral("ScheduleModel{id: s1, placeId: p1, action: 1, time: 08:30, repeat: [1, 3], count: 5, "
                                 "enable: true, scheduleCode: 30 8 * * 1,3}"));
-        QCOMPARE(TriggerModel{}.toString(), QStringLiteral("TriggerModel{id: null, placeId: null, attribute: null, "
-                                                           "triggerValue: null, triggerCondition: null, enable: null}"));
+        QCOMPARE(TriggerModel{}.toString(),
+                 QStringLiteral("TriggerModel{id: null, placeId: null, attribute: null, "
+                                "triggerValue: null, triggerCondition: null, enable: null}"));
         AppSettingModel m;
         m.usageModel = 0;
         m.placeList = QList<Place>{farm(QStringLiteral("a"), QStringLiteral("F"))};
@@ -251,8 +259,8 @@ private slots:
 
     void poolPasswordStaysOutOfLogForms()
     {
-        const PoolModel pool{QStringLiteral("id"),   QStringLiteral("n"),  QStringLiteral("w"), QStringLiteral("p1"),
-                             QStringLiteral("p2"),   QStringLiteral("p3"), QStringLiteral("hunter2")};
+        const PoolModel pool{QStringLiteral("id"), QStringLiteral("n"),  QStringLiteral("w"),      QStringLiteral("p1"),
+                             QStringLiteral("p2"), QStringLiteral("p3"), QStringLiteral("hunter2")};
         QVERIFY(!pool.toString().contains(QStringLiteral("hunter2")));
         QVERIFY(pool.toString().endsWith(QStringLiteral("password: ******}")));
         QVERIFY(!pool.logJsonText().contains(QStringLiteral("hunter2")));

@@ -168,6 +168,7 @@ private slots:
         MinerBehavior b;
         b.answerOnAttempt = 2;
         m_farm->setBehavior(kMiner, b);
+        const int before = m_farm->state(kMiner).count(QStringLiteral("estats"));
         const std::optional<QString> reply = TcpUtils::retryTcpRequest(kMiner, kPort, QStringLiteral("estats"), 300);
         QVERIFY(reply && reply->startsWith(QStringLiteral("STATUS=S")));
         const QString log = readLog();
@@ -175,7 +176,7 @@ private slots:
         QVERIFY(log.contains(QStringLiteral("] 第2次, 返回值: STATUS=S,When=")));
         QVERIFY(!log.contains(QStringLiteral("第3次")));
         QVERIFY(!log.contains(QStringLiteral("重试[")));
-        QCOMPARE(m_farm->state(kMiner).count(QStringLiteral("estats")), 2);
+        QCOMPARE(m_farm->state(kMiner).count(QStringLiteral("estats")) - before, 2);
     }
 
     void retryGivesUpAfterThreeQuickFailures()

@@ -18,7 +18,7 @@ enum class Separator { OneBlank, TwoBlanks, None };
 struct Options {
     int sections = 1; // "MM ID0" .. ; older multi-board miners send up to six
     Separator separator = Separator::OneBlank;
-    int chips = 0; // numbers in each per-chip list; 0 picks 100..160
+    int chips = 0; // numbers in each per-chip list; 0 picks 110..190
 };
 
 struct Sample {
@@ -154,7 +154,7 @@ public:
 
     Sample realistic(const Options &options)
     {
-        const int chips = options.chips > 0 ? options.chips : between(100, 160);
+        const int chips = options.chips > 0 ? options.chips : between(110, 190);
         const QString sep = options.separator == Separator::OneBlank ? " "
             : options.separator == Separator::TwoBlanks            ? "  "
                                                                    : "";

@@ -42,7 +42,10 @@ public:
     QString iniPath() const { return QDir(m_dir.path()).filePath(QString(HiCache::fileName)); }
 
     QByteArray iniBytes() const { return readAll(iniPath()); }
-    QString logText() const { return QString::fromUtf8(readAll(QDir(m_dir.path()).filePath(QStringLiteral("log_file1.txt")))); }
+    QString logText() const
+    {
+        return QString::fromUtf8(readAll(QDir(m_dir.path()).filePath(QStringLiteral("log_file1.txt"))));
+    }
 
 private:
     static QByteArray readAll(const QString &path)

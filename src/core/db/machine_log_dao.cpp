@@ -29,6 +29,9 @@ const char *const kCreateTable =
     "text,pool2LastShareTime text,pool3LastShareTime text,pool1StratumActive integer,pool2StratumActive "
     "integer,pool3StratumActive integer, ipProtocol text, mask text, gateway text, execType text );";
 
+// The grid's order: abnormal rows (a non-empty execType) first, each group by id.
+const char *const kNormalFirstKey = "(execType IS NULL OR execType = '')";
+
 // A LIKE pattern matching texts that contain `text` literally: % and _ typed by the
 // operator are not wildcards.
 QString containsPattern(QString text)
@@ -63,7 +66,13 @@ void MachineLogDao::_createTable()
                             + QStringLiteral("_dna_idx on ") + m_tableName
                             + QStringLiteral(" (dna);create index if not exists ") + m_tableName
                             + QStringLiteral("_ip_idx on ") + m_tableName + QStringLiteral(" (ip);");
-    for (const QString &script : {QString::fromUtf8(kCreateTable), indexes}) {
+    // Serves the grid's pages: the entries of a place in display order (the key, then the
+    // row id that every index entry ends with), so a page reads its 20 rows instead of
+    // sorting the whole table. Without it every page scans the full table.
+    const QString pageIndex = QStringLiteral("create index if not exists ") + m_tableName
+                              + QStringLiteral("_place_order_idx on ") + m_tableName + QStringLiteral(" (placeId, ")
+                              + QString::fromUtf8(kNormalFirstKey) + QStringLiteral(");");
+    for (const QString &script : {QString::fromUtf8(kCreateTable), indexes, pageIndex}) {
         try {
             m_manager->execScript(script);
         } catch (const HiDbError &e) {
@@ -102,7 +111,9 @@ QList<MachineLogModel> MachineLogDao::getMachineLogList(int pageIndex, int pageS
     QVariantList args{_currentPlaceId()};
     if (searchIp && !searchIp->isEmpty()) {
         if (searchIp->contains(QLatin1Char(','))) {
-            where += QStringLiteral(" AND ip IN ") + SqlLists::inList();
+            // "+placeId" keeps the planner on the ip index: a handful of exact addresses
+            // are found directly instead of walking the whole place in page order.
+            where = QStringLiteral("+placeId = ? AND ip IN ") + SqlLists::inList();
             args.append(SqlLists::toArgument(searchIp->split(QLatin1Char(','))));
         } else {
             where += QStringLiteral(" AND ip LIKE ? ESCAPE '\\'");
@@ -113,7 +124,8 @@ QList<MachineLogModel> MachineLogDao::getMachineLogList(int pageIndex, int pageS
     args << pageSize << offset;
 
     const QString sql = QStringLiteral("SELECT * FROM ") + m_tableName + QStringLiteral(" WHERE ") + where
-                        + QStringLiteral(" ORDER BY (execType IS NULL OR execType = ''), id LIMIT ? OFFSET ?");
+                        + QStringLiteral(" ORDER BY ") + QString::fromUtf8(kNormalFirstKey)
+                        + QStringLiteral(", id LIMIT ? OFFSET ?");
     Logger::log(QStringLiteral("要查询的SQL: ") + HiDBManager::describe(sql, args));
     return _readRecords(sql, args);
 }

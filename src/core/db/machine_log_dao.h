@@ -25,7 +25,9 @@ class MachineLogDao final {
 public:
     using PlaceIdProvider = std::function<QString()>;
 
-    // Creates the table and its indexes when they are missing. A failure is logged and
+    // Creates the table and its indexes when they are missing: the unique index on dna,
+    // the index on ip, and tb_machine_log_place_order_idx, which hands out the grid's
+    // pages in display order without sorting the table. A failure is logged and
     // not thrown: the first query on the missing table then throws to its caller.
     explicit MachineLogDao(HiDBManager *manager);
 

@@ -13,8 +13,7 @@ const QString kPlaceList = QStringLiteral("placeList");
 const QString kCurrentPlace = QStringLiteral("currentPlace");
 const QString kNetworkSegment = QStringLiteral("networkSegment");
 
-template <typename Record>
-QList<Record> readList(const QVariantList &items, const QString &what)
+template <typename Record> QList<Record> readList(const QVariantList &items, const QString &what)
 {
     QList<Record> out;
     out.reserve(items.size());
@@ -23,8 +22,7 @@ QList<Record> readList(const QVariantList &items, const QString &what)
     return out;
 }
 
-template <typename Record>
-QVariantList writeList(const QList<Record> &records)
+template <typename Record> QVariantList writeList(const QList<Record> &records)
 {
     QVariantList out;
     for (const Record &r : records)
@@ -32,8 +30,7 @@ QVariantList writeList(const QList<Record> &records)
     return out;
 }
 
-template <typename Record>
-QString textList(const QList<Record> &records)
+template <typename Record> QString textList(const QList<Record> &records)
 {
     QStringList out;
     for (const Record &r : records)
@@ -41,8 +38,7 @@ QString textList(const QList<Record> &records)
     return RecordJson::array(out);
 }
 
-template <typename Record>
-QString showList(const QList<Record> &records)
+template <typename Record> QString showList(const QList<Record> &records)
 {
     QStringList out;
     for (const Record &r : records)

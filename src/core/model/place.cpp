@@ -39,5 +39,6 @@ QString Place::toJsonText() const
 
 QString Place::toString() const
 {
-    return QStringLiteral("Place{id: %1, placeName: %2, placeDesc: %3}").arg(show(id), show(placeName), show(placeDesc));
+    return QStringLiteral("Place{id: %1, placeName: %2, placeDesc: %3}")
+        .arg(show(id), show(placeName), show(placeDesc));
 }

@@ -35,9 +35,12 @@ PoolModel PoolModel::fromJson(const QVariantMap &map)
 QVariantMap PoolModel::toJson() const
 {
     return {
-        {QStringLiteral("id"), toVariant(id)},       {QStringLiteral("name"), toVariant(name)},
-        {QStringLiteral("worker"), toVariant(worker)}, {QStringLiteral("pool1"), toVariant(pool1)},
-        {QStringLiteral("pool2"), toVariant(pool2)}, {QStringLiteral("pool3"), toVariant(pool3)},
+        {QStringLiteral("id"), toVariant(id)},
+        {QStringLiteral("name"), toVariant(name)},
+        {QStringLiteral("worker"), toVariant(worker)},
+        {QStringLiteral("pool1"), toVariant(pool1)},
+        {QStringLiteral("pool2"), toVariant(pool2)},
+        {QStringLiteral("pool3"), toVariant(pool3)},
         {QStringLiteral("password"), toVariant(password)},
     };
 }

@@ -148,8 +148,7 @@ QString encode(const QVariant &value)
     if (HiJson::isNull(value))
         return QStringLiteral("null");
     // QJsonDocument writes only arrays and objects: wrap the value and cut the brackets off.
-    const QByteArray wrapped =
-        QJsonDocument(QJsonArray{QJsonValue::fromVariant(value)}).toJson(QJsonDocument::Compact);
+    const QByteArray wrapped = QJsonDocument(QJsonArray{QJsonValue::fromVariant(value)}).toJson(QJsonDocument::Compact);
     return QString::fromUtf8(wrapped.mid(1, wrapped.size() - 2));
 }
 

@@ -41,8 +41,8 @@ QVariantMap ScheduleModel::toJson() const
 
 QString ScheduleModel::toJsonText() const
 {
-    static const QStringList order{QStringLiteral("id"),     QStringLiteral("placeId"), QStringLiteral("action"),
-                                   QStringLiteral("time"),   QStringLiteral("repeat"),  QStringLiteral("count"),
+    static const QStringList order{QStringLiteral("id"),     QStringLiteral("placeId"),     QStringLiteral("action"),
+                                   QStringLiteral("time"),   QStringLiteral("repeat"),      QStringLiteral("count"),
                                    QStringLiteral("enable"), QStringLiteral("scheduleCode")};
     return RecordJson::objectInOrder(toJson(), order);
 }

@@ -32,9 +32,9 @@ QVariantMap TriggerModel::toJson() const
 
 QString TriggerModel::toJsonText() const
 {
-    static const QStringList order{QStringLiteral("id"),           QStringLiteral("placeId"),
-                                   QStringLiteral("attribute"),    QStringLiteral("triggerValue"),
-                                   QStringLiteral("triggerCondition"), QStringLiteral("enable")};
+    static const QStringList order{
+        QStringLiteral("id"),           QStringLiteral("placeId"),          QStringLiteral("attribute"),
+        QStringLiteral("triggerValue"), QStringLiteral("triggerCondition"), QStringLiteral("enable")};
     return RecordJson::objectInOrder(toJson(), order);
 }
 

@@ -2,6 +2,7 @@
 
 #include "db/scan_ip_dao.h"
 #include "model/record_json.h"
+#include "service/service_registry.h"
 #include "utils/hi_cache.h"
 #include "utils/hi_constant.h"
 #include "utils/hi_error.h"
@@ -13,14 +14,12 @@
 #include <cmath>
 
 std::atomic<int> PlaceService::s_threadCount{PlaceService::kDefaultThreadCount};
-PlaceService *PlaceService::s_registered = nullptr;
 
 namespace {
 
 const QString kTag = QStringLiteral("[PlaceService]");
 
-template <typename Record>
-QString listJsonText(const QList<Record> &records)
+template <typename Record> QString listJsonText(const QList<Record> &records)
 {
     QStringList items;
     for (const Record &r : records)
@@ -29,8 +28,7 @@ QString listJsonText(const QList<Record> &records)
 }
 
 // The stored array under `key`, or nothing for an absent or empty text.
-template <typename Record>
-QList<Record> readStoredList(const QString &key)
+template <typename Record> QList<Record> readStoredList(const QString &key)
 {
     QList<Record> out;
     const std::optional<QString> text = HiCache::getInstance()->getString(key);
@@ -41,8 +39,7 @@ QList<Record> readStoredList(const QString &key)
     return out;
 }
 
-template <typename Record>
-void removeById(QList<Record> &list, const std::optional<QString> &id)
+template <typename Record> void removeById(QList<Record> &list, const std::optional<QString> &id)
 {
     list.removeIf([&id](const Record &r) { return r.id == id; });
 }
@@ -58,8 +55,6 @@ PlaceService::PlaceService(ScanIpDao *scanIpDao, QObject *parent) : QObject(pare
 
 PlaceService::~PlaceService()
 {
-    if (s_registered == this)
-        s_registered = nullptr;
     for (const KeyValueModel &kv : std::as_const(m_scheduleCronList)) {
         if (auto *scheduler = qobject_cast<CronScheduler *>(kv.value.value<QObject *>()))
             scheduler->close();
@@ -68,7 +63,7 @@ PlaceService::~PlaceService()
 
 PlaceService *PlaceService::to()
 {
-    return s_registered;
+    return ServiceRegistry::find<PlaceService>();
 }
 
 int PlaceService::threadCount()
@@ -101,7 +96,6 @@ void PlaceService::setCronJobHandler(CronJobHandler handler)
 PlaceService *PlaceService::init()
 {
     initSetting();
-    s_registered = this;
     return this;
 }
 
@@ -300,8 +294,8 @@ void PlaceService::doAddPlace(const Place &place)
 void PlaceService::changeCurrentPlace(const QString &placeId)
 {
     const QList<Place> &places = placeList();
-    const auto it = std::find_if(places.cbegin(), places.cend(),
-                                 [&placeId](const Place &p) { return p.id == placeId; });
+    const auto it =
+        std::find_if(places.cbegin(), places.cend(), [&placeId](const Place &p) { return p.id == placeId; });
     if (it == places.cend())
         throw HiError(QStringLiteral("No element: no place has the id \"%1\"").arg(placeId));
     m_appSetting.currentPlace = *it;
@@ -363,8 +357,8 @@ void PlaceService::addNetworkSegment(const Place &place, const QString &segment,
 int PlaceService::addNetworkSegmentAndExpand(const Place &place, const QString &segment, const QString &desc)
 {
     addNetworkSegment(place, segment, desc);
-    const QList<ScanIpModel> rows = place.id ? ParseIpUtils::parseIpSegment(segment, *place.id)
-                                             : ParseIpUtils::parseIpSegment(segment);
+    const QList<ScanIpModel> rows =
+        place.id ? ParseIpUtils::parseIpSegment(segment, *place.id) : ParseIpUtils::parseIpSegment(segment);
     _requireDao()->saveBatchScanIp(rows);
     return int(rows.size());
 }
@@ -376,8 +370,8 @@ void PlaceService::delNetworkSegment(const QString &placeId, const QString &segm
     if (!entry || !entry->segmentList)
         return;
     QList<Segment> &segments = *entry->segmentList;
-    const auto it = std::find_if(segments.begin(), segments.end(),
-                                 [&segment](const Segment &s) { return s.segment == segment; });
+    const auto it =
+        std::find_if(segments.begin(), segments.end(), [&segment](const Segment &s) { return s.segment == segment; });
     if (it == segments.end())
         return;
     segments.erase(it);
@@ -444,8 +438,8 @@ void PlaceService::delPool(const PoolModel &pool)
 
 bool PlaceService::replacePool(const PoolModel &pool)
 {
-    const auto it = std::find_if(m_poolList.begin(), m_poolList.end(),
-                                 [&pool](const PoolModel &p) { return p.id == pool.id; });
+    const auto it =
+        std::find_if(m_poolList.begin(), m_poolList.end(), [&pool](const PoolModel &p) { return p.id == pool.id; });
     if (it == m_poolList.end())
         return false;
     *it = pool;
@@ -541,9 +535,10 @@ void PlaceService::delSchedule(const ScheduleModel &schedule)
             scheduler->deleteLater();
         }
         m_scheduleCronList.erase(it);
-        Logger::log(QStringLiteral("kv = KeyValueModel{key: %1, value: CronScheduler{expression: %2}}").arg(id, expression)
-                    + QStringLiteral(" _scheduleList.length = ") + QString::number(m_scheduleList.size())
-                    + QStringLiteral(" scheduleCronList.length = ") + QString::number(m_scheduleCronList.size()));
+        Logger::log(
+            QStringLiteral("kv = KeyValueModel{key: %1, value: CronScheduler{expression: %2}}").arg(id, expression) +
+            QStringLiteral(" _scheduleList.length = ") + QString::number(m_scheduleList.size()) +
+            QStringLiteral(" scheduleCronList.length = ") + QString::number(m_scheduleCronList.size()));
     } catch (const std::exception &e) {
         Logger::log(QStringLiteral("[PlaceService] - delSchedule - 删除调度器失败: ") + QString::fromUtf8(e.what()));
     }

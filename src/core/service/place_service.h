@@ -49,7 +49,7 @@ public:
     explicit PlaceService(ScanIpDao *scanIpDao = nullptr, QObject *parent = nullptr);
     ~PlaceService() override;
 
-    // The service whose init() has completed (the one start-up registered); nullptr before.
+    // The registered service (ServiceRegistry), nullptr before start-up registered one.
     static PlaceService *to();
 
     // The process-wide thread count in force: every scan, batch operation and schedule run
@@ -64,8 +64,8 @@ public:
     void setCronJobHandler(CronJobHandler handler);
 
     // ---- start-up -----------------------------------------------------------------------
-    // Runs initSetting() and registers this service as to(). Throws when the stored
-    // configuration cannot be loaded (damaged record, unreadable schedule code, ...).
+    // Runs initSetting() and returns this service (start-up then registers it). Throws when
+    // the stored configuration cannot be loaded (damaged record, unreadable schedule code, ...).
     PlaceService *init();
     void initSetting();
 
@@ -193,5 +193,4 @@ private:
     const QList<double> m_threadDelayList{0.2, 0.5, 1.0, 2.0, 3.0, 5.0};
 
     static std::atomic<int> s_threadCount;
-    static PlaceService *s_registered;
 };

@@ -33,17 +33,17 @@ class QSettings;
 class HiCache final {
 public:
     // ---- keys of the store ----------------------------------------------------------
-    static constexpr QLatin1StringView settingKey{"setting_key_"};                  // text: AppSettingModel JSON
-    static constexpr QLatin1StringView enableLoopKey{"enableLoopKey"};              // bool: auto-scan on/off
-    static constexpr QLatin1StringView poolSettingKey{"poolSettingKey"};            // text: JSON array of PoolModel
-    static constexpr QLatin1StringView triggerSettingKey{"triggerSettingKey"};      // text: JSON array of TriggerModel
-    static constexpr QLatin1StringView scheduleSettingKey{"scheduleSettingKey"};    // text: JSON array of ScheduleModel
-    static constexpr QLatin1StringView autoScanIntervalKey{"autoScanIntervalKey"};  // int: minutes
+    static constexpr QLatin1StringView settingKey{"setting_key_"};                 // text: AppSettingModel JSON
+    static constexpr QLatin1StringView enableLoopKey{"enableLoopKey"};             // bool: auto-scan on/off
+    static constexpr QLatin1StringView poolSettingKey{"poolSettingKey"};           // text: JSON array of PoolModel
+    static constexpr QLatin1StringView triggerSettingKey{"triggerSettingKey"};     // text: JSON array of TriggerModel
+    static constexpr QLatin1StringView scheduleSettingKey{"scheduleSettingKey"};   // text: JSON array of ScheduleModel
+    static constexpr QLatin1StringView autoScanIntervalKey{"autoScanIntervalKey"}; // int: minutes
     static constexpr QLatin1StringView threadCountIntervalKey{"threadCountIntervalKey"}; // int: worker threads
     static constexpr QLatin1StringView threadDelayIntervalKey{"threadDelayIntervalKey"}; // text: seconds, "0.2"
-    static constexpr QLatin1StringView tempUnitKey{"tempUnitKey"};                  // int: 1 = °C, 2 = °F
-    static constexpr QLatin1StringView i18nKey{"i18n_key_"};                        // text: "zh" or "en"
-    static constexpr QLatin1StringView customColumnKey{"customColumnKey"};          // text: JSON of column flags
+    static constexpr QLatin1StringView tempUnitKey{"tempUnitKey"};                       // int: 1 = °C, 2 = °F
+    static constexpr QLatin1StringView i18nKey{"i18n_key_"};                             // text: "zh" or "en"
+    static constexpr QLatin1StringView customColumnKey{"customColumnKey"};               // text: JSON of column flags
 
     // Credentials of the miners' administrator account, carried by the pool command.
     // No screen edits them: an operator whose miners use other credentials writes them

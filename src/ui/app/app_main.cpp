@@ -1,0 +1,59 @@
+#include "app/app_main.h"
+
+#include "app/global.h"
+#include "app/main_window.h"
+#include "app/my_app.h"
+#include "app/my_window_listener.h"
+#include "service/service_registry.h"
+#include "utils/hi_profile.h"
+#include "utils/logger.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+bool AppMain::hasDisplay()
+{
+#if defined(Q_OS_LINUX) || defined(Q_OS_FREEBSD)
+    return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ||
+           qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+#else
+    return true;
+#endif
+}
+
+int AppMain::run(int &argc, char **argv, const WindowShown &windowShown)
+{
+    if (!hasDisplay()) {
+        std::fprintf(stderr, "tallow: no display to open the window on (DISPLAY is not set).\n"
+                             "Run it in a desktop session, or under a virtual display: xvfb-run -a tallow\n");
+        return 1;
+    }
+    // Text is laid out in logical pixels at its designed size: the platform's text scale
+    // (font DPI) is ignored everywhere.
+    QApplication::setAttribute(Qt::AA_Use96Dpi);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(MyApp::kTitle);
+
+    const QString profile = HiProfile::applyEnvironment();
+    if (!profile.isEmpty())
+        Logger::log(QStringLiteral("使用配置目录: ") + profile);
+
+    int rc = 1;
+    {
+        MainWindow window;
+        if (const std::optional<StartupFailure> failure = Global::init(&window)) {
+            failure->report();
+        } else {
+            MyWindowListener listener(&window);
+            MyApp(&window).build();
+            window.showReady();
+            if (windowShown)
+                windowShown(&window);
+            rc = QApplication::exec();
+        }
+        // Controllers and services go before the window and the application object.
+        ServiceRegistry::clear();
+    }
+    return rc;
+}

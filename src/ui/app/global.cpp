@@ -1,0 +1,117 @@
+#include "app/global.h"
+
+#include "db/machine_log_dao.h"
+#include "feedback/loading.h"
+#include "i18n/app_locale.h"
+#include "service/config_service.h"
+#include "service/db_service.h"
+#include "service/place_service.h"
+#include "service/service_registry.h"
+#include "style/theme.h"
+#include "utils/hi_cache.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <exception>
+#include <memory>
+
+namespace {
+
+QString errorText(const std::exception &e)
+{
+    return QString::fromUtf8(e.what());
+}
+
+// HiCache logs why it could not load; the dialog says it in a few words.
+QString settingsStoreProblem(const QString &path)
+{
+    const QFileInfo dir(QFileInfo(path).absolutePath());
+    if (!dir.exists())
+        return QStringLiteral("the directory %1 cannot be created").arg(QDir::toNativeSeparators(dir.filePath()));
+    if (!dir.isWritable())
+        return QStringLiteral("the directory %1 is not writable").arg(QDir::toNativeSeparators(dir.filePath()));
+    const QFileInfo file(path);
+    if (file.exists() && !file.isReadable())
+        return QStringLiteral("the file cannot be read");
+    return QStringLiteral("the file is not a readable settings file");
+}
+
+} // namespace
+
+QString Global::settingsFilePath()
+{
+    return QDir::toNativeSeparators(QDir(HiCache::storageDirectory()).filePath(QString(HiCache::fileName)));
+}
+
+std::optional<StartupFailure> Global::init(QWidget *window)
+{
+    if (auto failure = openSettingsStore())
+        return failure;
+    Loading::configure(window);
+    // Started one after the other: each is quick, and stopping at the first failure keeps
+    // the later ones from writing their defaults into a profile that is about to be left.
+    if (auto failure = startConfigService())
+        return failure;
+    if (auto failure = startDbService())
+        return failure;
+    if (auto failure = startPlaceService())
+        return failure;
+
+    // Grid and schedule reads are limited to the current place.
+    DbService::to()->machineLogDao()->setPlaceIdProvider([] {
+        const PlaceService *places = PlaceService::to();
+        return places ? places->currentPlaceId() : QString();
+    });
+    return std::nullopt;
+}
+
+std::optional<StartupFailure> Global::openSettingsStore()
+{
+    const HiCache *cache = HiCache::preInit();
+    if (cache->isLoaded())
+        return std::nullopt;
+    const QString path = settingsFilePath();
+    return StartupFailure(StartupFailure::Stage::SettingsStore, path, settingsStoreProblem(path));
+}
+
+std::optional<StartupFailure> Global::startConfigService()
+{
+    auto service = std::make_unique<ConfigService>();
+    service->setHooks({
+        [] { AppLocale::initLocale(); },
+        [] { Theme::instance()->init(); },
+        [](const QString &code) { AppLocale::onLocaleUpdate(code); },
+    });
+    try {
+        service->init();
+    } catch (const std::exception &e) {
+        return StartupFailure(StartupFailure::Stage::ConfigService, settingsFilePath(), errorText(e));
+    }
+    ServiceRegistry::put(service.release());
+    return std::nullopt;
+}
+
+std::optional<StartupFailure> Global::startDbService()
+{
+    auto service = std::make_unique<DbService>();
+    try {
+        service->init();
+    } catch (const std::exception &e) {
+        return StartupFailure(StartupFailure::Stage::DbService, DbService::databasePath(), errorText(e));
+    }
+    ServiceRegistry::put(service.release());
+    return std::nullopt;
+}
+
+std::optional<StartupFailure> Global::startPlaceService()
+{
+    auto service = std::make_unique<PlaceService>(DbService::to()->scanIpDao());
+    try {
+        service->init();
+    } catch (const std::exception &e) {
+        return StartupFailure(StartupFailure::Stage::PlaceService, settingsFilePath(), errorText(e));
+    }
+    ServiceRegistry::put(service.release());
+    return std::nullopt;
+}

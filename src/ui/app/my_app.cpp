@@ -1,0 +1,24 @@
+#include "app/my_app.h"
+
+#include "app/main_window.h"
+#include "feedback/dialogs.h"
+#include "mvvm/binding/initial_binding.h"
+#include "mvvm/routes/app_navigator.h"
+#include "mvvm/routes/app_routes.h"
+
+#include <QGuiApplication>
+
+MyApp::MyApp(MainWindow *window) : m_window(window) {}
+
+AppNavigator *MyApp::build()
+{
+    QGuiApplication::setApplicationDisplayName(kTitle);
+    m_window->setWindowTitle(kTitle);
+    Dialogs::setParentWindow(m_window);
+
+    InitialBinding().dependencies();
+    auto *navigator = new AppNavigator;
+    m_window->setRootView(navigator);
+    navigator->offAllNamed(AppRoutes::initial);
+    return navigator;
+}

@@ -1,0 +1,72 @@
+#include "app/my_window_listener.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QWidget>
+
+MyWindowListener::MyWindowListener(QWidget *window, QObject *parent)
+    : QObject(parent), m_window(window), m_end([] { QCoreApplication::quit(); })
+{
+    window->installEventFilter(this);
+}
+
+MyWindowListener::~MyWindowListener()
+{
+    if (m_window)
+        m_window->removeEventFilter(this);
+}
+
+void MyWindowListener::setProgramEnd(std::function<void()> end)
+{
+    m_end = std::move(end);
+}
+
+void MyWindowListener::onWindowMinimize()
+{
+    m_minimized = true;
+}
+
+void MyWindowListener::onWindowRestore()
+{
+    m_minimized = false;
+}
+
+bool MyWindowListener::onWindowClose()
+{
+    if (m_minimized) {
+        emit programEnding();
+        if (m_end)
+            m_end();
+        return true;
+    }
+    if (m_window)
+        m_window->showMinimized();
+    return false;
+}
+
+bool MyWindowListener::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_window)
+        return false;
+    switch (event->type()) {
+    case QEvent::Close:
+        if (onWindowClose()) {
+            event->accept();
+        } else {
+            event->ignore();
+            return true;
+        }
+        break;
+    case QEvent::WindowStateChange: {
+        const bool nowMinimized = m_window->windowState().testFlag(Qt::WindowMinimized);
+        if (nowMinimized && !m_minimized)
+            onWindowMinimize();
+        else if (!nowMinimized && m_minimized)
+            onWindowRestore();
+        break;
+    }
+    default:
+        break;
+    }
+    return false;
+}

@@ -1,0 +1,84 @@
+#include "mvvm/pc_navigator/pc_navigator_page.h"
+
+#include "extensions/decorated_box.h"
+#include "mvvm/pc_home/pc_home_page.h"
+#include "mvvm/pc_navigator/navigation_rail.h"
+#include "mvvm/pc_navigator/pc_navigator_controller.h"
+#include "mvvm/pc_setting/pc_setting_page.h"
+#include "service/service_registry.h"
+#include "style/app_colors.h"
+#include "style/theme.h"
+#include "widget/keep_alive_wrapper.h"
+
+#include <QHBoxLayout>
+#include <QStackedWidget>
+
+PcNavigatorPage::PcNavigatorPage(QWidget *parent) : QWidget(parent)
+{
+    m_controller = ServiceRegistry::find<PcNavigatorController>();
+    const bool made = !m_controller;
+    if (made)
+        m_controller = ServiceRegistry::put(new PcNavigatorController, this);
+
+    m_rail = new NavigationRail(m_controller->destinations());
+    m_railPanel = new DecoratedBox(m_rail);
+    m_railPanel->setCorners({kPanelRadius, kPanelRightRadius, kPanelRightRadius, kPanelRadius});
+
+    m_divider = new QWidget;
+    m_divider->setFixedWidth(1);
+    m_divider->setAutoFillBackground(true);
+
+    m_pages = new QStackedWidget;
+    m_wrappers = {
+        new KeepAliveWrapper([] { return new PcHomePage; }),
+        new KeepAliveWrapper([] { return new PcSettingPage; }),
+    };
+    for (KeepAliveWrapper *wrapper : std::as_const(m_wrappers))
+        m_pages->addWidget(wrapper);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_railPanel);
+    layout->addWidget(m_divider);
+    layout->addWidget(m_pages, 1);
+
+    connect(m_rail, &NavigationRail::destinationSelected, m_controller, &PcNavigatorController::handleScreenChanged);
+    connect(m_rail, &NavigationRail::shopRequested, m_controller, &PcNavigatorController::jumpToOrlendHomePage);
+    connect(m_rail, &NavigationRail::helpRequested, m_controller, &PcNavigatorController::jumpToAfterSalePage);
+    connect(m_controller, &ViewController::refresh, this, &PcNavigatorPage::rebuild);
+    connect(Theme::instance(), &Theme::changed, this, &PcNavigatorPage::applyTheme);
+
+    if (made)
+        m_controller->onReady();
+    else
+        rebuild({PcNavigatorController::kViewId});
+}
+
+bool PcNavigatorPage::isDividerShown() const
+{
+    return !m_divider->isHidden();
+}
+
+void PcNavigatorPage::rebuild(const QStringList &viewIds)
+{
+    if (!ViewController::concerns(viewIds, PcNavigatorController::kViewId))
+        return;
+    const int index = m_controller->selectedIndex();
+    m_rail->setSelectedIndex(index);
+    m_pages->setCurrentIndex(index);
+    m_panelShown = index == PcNavigatorController::kHome;
+    m_divider->setVisible(!m_panelShown);
+    applyTheme();
+}
+
+void PcNavigatorPage::applyTheme()
+{
+    m_railPanel->setColor(m_panelShown ? Theme::instance()->scheme().surfaceVariant : QColor());
+    // A 0.3-pixel line across the 1-pixel strip: its colour at 30 % coverage.
+    QColor line = AppColors::navigationVerticalDividerColor();
+    line.setAlphaF(line.alphaF() * 0.3);
+    QPalette palette = m_divider->palette();
+    palette.setColor(QPalette::Window, line);
+    m_divider->setPalette(palette);
+}

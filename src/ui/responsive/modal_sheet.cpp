@@ -1,0 +1,144 @@
+#include "responsive/modal_sheet.h"
+
+#include "extensions/decorated_box.h"
+#include "style/theme.h"
+
+#include <QEasingCurve>
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVariantAnimation>
+
+ModalSheet::ModalSheet(QWidget *window, QWidget *content, ModalType type)
+    : QWidget(window), m_type(type), m_window(window), m_content(content)
+{
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::StrongFocus);
+
+    auto *box = new DecoratedBox(content, this);
+    const qreal r = kCornerRadius;
+    box->setCorners(type == ModalType::Dialog ? DecoratedBox::Corners::all(r) : DecoratedBox::Corners{r, r, 0, 0});
+    box->setColor(Theme::instance()->scheme().surface);
+    connect(Theme::instance(), &Theme::changed, box,
+            [box] { box->setColor(Theme::instance()->scheme().surface); });
+    m_panel = box;
+
+    if (type == ModalType::Dialog) {
+        m_fade = new QGraphicsOpacityEffect(m_panel);
+        m_fade->setOpacity(0);
+        m_panel->setGraphicsEffect(m_fade);
+    }
+
+    m_animation = new QVariantAnimation(this);
+    m_animation->setDuration(kTransitionMs);
+    m_animation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_animation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &value) { setProgress(value.toDouble()); });
+    connect(m_animation, &QVariantAnimation::finished, this, [this] {
+        if (m_dismissing) {
+            emit dismissed();
+            deleteLater();
+        } else {
+            emit opened();
+        }
+    });
+
+    window->installEventFilter(this);
+    setGeometry(window->rect());
+    placePanel();
+}
+
+QRect ModalSheet::openGeometry() const
+{
+    const QSize area = size();
+    QSize hint = m_panel->sizeHint().expandedTo(m_panel->minimumSizeHint());
+    if (m_type == ModalType::Dialog) {
+        const int maxW = qMax(0, area.width() - 2 * kDialogMargin);
+        const int w = qMin(qMax(hint.width(), 280), maxW);
+        const int h0 = m_panel->hasHeightForWidth() ? m_panel->heightForWidth(w) : hint.height();
+        const int h = qMin(h0, qMax(0, area.height() - 2 * kDialogMargin));
+        return {(area.width() - w) / 2, (area.height() - h) / 2, w, h};
+    }
+    const int w = qMin(area.width(), kSheetMaxWidth);
+    const int h0 = m_panel->hasHeightForWidth() ? m_panel->heightForWidth(w) : hint.height();
+    const int h = qMin(h0, int(area.height() * kSheetMaxHeight));
+    return {(area.width() - w) / 2, area.height() - h, w, h};
+}
+
+void ModalSheet::placePanel()
+{
+    QRect target = openGeometry();
+    if (m_type == ModalType::BottomSheet) {
+        // Rises from below the bottom edge.
+        target.moveTop(height() - int(target.height() * m_progress));
+    }
+    m_panel->setGeometry(target);
+    if (m_fade)
+        m_fade->setOpacity(m_progress);
+}
+
+void ModalSheet::setProgress(double progress)
+{
+    m_progress = progress;
+    placePanel();
+    update();
+}
+
+void ModalSheet::animateTo(double target)
+{
+    m_animation->stop();
+    m_animation->setStartValue(m_progress);
+    m_animation->setEndValue(target);
+    m_animation->start();
+}
+
+void ModalSheet::open()
+{
+    setGeometry(m_window ? m_window->rect() : rect());
+    show();
+    raise();
+    setFocus();
+    animateTo(1.0);
+}
+
+void ModalSheet::dismiss()
+{
+    if (m_dismissing)
+        return;
+    m_dismissing = true;
+    animateTo(0.0);
+}
+
+void ModalSheet::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0, 0, 0, int(255 * kBarrierOpacity * m_progress)));
+}
+
+void ModalSheet::mousePressEvent(QMouseEvent *event)
+{
+    if (!m_panel->geometry().contains(event->position().toPoint()))
+        dismiss();
+    event->accept();
+}
+
+void ModalSheet::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        dismiss();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool ModalSheet::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::Resize) {
+        setGeometry(m_window->rect());
+        placePanel();
+    }
+    return QWidget::eventFilter(watched, event);
+}
