@@ -4,6 +4,7 @@
 #include "utils/hi_error.h"
 
 #include <QFile>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -91,16 +92,11 @@ private slots:
         QCOMPARE(modeOf(nested + QStringLiteral("/tallow.ini")), mode_t(0600));
     }
 
-    void environmentChoosesTheDirectory()
+    void emptyDirectoryRestoresTheDefault()
     {
         SettingsSandbox box;
-        HiCache::reset();
         HiCache::setStorageDirectory(QString());
-        const QString dir = box.path() + QStringLiteral("/from-env");
-        qputenv("TALLOW_CONFIG_DIR", dir.toUtf8());
-        QCOMPARE(HiCache::storageDirectory(), dir);
-        QCOMPARE(HiCache::getInstance()->filePath(), dir + QStringLiteral("/tallow.ini"));
-        qunsetenv("TALLOW_CONFIG_DIR");
+        QCOMPARE(HiCache::storageDirectory(), QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
         HiCache::setStorageDirectory(box.path());
         QCOMPARE(HiCache::storageDirectory(), box.path());
     }

@@ -251,12 +251,18 @@ private slots:
         m_dao->getMachineLogList(2, 20, opt(search));
         // The statement and its arguments, from the log line.
         const QString log = readLog().trimmed();
-        const QString line = log.mid(log.lastIndexOf(QStringLiteral("要查询的SQL: ")) + 8);
-        const QString sql = line.left(line.lastIndexOf(QStringLiteral(" [")));
+        const QString marker = QStringLiteral("要查询的SQL: ");
+        const QString line = log.mid(log.lastIndexOf(marker) + marker.size());
+        const QString sql = line.left(line.indexOf(QStringLiteral("OFFSET ?")) + 8);
         const QVariantList args = search == QLatin1String("<null>")
                                       ? QVariantList{m_place, 20, 20}
                                       : QVariantList{m_place, QStringLiteral("[\"10.0.0.1\",\"10.0.0.2\"]"), 20, 20};
-        QSqlQuery plan = m_db->exec(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, args);
+        QSqlQuery plan;
+        try {
+            plan = m_db->exec(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, args);
+        } catch (const HiDbError &e) {
+            QFAIL(qPrintable(e.message()));
+        }
         QStringList steps;
         while (plan.next())
             steps << plan.value(3).toString();

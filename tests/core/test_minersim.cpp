@@ -48,7 +48,10 @@ Wire exchange(const QString &host, const QByteArray &command, int waitMs = 3000)
     return wire;
 }
 
-QString text(const Wire &wire) { return QString::fromUtf8(wire.bytes).remove(QChar(0)); }
+QString text(const Wire &wire)
+{
+    return QString::fromUtf8(wire.bytes).remove(QChar(0));
+}
 
 // The items of the first status section, in order.
 QList<std::pair<QString, QString>> firstSectionItems(const QString &reply, QString *section)
@@ -103,37 +106,62 @@ QByteArray chunkCommand(const char *headerHex, const QByteArray &payload)
 }
 
 const QStringList kStatusTags{
-    QStringLiteral("Ver"), QStringLiteral("DNA"), QStringLiteral("MEMFREE"), QStringLiteral("NETFAIL"),
-    QStringLiteral("SYSTEMSTATU"), QStringLiteral("Elapsed"), QStringLiteral("BOOTBY"), QStringLiteral("LW"),
-    QStringLiteral("MH"), QStringLiteral("DHW"), QStringLiteral("HW"), QStringLiteral("DH"), QStringLiteral("Temp"),
-    QStringLiteral("TMax"), QStringLiteral("TAvg"), QStringLiteral("Fan1"), QStringLiteral("Fan2"),
-    QStringLiteral("Fan3"), QStringLiteral("Fan4"), QStringLiteral("FanR"), QStringLiteral("Vo"), QStringLiteral("PS"),
-    QStringLiteral("PLL0"), QStringLiteral("PLL1"), QStringLiteral("PLL2"), QStringLiteral("GHSspd"),
-    QStringLiteral("DHspd"), QStringLiteral("GHSmm"), QStringLiteral("GHSavg"), QStringLiteral("WU"),
-    QStringLiteral("Freq"), QStringLiteral("Led"), QStringLiteral("MGHS"), QStringLiteral("MTmax"),
-    QStringLiteral("MTavg"), QStringLiteral("TA"), QStringLiteral("Core"), QStringLiteral("PING"),
-    QStringLiteral("POWS"), QStringLiteral("EEPROM"), QStringLiteral("HASHS"), QStringLiteral("POOLS"),
-    QStringLiteral("SoftOFF"), QStringLiteral("ECHU"), QStringLiteral("ECMM"), QStringLiteral("SF0"),
-    QStringLiteral("SF1"), QStringLiteral("SF2"), QStringLiteral("PVT_T0"), QStringLiteral("PVT_T1"),
-    QStringLiteral("PVT_T2"), QStringLiteral("PVT_V0"), QStringLiteral("PVT_V1"), QStringLiteral("PVT_V2"),
-    QStringLiteral("MW"), QStringLiteral("MW0"), QStringLiteral("MW1"), QStringLiteral("MW2"), QStringLiteral("CRC"),
-    QStringLiteral("FACOPTS0"), QStringLiteral("FACOPTS1"), QStringLiteral("FACOPTS2"), QStringLiteral("ATAOPTS0"),
-    QStringLiteral("ATAOPTS1"), QStringLiteral("ATAOPTS2"), QStringLiteral("ADJ"), QStringLiteral("COP"),
-    QStringLiteral("MPO"), QStringLiteral("MVL"), QStringLiteral("ATABD0"), QStringLiteral("ATABD1"),
-    QStringLiteral("ATABD2"), QStringLiteral("WORKMODE")};
+    QStringLiteral("Ver"),         QStringLiteral("DNA"),      QStringLiteral("MEMFREE"),  QStringLiteral("NETFAIL"),
+    QStringLiteral("SYSTEMSTATU"), QStringLiteral("Elapsed"),  QStringLiteral("BOOTBY"),   QStringLiteral("LW"),
+    QStringLiteral("MH"),          QStringLiteral("DHW"),      QStringLiteral("HW"),       QStringLiteral("DH"),
+    QStringLiteral("Temp"),        QStringLiteral("TMax"),     QStringLiteral("TAvg"),     QStringLiteral("Fan1"),
+    QStringLiteral("Fan2"),        QStringLiteral("Fan3"),     QStringLiteral("Fan4"),     QStringLiteral("FanR"),
+    QStringLiteral("Vo"),          QStringLiteral("PS"),       QStringLiteral("PLL0"),     QStringLiteral("PLL1"),
+    QStringLiteral("PLL2"),        QStringLiteral("GHSspd"),   QStringLiteral("DHspd"),    QStringLiteral("GHSmm"),
+    QStringLiteral("GHSavg"),      QStringLiteral("WU"),       QStringLiteral("Freq"),     QStringLiteral("Led"),
+    QStringLiteral("MGHS"),        QStringLiteral("MTmax"),    QStringLiteral("MTavg"),    QStringLiteral("TA"),
+    QStringLiteral("Core"),        QStringLiteral("PING"),     QStringLiteral("POWS"),     QStringLiteral("EEPROM"),
+    QStringLiteral("HASHS"),       QStringLiteral("POOLS"),    QStringLiteral("SoftOFF"),  QStringLiteral("ECHU"),
+    QStringLiteral("ECMM"),        QStringLiteral("SF0"),      QStringLiteral("SF1"),      QStringLiteral("SF2"),
+    QStringLiteral("PVT_T0"),      QStringLiteral("PVT_T1"),   QStringLiteral("PVT_T2"),   QStringLiteral("PVT_V0"),
+    QStringLiteral("PVT_V1"),      QStringLiteral("PVT_V2"),   QStringLiteral("MW"),       QStringLiteral("MW0"),
+    QStringLiteral("MW1"),         QStringLiteral("MW2"),      QStringLiteral("CRC"),      QStringLiteral("FACOPTS0"),
+    QStringLiteral("FACOPTS1"),    QStringLiteral("FACOPTS2"), QStringLiteral("ATAOPTS0"), QStringLiteral("ATAOPTS1"),
+    QStringLiteral("ATAOPTS2"),    QStringLiteral("ADJ"),      QStringLiteral("COP"),      QStringLiteral("MPO"),
+    QStringLiteral("MVL"),         QStringLiteral("ATABD0"),   QStringLiteral("ATABD1"),   QStringLiteral("ATABD2"),
+    QStringLiteral("WORKMODE")};
 
-const QStringList kPoolKeys{
-    QStringLiteral("POOL"), QStringLiteral("URL"), QStringLiteral("Status"), QStringLiteral("Priority"),
-    QStringLiteral("Quota"), QStringLiteral("Long Poll"), QStringLiteral("Getworks"), QStringLiteral("Accepted"),
-    QStringLiteral("Rejected"), QStringLiteral("Works"), QStringLiteral("Discarded"), QStringLiteral("Stale"),
-    QStringLiteral("Get Failures"), QStringLiteral("Remote Failures"), QStringLiteral("User"),
-    QStringLiteral("Last Share Time"), QStringLiteral("Diff1 Shares"), QStringLiteral("Proxy Type"),
-    QStringLiteral("Proxy"), QStringLiteral("Difficulty Accepted"), QStringLiteral("Difficulty Rejected"),
-    QStringLiteral("Difficulty Stale"), QStringLiteral("Last Share Difficulty"), QStringLiteral("Work Difficulty"),
-    QStringLiteral("Has Stratum"), QStringLiteral("Stratum Active"), QStringLiteral("Stratum URL"),
-    QStringLiteral("Stratum Difficulty"), QStringLiteral("Has Vmask"), QStringLiteral("Has GBT"),
-    QStringLiteral("Best Share"), QStringLiteral("Pool Rejected%"), QStringLiteral("Pool Stale%"),
-    QStringLiteral("Bad Work"), QStringLiteral("Current Block Height"), QStringLiteral("Current Block Version")};
+const QStringList kPoolKeys{QStringLiteral("POOL"),
+                            QStringLiteral("URL"),
+                            QStringLiteral("Status"),
+                            QStringLiteral("Priority"),
+                            QStringLiteral("Quota"),
+                            QStringLiteral("Long Poll"),
+                            QStringLiteral("Getworks"),
+                            QStringLiteral("Accepted"),
+                            QStringLiteral("Rejected"),
+                            QStringLiteral("Works"),
+                            QStringLiteral("Discarded"),
+                            QStringLiteral("Stale"),
+                            QStringLiteral("Get Failures"),
+                            QStringLiteral("Remote Failures"),
+                            QStringLiteral("User"),
+                            QStringLiteral("Last Share Time"),
+                            QStringLiteral("Diff1 Shares"),
+                            QStringLiteral("Proxy Type"),
+                            QStringLiteral("Proxy"),
+                            QStringLiteral("Difficulty Accepted"),
+                            QStringLiteral("Difficulty Rejected"),
+                            QStringLiteral("Difficulty Stale"),
+                            QStringLiteral("Last Share Difficulty"),
+                            QStringLiteral("Work Difficulty"),
+                            QStringLiteral("Has Stratum"),
+                            QStringLiteral("Stratum Active"),
+                            QStringLiteral("Stratum URL"),
+                            QStringLiteral("Stratum Difficulty"),
+                            QStringLiteral("Has Vmask"),
+                            QStringLiteral("Has GBT"),
+                            QStringLiteral("Best Share"),
+                            QStringLiteral("Pool Rejected%"),
+                            QStringLiteral("Pool Stale%"),
+                            QStringLiteral("Bad Work"),
+                            QStringLiteral("Current Block Height"),
+                            QStringLiteral("Current Block Version")};
 
 } // namespace
 
@@ -223,7 +251,8 @@ private slots:
     {
         const QString a = freshMiner(), b = freshMiner();
         const QString before = text(exchange(a, "estats"));
-        QVERIFY(itemValue(before, QStringLiteral("DNA")) != itemValue(text(exchange(b, "estats")), QStringLiteral("DNA")));
+        QVERIFY(itemValue(before, QStringLiteral("DNA")) !=
+                itemValue(text(exchange(b, "estats")), QStringLiteral("DNA")));
         m_farm->updateState(a, [](MinerState &s) {
             s.ambientTemp = 47;
             s.led = true;
@@ -258,8 +287,11 @@ private slots:
         QCOMPARE(v[QStringLiteral("MODEL")].toString(), state.model);
 
         const Wire poolsWire = exchange(address, R"({"command":"pools"})");
-        QVERIFY(QRegularExpression(QStringLiteral("\"Difficulty Accepted\":\\d+\\.\\d+,")).match(QString::fromUtf8(poolsWire.bytes)).hasMatch());
-        const QJsonArray pools = QJsonDocument::fromJson(poolsWire.bytes.chopped(1)).object()[QStringLiteral("POOLS")].toArray();
+        QVERIFY(QRegularExpression(QStringLiteral("\"Difficulty Accepted\":\\d+\\.\\d+,"))
+                    .match(QString::fromUtf8(poolsWire.bytes))
+                    .hasMatch());
+        const QJsonArray pools =
+            QJsonDocument::fromJson(poolsWire.bytes.chopped(1)).object()[QStringLiteral("POOLS")].toArray();
         QCOMPARE(pools.size(), 3);
         for (int i = 0; i < pools.size(); ++i) {
             const QJsonObject p = pools[i].toObject();
@@ -276,7 +308,8 @@ private slots:
         }
 
         m_farm->updateBehavior(address, [](MinerBehavior &b) { b.poolSlots = QList<int>{0, 2}; });
-        const QJsonObject some = QJsonDocument::fromJson(exchange(address, R"({"command":"pools"})").bytes.chopped(1)).object();
+        const QJsonObject some =
+            QJsonDocument::fromJson(exchange(address, R"({"command":"pools"})").bytes.chopped(1)).object();
         const QJsonArray listed = some[QStringLiteral("POOLS")].toArray();
         QCOMPARE(listed.size(), 2);
         QCOMPARE(listed[0].toObject()[QStringLiteral("POOL")].toInt(), 0);
@@ -287,11 +320,14 @@ private slots:
     {
         QTest::addColumn<QByteArray>("command");
         QTest::addColumn<QString>("pattern");
-        QTest::newRow("unknown text command") << QByteArray("hello")
-                                              << QStringLiteral("^STATUS=E,When=\\d+,Code=14,Msg=Invalid command,Description=cgminer 4.11.1\\|$");
-        QTest::newRow("unknown JSON command") << QByteArray(R"({"command":"frob"})")
-                                              << QStringLiteral("^\\{\"STATUS\":\\[\\{\"STATUS\":\"E\",\"When\":\\d+,\"Code\":14,");
-        QTest::newRow("unknown ascset option") << QByteArray("ascset|0,frob,1") << QStringLiteral("^STATUS=E,.*Code=120,");
+        QTest::newRow("unknown text command")
+            << QByteArray("hello")
+            << QStringLiteral("^STATUS=E,When=\\d+,Code=14,Msg=Invalid command,Description=cgminer 4.11.1\\|$");
+        QTest::newRow("unknown JSON command")
+            << QByteArray(R"({"command":"frob"})")
+            << QStringLiteral("^\\{\"STATUS\":\\[\\{\"STATUS\":\"E\",\"When\":\\d+,\"Code\":14,");
+        QTest::newRow("unknown ascset option")
+            << QByteArray("ascset|0,frob,1") << QStringLiteral("^STATUS=E,.*Code=120,");
         QTest::newRow("other device") << QByteArray("ascset|3,led,1-1") << QStringLiteral("^STATUS=E,.*Code=107,");
     }
     void errorReplies()
@@ -308,59 +344,76 @@ private slots:
         QTest::addColumn<QStringList>("commands");
         QTest::addColumn<QString>("lastReply"); // pattern
         QTest::addColumn<QVariantMap>("expected");
-        const QString ok = QStringLiteral("^STATUS=S,When=\\d+,Code=119,Msg=ASC 0 set OK,Description=cgminer 4.11.1\\|$");
+        const QString ok =
+            QStringLiteral("^STATUS=S,When=\\d+,Code=119,Msg=ASC 0 set OK,Description=cgminer 4.11.1\\|$");
         const QString refused = QStringLiteral("^STATUS=E,When=\\d+,Code=120,Msg=ASC 0 set failed: ");
         QTest::newRow("LED on") << freshMiner() << QStringList{QStringLiteral("ascset|0,led,1-1")} << ok
                                 << QVariantMap{{QStringLiteral("led"), true}};
         QTest::newRow("LED query") << freshMiner()
-                                   << QStringList{QStringLiteral("ascset|0,led,1-1"), QStringLiteral("ascset|0,led,0-5")}
+                                   << QStringList{QStringLiteral("ascset|0,led,1-1"),
+                                                  QStringLiteral("ascset|0,led,0-5")}
                                    << QStringLiteral("^STATUS=I,When=\\d+,Code=118,Msg=ASC 0 set info: LED\\[1\\],")
                                    << QVariantMap{{QStringLiteral("led"), true}};
         QTest::newRow("LED off") << freshMiner()
-                                 << QStringList{QStringLiteral("ascset|0,led,1-1"), QStringLiteral("ascset|0,led,1-0")} << ok
-                                 << QVariantMap{{QStringLiteral("led"), false}};
+                                 << QStringList{QStringLiteral("ascset|0,led,1-1"), QStringLiteral("ascset|0,led,1-0")}
+                                 << ok << QVariantMap{{QStringLiteral("led"), false}};
         QTest::newRow("sleep") << freshMiner() << QStringList{QStringLiteral("ascset|0,softoff")}
                                << QStringLiteral("^STATUS=I,.*Msg=ASC 0 set info: success softoff:\\d{10},")
                                << QVariantMap{{QStringLiteral("sleeping"), true}};
-        QTest::newRow("reboot wakes") << freshMiner()
-                                      << QStringList{QStringLiteral("ascset|0,softoff"), QStringLiteral("ascset|0,reboot,1")} << ok
-                                      << QVariantMap{{QStringLiteral("sleeping"), false}, {QStringLiteral("rebootCount"), 1}};
+        QTest::newRow("reboot wakes")
+            << freshMiner() << QStringList{QStringLiteral("ascset|0,softoff"), QStringLiteral("ascset|0,reboot,1")}
+            << ok << QVariantMap{{QStringLiteral("sleeping"), false}, {QStringLiteral("rebootCount"), 1}};
         QTest::newRow("power mode and level")
             << freshMiner()
             << QStringList{QStringLiteral("ascset|0,workmode,2"), QStringLiteral("ascset|0,power-level-set,3")}
-            << QStringLiteral("success") << QVariantMap{{QStringLiteral("workMode"), 2}, {QStringLiteral("powerLevel"), 3}};
+            << QStringLiteral("success")
+            << QVariantMap{{QStringLiteral("workMode"), 2}, {QStringLiteral("powerLevel"), 3}};
         QTest::newRow("level outside power mode")
-            << freshMiner() << QStringList{QStringLiteral("ascset|0,workmode,0"), QStringLiteral("ascset|0,power-level-set,3")}
+            << freshMiner()
+            << QStringList{QStringLiteral("ascset|0,workmode,0"), QStringLiteral("ascset|0,power-level-set,3")}
             << refused << QVariantMap{{QStringLiteral("workMode"), 0}, {QStringLiteral("powerLevel"), 0}};
         QTest::newRow("static address")
             << freshMiner()
-            << QStringList{QStringLiteral("ascset|0,ip,static,10.0.0.7,255.255.0.0,10.0.0.1"), QStringLiteral("ascset|0,ip")}
+            << QStringList{QStringLiteral("ascset|0,ip,static,10.0.0.7,255.255.0.0,10.0.0.1"),
+                           QStringLiteral("ascset|0,ip")}
             << QStringLiteral("Msg=ASC 0 set info: IP\\[S 10\\.0\\.0\\.7 255\\.255\\.0\\.0 10\\.0\\.0\\.1 ")
-            << QVariantMap{{QStringLiteral("dhcp"), false}, {QStringLiteral("ip"), QStringLiteral("10.0.0.7")},
-                           {QStringLiteral("mask"), QStringLiteral("255.255.0.0")}, {QStringLiteral("gateway"), QStringLiteral("10.0.0.1")}};
-        QTest::newRow("back to DHCP")
-            << freshMiner() << QStringList{QStringLiteral("ascset|0,ip,static,10.0.0.7,255.255.0.0,10.0.0.1"), QStringLiteral("ascset|0,ip,dhcp")}
-            << ok
-            << QVariantMap{{QStringLiteral("dhcp"), true}, {QStringLiteral("ip"), QStringLiteral("10.0.0.7")},
-                           {QStringLiteral("mask"), QStringLiteral("255.255.0.0")}, {QStringLiteral("gateway"), QStringLiteral("10.0.0.1")}};
-        QTest::newRow("bad static address") << freshMiner() << QStringList{QStringLiteral("ascset|0,ip,static,10.0.0,255.255.0.0,10.0.0.1")}
-                                            << refused << QVariantMap{};
+            << QVariantMap{{QStringLiteral("dhcp"), false},
+                           {QStringLiteral("ip"), QStringLiteral("10.0.0.7")},
+                           {QStringLiteral("mask"), QStringLiteral("255.255.0.0")},
+                           {QStringLiteral("gateway"), QStringLiteral("10.0.0.1")}};
+        QTest::newRow("back to DHCP") << freshMiner()
+                                      << QStringList{QStringLiteral("ascset|0,ip,static,10.0.0.7,255.255.0.0,10.0.0.1"),
+                                                     QStringLiteral("ascset|0,ip,dhcp")}
+                                      << ok
+                                      << QVariantMap{{QStringLiteral("dhcp"), true},
+                                                     {QStringLiteral("ip"), QStringLiteral("10.0.0.7")},
+                                                     {QStringLiteral("mask"), QStringLiteral("255.255.0.0")},
+                                                     {QStringLiteral("gateway"), QStringLiteral("10.0.0.1")}};
+        QTest::newRow("bad static address")
+            << freshMiner() << QStringList{QStringLiteral("ascset|0,ip,static,10.0.0,255.255.0.0,10.0.0.1")} << refused
+            << QVariantMap{};
         QTest::newRow("DNS") << freshMiner() << QStringList{QStringLiteral("ascset|0,dns,1.1.1.1,9.9.9.9")} << ok
-                             << QVariantMap{{QStringLiteral("dns1"), QStringLiteral("1.1.1.1")}, {QStringLiteral("dns2"), QStringLiteral("9.9.9.9")}};
+                             << QVariantMap{{QStringLiteral("dns1"), QStringLiteral("1.1.1.1")},
+                                            {QStringLiteral("dns2"), QStringLiteral("9.9.9.9")}};
         QTest::newRow("pool")
             << freshMiner()
-            << QStringList{QStringLiteral("ascset|0,setpool,root,root,1,stratum+tcp://p.example.com:3333,w1.127x0x92x9,pw,with,commas")}
-            << QStringLiteral("^STATUS=I,.*Msg=ASC 0 set info: success setpool\npool1 url: stratum\\+tcp://p\\.example\\.com:3333\npool1 user: w1\\.127x0x92x9\n,")
+            << QStringList{QStringLiteral(
+                   "ascset|0,setpool,root,root,1,stratum+tcp://p.example.com:3333,w1.127x0x92x9,pw,with,commas")}
+            << QStringLiteral("^STATUS=I,.*Msg=ASC 0 set info: success setpool\npool1 url: "
+                              "stratum\\+tcp://p\\.example\\.com:3333\npool1 user: w1\\.127x0x92x9\n,")
             << QVariantMap{{QStringLiteral("pool2Url"), QStringLiteral("stratum+tcp://p.example.com:3333")},
                            {QStringLiteral("pool2User"), QStringLiteral("w1.127x0x92x9")},
                            {QStringLiteral("pool2Password"), QStringLiteral("pw,with,commas")},
                            {QStringLiteral("pool1User"), QStringLiteral("farm01")}};
         QTest::newRow("pool, wrong administrator")
-            << freshMiner() << QStringList{QStringLiteral("ascset|0,setpool,root,guess,1,stratum+tcp://p.example.com:3333,w1,pw")}
+            << freshMiner()
+            << QStringList{QStringLiteral("ascset|0,setpool,root,guess,1,stratum+tcp://p.example.com:3333,w1,pw")}
             << refused << QVariantMap{{QStringLiteral("pool2User"), QStringLiteral("farm01")}};
-        QTest::newRow("empty pool URL") << freshMiner() << QStringList{QStringLiteral("ascset|0,setpool,root,root,2,,w1,pw")}
+        QTest::newRow("empty pool URL") << freshMiner()
+                                        << QStringList{QStringLiteral("ascset|0,setpool,root,root,2,,w1,pw")}
                                         << QStringLiteral("success setpool")
-                                        << QVariantMap{{QStringLiteral("pool3Url"), QString()}, {QStringLiteral("pool3User"), QStringLiteral("w1")},
+                                        << QVariantMap{{QStringLiteral("pool3Url"), QString()},
+                                                       {QStringLiteral("pool3User"), QStringLiteral("w1")},
                                                        {QStringLiteral("pool3Password"), QStringLiteral("pw")}};
     }
     void ascsetChangesTheMiner()
@@ -386,9 +439,11 @@ private slots:
         QTest::addColumn<A>("ack");
         QTest::addColumn<bool>("refuse");
         QTest::addColumn<QString>("pattern");
-        QTest::newRow("success") << A::Success << false << QStringLiteral("^STATUS=I,.*Code=118,Msg=ASC 0 set info: success workmode:1,");
+        QTest::newRow("success") << A::Success << false
+                                 << QStringLiteral("^STATUS=I,.*Code=118,Msg=ASC 0 set info: success workmode:1,");
         QTest::newRow("plain OK") << A::PlainOk << false << QStringLiteral("^STATUS=S,.*Code=119,Msg=ASC 0 set OK,");
-        QTest::newRow("info") << A::Info << false << QStringLiteral("^STATUS=I,.*Code=118,Msg=ASC 0 set info: WORKMODE\\[1\\],");
+        QTest::newRow("info") << A::Info << false
+                              << QStringLiteral("^STATUS=I,.*Code=118,Msg=ASC 0 set info: WORKMODE\\[1\\],");
         QTest::newRow("refused") << A::Success << true << QStringLiteral("^STATUS=E,");
     }
     void modeChangeAcknowledgement()
@@ -423,8 +478,10 @@ private slots:
         for (int i = 0; i < file.size(); ++i)
             file[i] = char(i * 7 + 3);
         // Headers of a 2600-byte file, upload id 1: chunks at 0 and 1300, sequence 2 and 3.
-        const QByteArray first = chunkCommand("021e0200000000000100000059594d4d44446e6e280a00000000000014050000", file.left(1300));
-        const QByteArray second = chunkCommand("021e0300000000000100000059594d4d44446e6e280a00001405000014050000", file.mid(1300));
+        const QByteArray first =
+            chunkCommand("021e0200000000000100000059594d4d44446e6e280a00000000000014050000", file.left(1300));
+        const QByteArray second =
+            chunkCommand("021e0300000000000100000059594d4d44446e6e280a00001405000014050000", file.mid(1300));
         QVERIFY(text(exchange(address, first)).contains(QStringLiteral("Code=119")));
         QVERIFY(text(exchange(address, first)).contains(QStringLiteral("Code=119"))); // a retried chunk is harmless
         QCOMPARE(m_farm->state(address).firmwareReceived, 1300);
@@ -444,10 +501,14 @@ private slots:
     {
         QTest::addColumn<QByteArray>("command");
         const QByteArray payload(10, 'x');
-        QTest::newRow("api version 3") << chunkCommand("031e0200000000000100000059594d4d44446e6e0a000000000000000a000000", payload);
-        QTest::newRow("header length 31") << chunkCommand("021f0200000000000100000059594d4d44446e6e0a000000000000000a000000", payload);
-        QTest::newRow("payload shorter than said") << chunkCommand("021e0200000000000100000059594d4d44446e6e0a000000000000000a000000", payload.left(9));
-        QTest::newRow("beyond the file") << chunkCommand("021e0200000000000100000059594d4d44446e6e0a000000050000000a000000", payload);
+        QTest::newRow("api version 3") << chunkCommand(
+            "031e0200000000000100000059594d4d44446e6e0a000000000000000a000000", payload);
+        QTest::newRow("header length 31")
+            << chunkCommand("021f0200000000000100000059594d4d44446e6e0a000000000000000a000000", payload);
+        QTest::newRow("payload shorter than said")
+            << chunkCommand("021e0200000000000100000059594d4d44446e6e0a000000000000000a000000", payload.left(9));
+        QTest::newRow("beyond the file") << chunkCommand(
+            "021e0200000000000100000059594d4d44446e6e0a000000050000000a000000", payload);
         QTest::newRow("not hex") << QByteArray("ascset|0,upgrade,") + QByteArray(84, 'z');
     }
     void badFirmwareChunkIsRefused()
@@ -455,7 +516,8 @@ private slots:
         QFETCH(QByteArray, command);
         const QString address = freshMiner();
         const QString reply = text(exchange(address, command));
-        QVERIFY2(reply.startsWith(QStringLiteral("STATUS=E,")) && reply.contains(QStringLiteral("upgrade")), qPrintable(reply));
+        QVERIFY2(reply.startsWith(QStringLiteral("STATUS=E,")) && reply.contains(QStringLiteral("upgrade")),
+                 qPrintable(reply));
         QCOMPARE(m_farm->state(address).firmwareReceived, 0);
     }
 
@@ -528,7 +590,9 @@ private slots:
         std::vector<std::thread> workers;
         clock.restart();
         for (int t = 0; t < threads; ++t)
-            workers.emplace_back([&sizes, t] { sizes[size_t(t)] = int(exchange(QStringLiteral("127.0.92.%1").arg(t + 1), "estats").bytes.size()); });
+            workers.emplace_back([&sizes, t] {
+                sizes[size_t(t)] = int(exchange(QStringLiteral("127.0.92.%1").arg(t + 1), "estats").bytes.size());
+            });
         for (std::thread &w : workers)
             w.join();
         const qint64 elapsed = clock.elapsed();

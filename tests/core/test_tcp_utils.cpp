@@ -98,10 +98,10 @@ private slots:
         QTest::newRow("closed without a reply") << mode(R::CloseWithoutReply) << QString();
         QTest::newRow("one-character miner") << mode(R::OneCharacter) << QString();
         QTest::newRow("NULs inside and at the end") << canned(QByteArray("ab\0cd\0\0", 7)) << QStringLiteral("abcd");
-        QTest::newRow("chunks joined in order") << canned("STATUS=S,part1|part2|part3|", 4)
-                                                << QStringLiteral("STATUS=S,part1|part2|part3|");
-        QTest::newRow("UTF-8 split across chunks") << canned(QStringLiteral("状态正常|").toUtf8(), 5)
-                                                   << QStringLiteral("状态正常|");
+        QTest::newRow("chunks joined in order")
+            << canned("STATUS=S,part1|part2|part3|", 4) << QStringLiteral("STATUS=S,part1|part2|part3|");
+        QTest::newRow("UTF-8 split across chunks")
+            << canned(QStringLiteral("状态正常|").toUtf8(), 5) << QStringLiteral("状态正常|");
         QTest::newRow("kept open after the reply") << canned(QByteArray("STATUS=S,ok|\0", 13), 1, true) << QString();
         QTest::newRow("silent") << mode(R::Silent) << QString();
         QTest::newRow("slower than the limit") << delayed(900, "late|") << QString();
@@ -228,7 +228,8 @@ private slots:
                 const QString host = QStringLiteral("127.0.91.%1").arg(t + 1);
                 const QString dna = QStringLiteral("DNA[") + m_farm->state(host).dna + QLatin1Char(']');
                 for (int i = 0; i < perThread; ++i) {
-                    const std::optional<QString> reply = TcpUtils::sendTcpRequest(host, kPort, QStringLiteral("estats"), 2000);
+                    const std::optional<QString> reply =
+                        TcpUtils::sendTcpRequest(host, kPort, QStringLiteral("estats"), 2000);
                     if (!reply || !reply->contains(dna))
                         failures[size_t(t)].append(host);
                 }

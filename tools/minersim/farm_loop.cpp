@@ -41,7 +41,8 @@ FarmLoop::FarmLoop()
     m_timer = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     m_spare = open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (m_epoll < 0 || m_wake < 0 || m_timer < 0)
-        throw MinerSimError(QStringLiteral("cannot create the network loop: %1").arg(QString::fromLocal8Bit(strerror(errno))));
+        throw MinerSimError(
+            QStringLiteral("cannot create the network loop: %1").arg(QString::fromLocal8Bit(strerror(errno))));
     epoll_event ev{};
     ev.events = EPOLLIN;
     ev.data.u64 = kWakeToken;

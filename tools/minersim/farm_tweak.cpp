@@ -13,7 +13,8 @@ int intValue(const QString &kind, const QString &value, int low, int high)
     bool ok = false;
     const int v = value.toInt(&ok);
     if (!ok || v < low || v > high)
-        throw MinerSimError(QStringLiteral("%1 needs a number from %2 to %3, got \"%4\"").arg(kind).arg(low).arg(high).arg(value));
+        throw MinerSimError(
+            QStringLiteral("%1 needs a number from %2 to %3, got \"%4\"").arg(kind).arg(low).arg(high).arg(value));
     return v;
 }
 
@@ -132,9 +133,25 @@ QStringList FarmTweak::apply(MinerFarm &farm, const QString &spec)
 QStringList FarmTweak::applyDemo(MinerFarm &farm, quint32 seed)
 {
     static const char *const kDemo[] = {
-        "silent", "silent", "silent", "close", "slow=1500", "hot=46", "hot=48", "hot=52", "hot=44",
-        "pooluser=intruder01", "pooluser=intruder02", "poolurl=stratum+tcp://other-pool.example.net:3333",
-        "fanfail=2", "sleep", "refuse-mode", "reject-firmware", "nth=2", "sections=4", "sep=two",
+        "silent",
+        "silent",
+        "silent",
+        "close",
+        "slow=1500",
+        "hot=46",
+        "hot=48",
+        "hot=52",
+        "hot=44",
+        "pooluser=intruder01",
+        "pooluser=intruder02",
+        "poolurl=stratum+tcp://other-pool.example.net:3333",
+        "fanfail=2",
+        "sleep",
+        "refuse-mode",
+        "reject-firmware",
+        "nth=2",
+        "sections=4",
+        "sep=two",
     };
     QStringList addresses = farm.minerAddresses();
     QRandomGenerator rng(seed);

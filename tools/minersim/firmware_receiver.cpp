@@ -47,7 +47,8 @@ bool FirmwareReceiver::parseHeader(const QByteArray &bytes, Header *h, QString *
     else if (h->payloadLen == 0)
         *error = QStringLiteral("empty chunk");
     else if (quint64(h->offset) + h->payloadLen > h->fileSize)
-        *error = QStringLiteral("chunk at %1+%2 beyond file size %3").arg(h->offset).arg(h->payloadLen).arg(h->fileSize);
+        *error =
+            QStringLiteral("chunk at %1+%2 beyond file size %3").arg(h->offset).arg(h->payloadLen).arg(h->fileSize);
     else
         return true;
     return false;

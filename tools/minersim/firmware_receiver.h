@@ -28,7 +28,7 @@ public:
     enum class Outcome { Invalid, Partial, Complete };
     struct Result {
         Outcome outcome = Outcome::Invalid;
-        QString error;       // for Invalid
+        QString error; // for Invalid
         Header header;
         bool firstChunk = false; // the chunk opened a new upload
     };

@@ -23,7 +23,10 @@ namespace {
 // benchmarks, log files, the loops' own descriptors.
 constexpr int kReservedDescriptors = 256;
 
-QString errnoText() { return QString::fromLocal8Bit(strerror(errno)); }
+QString errnoText()
+{
+    return QString::fromLocal8Bit(strerror(errno));
+}
 
 sockaddr_in socketAddress(quint32 address, quint16 port)
 {
@@ -36,8 +39,7 @@ sockaddr_in socketAddress(quint32 address, quint16 port)
 
 } // namespace
 
-MinerFarm::MinerFarm(FarmOptions options)
-    : m_options(std::move(options))
+MinerFarm::MinerFarm(FarmOptions options) : m_options(std::move(options))
 {
     if (m_options.port == 0)
         throw MinerSimError(QStringLiteral("the farm needs a fixed port"));
@@ -243,14 +245,20 @@ SimMiner *MinerFarm::miner(const QString &address) const
     return it.value().get();
 }
 
-MinerState MinerFarm::state(const QString &address) const { return miner(address)->state(); }
+MinerState MinerFarm::state(const QString &address) const
+{
+    return miner(address)->state();
+}
 
 void MinerFarm::updateState(const QString &address, const std::function<void(MinerState &)> &change)
 {
     miner(address)->updateState(change);
 }
 
-MinerBehavior MinerFarm::behavior(const QString &address) const { return miner(address)->behavior(); }
+MinerBehavior MinerFarm::behavior(const QString &address) const
+{
+    return miner(address)->behavior();
+}
 
 void MinerFarm::setBehavior(const QString &address, const MinerBehavior &behavior)
 {
@@ -259,10 +267,7 @@ void MinerFarm::setBehavior(const QString &address, const MinerBehavior &behavio
 
 void MinerFarm::updateBehavior(const QString &address, const std::function<void(MinerBehavior &)> &change)
 {
-    SimMiner *m = miner(address);
-    MinerBehavior b = m->behavior();
-    change(b);
-    m->setBehavior(b);
+    miner(address)->updateBehavior(change);
 }
 
 void MinerFarm::setDelays(int estatsMs, int otherMs)

@@ -21,7 +21,7 @@ struct FarmOptions {
     int estatsDelayMs = 0;
     int otherDelayMs = 0;
     quint32 seed = 1;
-    int threads = 1; // network threads
+    int threads = 2; // network threads
     QString adminUser = QStringLiteral("root");
     QString adminPassword = QStringLiteral("root");
     QStringList poolUrls{QStringLiteral("stratum+tcp://pool1.example.com:3333"),
@@ -60,7 +60,8 @@ public:
     QStringList blackholeAddresses() const;
     bool hasMiner(const QString &address) const;
 
-    // Per miner; each throws MinerSimError for an address without a miner.
+    // Per miner; each throws MinerSimError for an address without a miner. Changing the
+    // behaviour restarts the miner's count of attempts (MinerBehavior::answerOnAttempt).
     MinerState state(const QString &address) const;
     void updateState(const QString &address, const std::function<void(MinerState &)> &change);
     MinerBehavior behavior(const QString &address) const;

@@ -5,14 +5,21 @@
 #include <QLocale>
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace {
 
 const char kDescription[] = "cgminer 4.11.1";
 
-QByteArray num(qint64 v) { return QByteArray::number(v); }
-QByteArray fixed2(double v) { return QByteArray::number(v, 'f', 2); }
+QByteArray num(qint64 v)
+{
+    return QByteArray::number(v);
+}
+QByteArray fixed2(double v)
+{
+    return QByteArray::number(v, 'f', 2);
+}
 
 QByteArray jsonString(const QString &text)
 {
@@ -44,135 +51,129 @@ QByteArray separatorOf(MinerBehavior::ItemSeparator separator)
     return " ";
 }
 
-using Item = std::pair<QByteArray, QByteArray>;
-using Items = QList<Item>;
-
-QByteArray joinItems(const Items &items, const QByteArray &separator)
-{
-    QByteArray text;
-    text.reserve(8192);
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        if (i)
-            text.append(separator);
-        text.append(items[i].first).append('[').append(items[i].second).append(']');
+// Writes TAG[value] items with the miner's separator straight into the reply.
+class ItemWriter final {
+public:
+    ItemWriter(QByteArray &out, QByteArrayView separator) : m_out(out), m_separator(separator) {}
+    void item(QByteArrayView tag, QByteArrayView value)
+    {
+        if (m_first)
+            m_first = false;
+        else
+            m_out.append(m_separator);
+        m_out.append(tag).append('[').append(value).append(']');
     }
-    return text;
-}
+    void boards(QByteArrayView prefix, const QList<QByteArray> &series, int section)
+    {
+        for (int b = 0; b < 3; ++b) {
+            char tag[16];
+            const int n = qMin(int(prefix.size()), 14);
+            memcpy(tag, prefix.data(), size_t(n));
+            tag[n] = char('0' + b);
+            item(QByteArrayView(tag, n + 1), series.at((b + section) % series.size()));
+        }
+    }
 
-// The series of one board section: later sections of multi-board firmware shift the boards.
-const QByteArray &series(const QList<QByteArray> &list, int board, int section)
-{
-    return list.at((board + section) % list.size());
-}
+private:
+    QByteArray &m_out;
+    QByteArrayView m_separator;
+    bool m_first = true;
+};
 
-Items statusItems(const MinerState &s, int section, qint64 nowMs)
+// One status section. Later sections of multi-board firmware shift the boards' series.
+void writeSection(ItemWriter &w, const MinerState &s, int section, qint64 nowMs)
 {
     const bool idle = s.sleeping;
     const double wobble = 1.0 + double((nowMs / 1000) % 7 - 3) / 1000.0;
     const double ghs = idle ? 0.0 : s.ghsAvg * wobble;
-    const QByteArray dna = section == 0 ? s.dna.toLatin1()
-                                        : s.dna.left(s.dna.size() - 1).toLatin1() + QByteArray::number(section);
+    const QByteArray dna =
+        section == 0 ? s.dna.toLatin1() : s.dna.left(s.dna.size() - 1).toLatin1() + QByteArray::number(section);
     const int tmax = idle ? s.ambientTemp + 5 : s.maxTemp;
     const int tavg = idle ? s.ambientTemp + 3 : s.avgTemp;
-    const QByteArray t = num(tmax) + ' ' + num(tmax - 1) + ' ' + num(tmax - 2);
-    const QByteArray a = num(tavg) + ' ' + num(tavg - 1) + ' ' + num(tavg + 1);
+    const qint64 uptime = s.uptimeSec(nowMs);
     const QByteArray third = fixed2(ghs / 3);
 
-    Items items{
-        {"Ver", s.firmwareVersion.toLatin1()},
-        {"DNA", dna},
-        {"STATE", "1"},
-        {"MEMFREE", num(s.memFree) + " B"},
-        {"NETFAIL", "0 0 0 0 0 0 0 0"},
-        {"SSID", ""},
-        {"RSSI", "0"},
-        {"NETDEVICE", "eth0"},
-        {"SYSTEMSTATU", idle ? "Work: In Idle, Hash Board: 3 " : "Work: In Work, Hash Board: 3 "},
-        {"Elapsed", num(s.uptimeSec(nowMs))},
-        {"BOOTBY", "0x04.00000000"},
-        {"LW", num(s.localWork + s.uptimeSec(nowMs) * 17)},
-        {"MH", "0 0 0"},
-        {"DHW", "0"},
-        {"HW", "0"},
-        {"DH", idle ? "0.000%" : "0.736%"},
-        {"Temp", num(s.ambientTemp)},
-        {"TMax", num(tmax)},
-        {"TAvg", num(tavg)},
-    };
+    w.item("Ver", s.firmwareVersion.toLatin1());
+    w.item("DNA", dna);
+    w.item("STATE", "1");
+    w.item("MEMFREE", num(s.memFree) + " B");
+    w.item("NETFAIL", "0 0 0 0 0 0 0 0");
+    w.item("SSID", "");
+    w.item("RSSI", "0");
+    w.item("NETDEVICE", "eth0");
+    w.item("SYSTEMSTATU", idle ? "Work: In Idle, Hash Board: 3 " : "Work: In Work, Hash Board: 3 ");
+    w.item("Elapsed", num(uptime));
+    w.item("BOOTBY", "0x04.00000000");
+    w.item("LW", num(s.localWork + uptime * 17));
+    w.item("MH", "0 0 0");
+    w.item("DHW", "0");
+    w.item("HW", "0");
+    w.item("DH", idle ? "0.000%" : "0.736%");
+    w.item("Temp", num(s.ambientTemp));
+    w.item("TMax", num(tmax));
+    w.item("TAvg", num(tavg));
+    static const char *const fans[] = {"Fan1", "Fan2", "Fan3", "Fan4"};
     for (int i = 0; i < s.fanRpm.size() && i < 4; ++i)
-        items.append(Item{"Fan" + num(i + 1), num(idle ? s.fanRpm[i] / 3 : s.fanRpm[i])});
-    items += Items{
-        {"FanR", num(idle ? 15 : s.fanPercent) + '%'},
-        {"Vo", num(s.voltage)},
-        {"PS", "0 1213 1273 220 " + num(idle ? 0 : 2700 + s.voltage) + " 1272 2849"},
-        {"PLL0", series(s.plls, 0, section)},
-        {"PLL1", series(s.plls, 1, section)},
-        {"PLL2", series(s.plls, 2, section)},
-        {"GHSspd", fixed2(ghs)},
-        {"DHspd", idle ? "0.000%" : "0.736%"},
-        {"GHSmm", fixed2(idle ? 0.0 : s.ghsAvg * 1.01)},
-        {"GHSavg", fixed2(idle ? 0.0 : s.ghsAvg)},
-        {"WU", fixed2(idle ? 0.0 : s.ghsAvg * 13.97)},
-        {"Freq", fixed2(s.frequency)},
-        {"Led", s.led ? "1" : "0"},
-        {"MGHS", third + ' ' + third + ' ' + third},
-        {"MTmax", t},
-        {"MTavg", a},
-        {"TA", num(s.targetTemp)},
-        {"Core", s.coreName.toLatin1()},
-        {"PING", num(60 + section)},
-        {"POWS", "0"},
-        {"EEPROM", "160 160 160"},
-        {"HASHS", "0 0 0"},
-        {"POOLS", "0"},
-        {"SoftOFF", s.sleeping ? "1" : "0"},
-        {"ECHU", "0 0 0"},
-        {"ECMM", "0"},
-    };
-    for (int b = 0; b < 3; ++b)
-        items.append(Item{"SF" + num(b), series(s.boardFreqs, b, section)});
-    for (int b = 0; b < 3; ++b)
-        items.append(Item{"PVT_T" + num(b), series(s.pvtTemps, b, section)});
-    for (int b = 0; b < 3; ++b)
-        items.append(Item{"PVT_V" + num(b), series(s.pvtVolts, b, section)});
-    items.append(Item{"MW", "1363456 1366788 1361223"});
-    for (int b = 0; b < 3; ++b)
-        items.append(Item{"MW" + num(b), series(s.moduleWork, b, section)});
-    items.append(Item{"CRC", "0 0 0"});
-    for (int b = 0; b < 3; ++b)
-        items.append(Item{"FACOPTS" + num(b), ""});
-    for (int b = 0; b < 3; ++b)
-        items.append(Item{"ATAOPTS" + num(b), "-c 1 -f " + num(int(s.frequency)) + " -v " + num(s.voltage)});
-    items += Items{
-        {"ADJ", "1"},
-        {"COP", "0 0 0"},
-        {"MPO", "3300"},
-        {"MVL", "87"},
-    };
-    for (int b = 0; b < 3; ++b)
-        items.append(Item{"ATABD" + num(b), series(s.boardFreqs, b, section)});
-    items.append(Item{"WORKMODE", num(s.workMode)});
-    items.append(Item{"HS_RCD0", "Tenv:" + num(s.ambientTemp) + " Tmax:" + num(tmax) + " Fan:" + num(s.fanPercent) +
-                                 " GHS:" + fixed2(ghs) + " P_P:2809"});
-    return items;
+        w.item(fans[i], num(idle ? s.fanRpm[i] / 3 : s.fanRpm[i]));
+    w.item("FanR", num(idle ? 15 : s.fanPercent) + '%');
+    w.item("Vo", num(s.voltage));
+    w.item("PS", "0 1213 1273 220 " + num(idle ? 0 : 2700 + s.voltage) + " 1272 2849");
+    w.boards("PLL", s.plls, section);
+    w.item("GHSspd", fixed2(ghs));
+    w.item("DHspd", idle ? "0.000%" : "0.736%");
+    w.item("GHSmm", fixed2(idle ? 0.0 : s.ghsAvg * 1.01));
+    w.item("GHSavg", fixed2(idle ? 0.0 : s.ghsAvg));
+    w.item("WU", fixed2(idle ? 0.0 : s.ghsAvg * 13.97));
+    w.item("Freq", fixed2(s.frequency));
+    w.item("Led", s.led ? "1" : "0");
+    w.item("MGHS", third + ' ' + third + ' ' + third);
+    w.item("MTmax", num(tmax) + ' ' + num(tmax - 1) + ' ' + num(tmax - 2));
+    w.item("MTavg", num(tavg) + ' ' + num(tavg - 1) + ' ' + num(tavg + 1));
+    w.item("TA", num(s.targetTemp));
+    w.item("Core", s.coreName.toLatin1());
+    w.item("PING", num(60 + section));
+    w.item("POWS", "0");
+    w.item("EEPROM", "160 160 160");
+    w.item("HASHS", "0 0 0");
+    w.item("POOLS", "0");
+    w.item("SoftOFF", s.sleeping ? "1" : "0");
+    w.item("ECHU", "0 0 0");
+    w.item("ECMM", "0");
+    w.boards("SF", s.boardFreqs, section);
+    w.boards("PVT_T", s.pvtTemps, section);
+    w.boards("PVT_V", s.pvtVolts, section);
+    w.item("MW", "1363456 1366788 1361223");
+    w.boards("MW", s.moduleWork, section);
+    w.item("CRC", "0 0 0");
+    for (const char *tag : {"FACOPTS0", "FACOPTS1", "FACOPTS2"})
+        w.item(tag, "");
+    const QByteArray options = "-c 1 -f " + num(int(s.frequency)) + " -v " + num(s.voltage);
+    for (const char *tag : {"ATAOPTS0", "ATAOPTS1", "ATAOPTS2"})
+        w.item(tag, options);
+    w.item("ADJ", "1");
+    w.item("COP", "0 0 0");
+    w.item("MPO", "3300");
+    w.item("MVL", "87");
+    w.boards("ATABD", s.boardFreqs, section);
+    w.item("WORKMODE", num(s.workMode));
+    w.item("HS_RCD0", "Tenv:" + num(s.ambientTemp) + " Tmax:" + num(tmax) + " Fan:" + num(s.fanPercent) +
+                          " GHS:" + fixed2(ghs) + " P_P:2809");
 }
 
-QByteArray statusSections(const MinerState &s, const MinerBehavior &b, qint64 nowMs)
+void appendSections(QByteArray &text, const MinerState &s, const MinerBehavior &b, qint64 nowMs)
 {
     const QByteArray separator = separatorOf(b.separator);
     const int sections = qBound(1, b.statusSections, 6);
-    QByteArray text;
     for (int section = 0; section < sections; ++section) {
         if (section)
             text.append(',');
         text.append("MM ID").append(num(section)).append('=');
-        Items items = statusItems(s, section, nowMs);
+        ItemWriter writer(text, separator);
+        writeSection(writer, s, section, nowMs);
         if (section == 0 && b.estatsPaddingBytes > 0)
-            items.append(Item{"DBGLOG", QByteArray(b.estatsPaddingBytes, 'a')});
-        text.append(joinItems(items, separator));
+            writer.item("DBGLOG", QByteArray(b.estatsPaddingBytes, 'a'));
     }
     text.append(",MM Count=").append(num(sections));
-    return text;
 }
 
 QByteArray versionField(const MinerState &s, const char *key)
@@ -203,8 +204,8 @@ QByteArray versionField(const MinerState &s, const char *key)
     return "2"; // UPAPI
 }
 
-const char *const kVersionKeys[] = {"CGMiner", "API", "STM8", "PROD", "MODEL", "HWTYPE",
-                                    "SWTYPE", "VERSION", "LOADER", "DNA", "MAC", "UPAPI"};
+const char *const kVersionKeys[] = {"CGMiner", "API",     "STM8",   "PROD", "MODEL", "HWTYPE",
+                                    "SWTYPE",  "VERSION", "LOADER", "DNA",  "MAC",   "UPAPI"};
 
 // One pool entry as (key, JSON value) pairs in the order the miner writes them.
 QList<std::pair<QByteArray, QByteArray>> poolFields(const SimPool &p, int slot, qint64 nowSec)
@@ -239,8 +240,9 @@ QList<std::pair<QByteArray, QByteArray>> poolFields(const SimPool &p, int slot, 
         {"Work Difficulty", jsonDouble(p.workDifficulty)},
         {"Has Stratum", b(true)},
         {"Stratum Active", b(p.stratumActive)},
-        {"Stratum URL", s(p.stratumActive ? QString(p.url).remove(QStringLiteral("stratum+tcp://")).section(QLatin1Char(':'), 0, 0)
-                                          : QString())},
+        {"Stratum URL",
+         s(p.stratumActive ? QString(p.url).remove(QStringLiteral("stratum+tcp://")).section(QLatin1Char(':'), 0, 0)
+                           : QString())},
         {"Stratum Difficulty", jsonDouble(p.stratumDifficulty)},
         {"Has Vmask", b(true)},
         {"Has GBT", b(false)},
@@ -281,9 +283,9 @@ QByteArray MinerReplies::estats(const MinerState &s, const MinerBehavior &b, qin
 {
     const QByteArray elapsed = num(s.uptimeSec(nowMs));
     QByteArray text = statusText('S', 70, QStringLiteral("CGMiner stats"), nowMs);
-    text.append("STATS=0,ID=ASC0,Elapsed=" + elapsed +
-                ",Calls=0,Wait=0.000000,Max=0.000000,Min=99999999.000000,");
-    text.append(statusSections(s, b, nowMs));
+    text.append("STATS=0,ID=ASC0,Elapsed=" + elapsed + ",Calls=0,Wait=0.000000,Max=0.000000,Min=99999999.000000,");
+    text.reserve(9000 * qBound(1, b.statusSections, 6) + qMax(0, b.estatsPaddingBytes));
+    appendSections(text, s, b, nowMs);
     text.append(",Smart Speed=1,Connection Overloaded=false,Voltage Level Offset=0,Nonce Mask=25,"
                 "USB Pipe=0,USB Delay=r0 0.000000 w0 0.000000,USB tmo=0 0|");
     text.append("STATS=1,ID=POOL0,Elapsed=" + elapsed +
@@ -291,15 +293,16 @@ QByteArray MinerReplies::estats(const MinerState &s, const MinerBehavior &b, qin
                 "Pool Wait=0.000000,Pool Max=0.000000,Pool Min=99999999.000000,Pool Av=0.000000,"
                 "Work Had Roll Time=false,Work Can Roll=false,Work Had Expire=false,Work Roll Time=0,"
                 "Work Diff=131072.00000000,Min Diff=131072.00000000,Max Diff=131072.00000000,"
-                "Min Diff Count=1,Max Diff Count=1,Times Sent=" + num(s.localWork / 7) +
-                ",Bytes Sent=" + num(s.localWork * 19) + ",Times Recv=" + num(s.localWork / 5) +
+                "Min Diff Count=1,Max Diff Count=1,Times Sent=" +
+                num(s.localWork / 7) + ",Bytes Sent=" + num(s.localWork * 19) + ",Times Recv=" + num(s.localWork / 5) +
                 ",Bytes Recv=" + num(s.localWork * 23) + "|");
     return text;
 }
 
 QByteArray MinerReplies::versionJson(const MinerState &s, qint64 nowMs)
 {
-    QByteArray text = "{\"STATUS\":[" + jsonStatus('S', 22, QStringLiteral("CGMiner versions"), nowMs) + "],\"VERSION\":[{";
+    QByteArray text =
+        "{\"STATUS\":[" + jsonStatus('S', 22, QStringLiteral("CGMiner versions"), nowMs) + "],\"VERSION\":[{";
     bool first = true;
     for (const char *key : kVersionKeys) {
         if (!first)
@@ -321,8 +324,8 @@ QByteArray MinerReplies::versionText(const MinerState &s, qint64 nowMs)
 QByteArray MinerReplies::poolsJson(const MinerState &s, const QList<int> &wanted, qint64 nowMs)
 {
     const QList<int> listed = listedSlots(s, wanted);
-    QByteArray text = "{\"STATUS\":[" +
-                      jsonStatus('S', 7, QStringLiteral("%1 Pool(s)").arg(listed.size()), nowMs) + "],\"POOLS\":[";
+    QByteArray text =
+        "{\"STATUS\":[" + jsonStatus('S', 7, QStringLiteral("%1 Pool(s)").arg(listed.size()), nowMs) + "],\"POOLS\":[";
     for (qsizetype i = 0; i < listed.size(); ++i) {
         if (i)
             text.append(',');

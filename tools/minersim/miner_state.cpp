@@ -62,7 +62,8 @@ SimPool makePool(QRandomGenerator &rng, int slot)
     pool.stratumDifficulty = 131072.0;
     pool.stratumActive = slot == 0;
     pool.bestShare = 1000000 + rng.bounded(900000000);
-    pool.poolRejectedPercent = pool.accepted ? 100.0 * double(pool.rejected) / double(pool.accepted + pool.rejected) : 0;
+    pool.poolRejectedPercent =
+        pool.accepted ? 100.0 * double(pool.rejected) / double(pool.accepted + pool.rejected) : 0;
     pool.currentBlockHeight = 840000 + rng.bounded(1000);
     return pool;
 }

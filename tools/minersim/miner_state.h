@@ -62,15 +62,15 @@ struct MinerState {
     bool led = false;
     bool sleeping = false;
     qint64 sleptAtSec = 0;
-    int workMode = 1;    // 0 normal, 1 high performance, 2 power mode
-    int powerLevel = 0;  // meaningful in power mode
+    int workMode = 1;     // 0 normal, 1 high performance, 2 power mode
+    int powerLevel = 0;   // meaningful in power mode
     int ambientTemp = 25; // the Temp item
     int maxTemp = 80;     // TMax
     int avgTemp = 70;     // TAvg
     int targetTemp = 75;  // TA
     QList<int> fanRpm{4000, 4000, 4000, 4000};
     int fanPercent = 55;
-    double ghsAvg = 0;    // TH/s-class hashrates in GH/s
+    double ghsAvg = 0; // TH/s-class hashrates in GH/s
     double frequency = 0;
     int voltage = 0;
     int memFree = 0;
@@ -87,25 +87,25 @@ struct MinerState {
     int rebootCount = 0;
 
     // firmware upload
-    QByteArray firmware;          // the last completed file (empty while the first upload runs)
-    qint64 firmwareReceived = 0;  // distinct bytes received of the current upload
-    qint64 firmwareSize = 0;      // file size announced by the current upload
+    QByteArray firmware;         // the last completed file (empty while the first upload runs)
+    qint64 firmwareReceived = 0; // distinct bytes received of the current upload
+    qint64 firmwareSize = 0;     // file size announced by the current upload
     bool firmwareComplete = false;
     bool firmwareAccepted = false; // completed and not rejected
     int firmwareChunks = 0;        // chunk commands accepted for the current upload
     quint32 firmwareUid = 0;
 
     // what the miner was told
-    QStringList history;            // commands as received, oldest first (upgrade chunks abbreviated)
-    QHash<QString, int> counts;     // per trimmed command text (all upgrade chunks under "ascset|0,upgrade")
-    int connections = 0;            // connections that sent a command
+    QStringList history;        // commands as received, oldest first (upgrade chunks abbreviated)
+    QHash<QString, int> counts; // per trimmed command text (all upgrade chunks under "ascset|0,upgrade")
+    int connections = 0;        // connections that sent a command
 
     // fixed per-board series of the status report, made once per miner
-    QList<QByteArray> pvtTemps;     // PVT_T0..2
-    QList<QByteArray> pvtVolts;     // PVT_V0..2
-    QList<QByteArray> moduleWork;   // MW0..2
-    QList<QByteArray> boardFreqs;   // SF0..2 and ATABD0..2
-    QList<QByteArray> plls;         // PLL0..2
+    QList<QByteArray> pvtTemps;   // PVT_T0..2
+    QList<QByteArray> pvtVolts;   // PVT_V0..2
+    QList<QByteArray> moduleWork; // MW0..2
+    QList<QByteArray> boardFreqs; // SF0..2 and ATABD0..2
+    QList<QByteArray> plls;       // PLL0..2
 
     int count(const QString &command) const { return counts.value(command); }
     qint64 uptimeSec(qint64 nowMs) const;

@@ -8,10 +8,7 @@
 // loopback range, a malformed range, a port already taken, too few file descriptors.
 class MinerSimError : public std::runtime_error {
 public:
-    explicit MinerSimError(const QString &message)
-        : std::runtime_error(message.toStdString())
-    {
-    }
+    explicit MinerSimError(const QString &message) : std::runtime_error(message.toStdString()) {}
 
     QString message() const { return QString::fromUtf8(what()); }
 };

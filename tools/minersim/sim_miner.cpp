@@ -49,9 +49,7 @@ QByteArray withNulsInside(QByteArray bytes)
 } // namespace
 
 SimMiner::SimMiner(MinerState state, MinerBehavior behavior, const FarmDelays *delays)
-    : m_state(std::move(state))
-    , m_behavior(std::move(behavior))
-    , m_delays(delays)
+    : m_state(std::move(state)), m_behavior(std::move(behavior)), m_delays(delays)
 {
 }
 
@@ -97,6 +95,13 @@ void SimMiner::setBehavior(const MinerBehavior &behavior)
 {
     QMutexLocker lock(&m_mutex);
     m_behavior = behavior;
+    m_attempts = 0;
+}
+
+void SimMiner::updateBehavior(const std::function<void(MinerBehavior &)> &change)
+{
+    QMutexLocker lock(&m_mutex);
+    change(m_behavior);
     m_attempts = 0;
 }
 

@@ -25,7 +25,9 @@ public:
     MinerState state() const;
     void updateState(const std::function<void(MinerState &)> &change);
     MinerBehavior behavior() const;
-    void setBehavior(const MinerBehavior &behavior); // also restarts the attempt count
+    // Both also restart the count of attempts (MinerBehavior::answerOnAttempt).
+    void setBehavior(const MinerBehavior &behavior);
+    void updateBehavior(const std::function<void(MinerBehavior &)> &change);
 
     // Whether the bytes received so far hold a whole command. There is no terminator on the
     // wire: a JSON command is whole when its braces balance, an upgrade chunk when its

@@ -129,10 +129,9 @@ QByteArray SimMiner::setpool(const QString &param, qint64 nowMs)
     pool.password = parts.mid(5).join(QLatin1Char(','));
     pool.accepted = pool.rejected = pool.stale = pool.diff1Shares = 0;
     pool.difficultyAccepted = pool.difficultyRejected = pool.difficultyStale = 0;
-    return MinerReplies::ascInfo(QStringLiteral("success setpool\npool%1 url: %2\npool%1 user: %3\n")
-                                     .arg(index)
-                                     .arg(pool.url, pool.user),
-                                 nowMs);
+    return MinerReplies::ascInfo(
+        QStringLiteral("success setpool\npool%1 url: %2\npool%1 user: %3\n").arg(index).arg(pool.url, pool.user),
+        nowMs);
 }
 
 QByteArray SimMiner::modeAck(const QString &name, int value, qint64 nowMs) const
@@ -196,5 +195,6 @@ QByteArray SimMiner::upgrade(const QString &param, qint64 nowMs)
     m_state.firmwareAccepted = !m_behavior.rejectLastFirmwareChunk;
     if (!m_state.firmwareAccepted)
         return MinerReplies::ascError(QStringLiteral("upgrade failed: firmware check failed"), nowMs);
-    return MinerReplies::ascInfo(QStringLiteral("success upgrade complete, %1 bytes").arg(m_state.firmware.size()), nowMs);
+    return MinerReplies::ascInfo(QStringLiteral("success upgrade complete, %1 bytes").arg(m_state.firmware.size()),
+                                 nowMs);
 }

@@ -56,9 +56,6 @@ QString HiCache::storageDirectory()
 {
     if (!s_directory.isEmpty())
         return s_directory;
-    const QString fromEnv = qEnvironmentVariable("TALLOW_CONFIG_DIR");
-    if (!fromEnv.isEmpty())
-        return fromEnv;
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
 }
 

@@ -13,11 +13,11 @@ class QSettings;
 // The per-user key-value settings store: texts, integers and booleans under text keys.
 //
 // Storage: one INI file, "tallow.ini", created readable and writable by its owner only
-// (mode 0600; a directory we create is 0700). Its directory is, first match wins:
-//   1. the directory given to setStorageDirectory() (a demo or a test runs on an isolated
-//      profile directory this way);
-//   2. the directory named by the environment variable TALLOW_CONFIG_DIR;
-//   3. the per-user configuration directory, QStandardPaths::AppConfigLocation.
+// (mode 0600; a directory we create is 0700), in the per-user configuration directory
+// (QStandardPaths::AppConfigLocation) unless setStorageDirectory() names another one -
+// HiProfile does that for an isolated profile directory (TALLOW_PROFILE_DIR), tests for a
+// temporary directory.
+//
 // Every write goes to the file before the call returns, atomically (a temporary file
 // renamed over the old one), so a crash loses no setting and never leaves half a file.
 //
@@ -61,9 +61,8 @@ public:
     // The instance; created and loaded on first use.
     static HiCache *getInstance();
 
-    // Directory of the INI file for the next load; an empty path restores the default
-    // (TALLOW_CONFIG_DIR, then the per-user configuration directory). A loaded store keeps
-    // its file: call reset() to switch.
+    // Directory of the INI file for the next load; an empty path restores the per-user
+    // configuration directory. A loaded store keeps its file: call reset() to switch.
     static void setStorageDirectory(const QString &path);
     // The directory the next load uses.
     static QString storageDirectory();

@@ -23,7 +23,34 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-QString errorText(int error) { return QString::fromStdString(std::generic_category().message(error)); }
+#ifdef MSG_NOSIGNAL
+constexpr int kSendFlags = MSG_NOSIGNAL; // a peer that vanished must not raise SIGPIPE
+#else
+constexpr int kSendFlags = 0;
+#endif
+
+int openSocket(int family)
+{
+#ifdef SOCK_NONBLOCK
+    return ::socket(family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+#else
+    const int fd = ::socket(family, SOCK_STREAM, 0);
+    if (fd >= 0) {
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+        fcntl(fd, F_SETFD, FD_CLOEXEC);
+#ifdef SO_NOSIGPIPE
+        const int one = 1;
+        setsockopt(fd, SOL_SOCKET, SO_NOSIGPIPE, &one, sizeof one);
+#endif
+    }
+    return fd;
+#endif
+}
+
+QString errorText(int error)
+{
+    return QString::fromStdString(std::generic_category().message(error));
+}
 
 // The exchange's connection; destroyed on every path out of the exchange.
 class Connection final {
@@ -98,7 +125,7 @@ bool waitFor(int fd, short events, Clock::time_point deadline)
 
 bool connectWithin(Connection &c, const sockaddr_storage &address, socklen_t length, QString *error)
 {
-    c.fd = ::socket(address.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    c.fd = openSocket(address.ss_family);
     if (c.fd < 0) {
         *error = errorText(errno);
         return false;
@@ -129,7 +156,7 @@ bool writeAll(const Connection &c, const QByteArray &bytes, Clock::time_point de
 {
     qsizetype sent = 0;
     while (sent < bytes.size()) {
-        const ssize_t n = ::send(c.fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+        const ssize_t n = ::send(c.fd, bytes.constData() + sent, size_t(bytes.size() - sent), kSendFlags);
         if (n >= 0) {
             sent += n;
             continue;
@@ -171,7 +198,10 @@ Received receiveAll(const Connection &c, QByteArray *buffer, Clock::time_point d
     }
 }
 
-QString where(const QString &host, int port) { return QStringLiteral(" (%1:%2)").arg(host).arg(port); }
+QString where(const QString &host, int port)
+{
+    return QStringLiteral(" (%1:%2)").arg(host).arg(port);
+}
 
 } // namespace
 
@@ -194,7 +224,8 @@ std::optional<QString> TcpUtils::sendTcpRequest(const QString &host, int port, c
     case Received::TimedOut:
         return std::nullopt; // what arrived without a close is dropped
     case Received::TooLarge:
-        Logger::log(QStringLiteral("TCP 错误1: reply larger than %1 bytes, dropped").arg(maxReplyBytes) + where(host, port));
+        Logger::log(QStringLiteral("TCP 错误1: reply larger than %1 bytes, dropped").arg(maxReplyBytes) +
+                    where(host, port));
         return std::nullopt;
     case Received::Failed:
         Logger::log(QStringLiteral("TCP 错误1: ") + error + where(host, port));

@@ -1,0 +1,69 @@
+#include "engine/worker_thread.h"
+
+#include "utils/logger.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <exception>
+
+struct WorkerThread::State {
+    std::atomic_bool finished{false};
+};
+
+std::shared_ptr<WorkerThread> WorkerThread::start(const QString &name, Entry entry, MessagePort::Sender sender)
+{
+    std::shared_ptr<WorkerThread> worker(new WorkerThread());
+    worker->m_name = name;
+    worker->m_sender = sender;
+    worker->m_stop = std::make_shared<std::atomic_bool>(false);
+    worker->m_state = std::make_shared<State>();
+
+    auto state = worker->m_state;
+    auto stop = worker->m_stop;
+    QThread *thread = QThread::create([name, entry = std::move(entry), sender, stop, state]() mutable {
+        WorkerContext context(name, sender, stop);
+        try {
+            entry(context);
+        } catch (const std::exception &e) {
+            Logger::log(QStringLiteral("工作线程异常退出[%1]: %2").arg(name, QString::fromUtf8(e.what())));
+        } catch (...) {
+            Logger::log(QStringLiteral("工作线程异常退出[%1]").arg(name));
+        }
+        state->finished = true;
+    });
+    thread->setObjectName(name);
+    // The thread object deletes itself once the entry function has returned,
+    // whether or not anybody still holds the WorkerThread.
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
+    return worker;
+}
+
+WorkerThread::~WorkerThread()
+{
+    stop();
+}
+
+void WorkerThread::stop()
+{
+    if (m_stop)
+        m_stop->store(true);
+    m_sender.stop();
+}
+
+bool WorkerThread::isFinished() const
+{
+    return m_state && m_state->finished.load();
+}
+
+bool WorkerThread::wait(int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!isFinished()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(2);
+    }
+    return true;
+}

@@ -1,0 +1,113 @@
+#include "engine/message_port.h"
+#include "engine/worker_thread.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <atomic>
+#include <vector>
+
+class TestMessagePort : public QObject {
+    Q_OBJECT
+
+private slots:
+    void deliversInOrderOnOwnThreadAfterHandlerInstalled()
+    {
+        MessagePort port;
+        auto sender = port.sender();
+        // Sent before any handler: they must wait, not vanish.
+        QVERIFY(sender.send({0, QStringLiteral("a")}));
+        QVERIFY(sender.send({0, QStringLiteral("b")}));
+        QCoreApplication::processEvents();
+
+        QStringList got;
+        QThread *handlerThread = nullptr;
+        port.setHandler([&](const MessagePort::Message &m) {
+            got << m.at(1).toString();
+            handlerThread = QThread::currentThread();
+        });
+        QVERIFY(sender.send({1, QStringLiteral("c")}));
+        QTRY_COMPARE(got, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+        QCOMPARE(handlerThread, QThread::currentThread());
+    }
+
+    void workersInterleaveButEachKeepsItsOrder()
+    {
+        MessagePort port;
+        QHash<QString, QList<int>> seen;
+        int finished = 0;
+        port.setHandler([&](const MessagePort::Message &m) {
+            if (m.at(0).toInt() == 1) {
+                ++finished;
+                return;
+            }
+            const QVariantList payload = m.at(1).toList();
+            seen[payload.at(0).toString()] << payload.at(1).toInt();
+        });
+        std::vector<std::shared_ptr<WorkerThread>> workers;
+        for (int w = 1; w <= 6; ++w) {
+            workers.push_back(WorkerThread::start(
+                QStringLiteral("w%1").arg(w),
+                [](WorkerContext &ctx) {
+                    for (int i = 0; i < 500; ++i)
+                        ctx.send({0, QVariantList{ctx.name(), i}});
+                    ctx.send({1, ctx.name()});
+                },
+                port.sender()));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(finished, 6, 20000);
+        for (auto it = seen.cbegin(); it != seen.cend(); ++it) {
+            QCOMPARE(it->size(), 500);
+            for (int i = 0; i < 500; ++i)
+                QCOMPARE(it->at(i), i);
+        }
+    }
+
+    void stoppedWorkerIsSilentEvenForQueuedMessages()
+    {
+        MessagePort port;
+        int delivered = 0;
+        port.setHandler([&](const MessagePort::Message &) { ++delivered; });
+        std::atomic_bool release{false};
+        auto worker = WorkerThread::start(
+            QStringLiteral("slow"),
+            [&release](WorkerContext &ctx) {
+                ctx.send({0, 1}); // queued, not yet delivered when stopped below
+                while (!release.load())
+                    QThread::msleep(1);
+                QVERIFY(ctx.stopRequested());
+                QVERIFY(!ctx.send({0, 2}));
+            },
+            port.sender());
+        QTRY_COMPARE(port.pendingCount() + delivered, 1);
+        worker->stop();
+        release = true;
+        QVERIFY(worker->wait(5000));
+        QCoreApplication::processEvents();
+        QCOMPARE(delivered, 0);
+    }
+
+    void closedPortDropsEverything()
+    {
+        MessagePort port;
+        int delivered = 0;
+        auto sender = port.sender();
+        sender.send({0, 1});
+        port.close();
+        port.setHandler([&](const MessagePort::Message &) { ++delivered; });
+        QVERIFY(!sender.send({0, 2}));
+        QCoreApplication::processEvents();
+        QCOMPARE(delivered, 0);
+    }
+
+    void throwingEntryEndsTheWorkerQuietly()
+    {
+        MessagePort port;
+        auto worker = WorkerThread::start(
+            QStringLiteral("bad"), [](WorkerContext &) { throw std::runtime_error("boom"); }, port.sender());
+        QVERIFY(worker->wait(5000));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMessagePort)
+#include "test_message_port.moc"
