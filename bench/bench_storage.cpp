@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -32,18 +33,47 @@ const QString kPlace = QStringLiteral("0f3c9a4e2b7d4c1e9a6b5d8e7f2a1c3b");
 const QString kSegment = QStringLiteral("10.10.0-255.0-255");
 int g_dbCounter = 0;
 
-double median(std::vector<double> values)
+double threadCpuMs()
 {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
-double timeMs(const std::function<void()> &work)
+// Wall time and this thread's CPU time: on a busy machine the wall time also holds
+// the time that other processes had the cores, and the disk's waits.
+struct Timing {
+    double wallMs = 0;
+    double cpuMs = 0;
+};
+
+Timing timeIt(const std::function<void()> &work)
 {
+    const double cpuStart = threadCpuMs();
     QElapsedTimer timer;
     timer.start();
     work();
-    return double(timer.nsecsElapsed()) / 1e6;
+    return {double(timer.nsecsElapsed()) / 1e6, threadCpuMs() - cpuStart};
+}
+
+Timing median(const std::vector<Timing> &timings)
+{
+    std::vector<double> wall, cpu;
+    for (const Timing &t : timings) {
+        wall.push_back(t.wallMs);
+        cpu.push_back(t.cpuMs);
+    }
+    std::sort(wall.begin(), wall.end());
+    std::sort(cpu.begin(), cpu.end());
+    return {wall[wall.size() / 2], cpu[cpu.size() / 2]};
+}
+
+double maxWall(const std::vector<Timing> &timings)
+{
+    double m = 0;
+    for (const Timing &t : timings)
+        m = std::max(m, t.wallMs);
+    return m;
 }
 
 // A fresh database file in its own directory.
@@ -71,21 +101,21 @@ QList<ScanIpModel> farmAddresses()
     return rows;
 }
 
-double storeBatched(const QString &root, const QList<ScanIpModel> &rows, bool rollbackJournal = false)
+Timing storeBatched(const QString &root, const QList<ScanIpModel> &rows, bool rollbackJournal = false)
 {
     HiDBManager *db = freshDatabase(root);
     ScanIpDao dao(db);
     if (rollbackJournal)
         db->execScript(QStringLiteral("PRAGMA journal_mode=DELETE;PRAGMA synchronous=FULL;"));
-    return timeMs([&] { dao.saveBatchScanIp(rows); });
+    return timeIt([&] { dao.saveBatchScanIp(rows); });
 }
 
 // The same inserts, all in one transaction: what SQLite needs at least on this disk.
-double storeSingleTransaction(const QString &root, const QList<ScanIpModel> &rows)
+Timing storeSingleTransaction(const QString &root, const QList<ScanIpModel> &rows)
 {
     HiDBManager *db = freshDatabase(root);
     ScanIpDao dao(db);
-    return timeMs([&] {
+    return timeIt([&] {
         QSqlQuery insert = db->prepare(QStringLiteral("INSERT INTO ") + TableName::scanIp()
                                        + QStringLiteral(" (id, placeId, ipSegment, ip, port) VALUES (?, ?, ?, ?, ?)"));
         db->transaction([&] {
@@ -143,37 +173,33 @@ QList<MachineLogModel> statusRows(int count, int abnormal)
     return rows;
 }
 
-struct PageTimes {
-    double medianMs;
-    double maxMs;
-};
-
-PageTimes timePage(MachineLogDao &dao, int page, int runs)
+std::vector<Timing> timePage(MachineLogDao &dao, int page, int runs)
 {
     dao.getMachineLogList(page, 20); // warm the page cache once
-    std::vector<double> times;
+    std::vector<Timing> times;
     for (int i = 0; i < runs; ++i) {
-        times.push_back(timeMs([&] {
+        times.push_back(timeIt([&] {
             const auto rows = dao.getMachineLogList(page, 20);
             if (rows.size() != 20)
                 std::fprintf(stderr, "unexpected page size %lld\n", qlonglong(rows.size()));
         }));
     }
-    return {median(times), *std::max_element(times.begin(), times.end())};
+    return times;
 }
 
-double logLineUs()
+// One log line of a page query, console and file: part of every page's time.
+Timing logLine()
 {
     const QString line = QStringLiteral("要查询的SQL: ")
                          + HiDBManager::describe(QStringLiteral("SELECT * FROM tb_machine_log WHERE placeId = ? ORDER BY "
                                                                 "(execType IS NULL OR execType = ''), id LIMIT ? OFFSET ?"),
                                                  {kPlace, 20, 5980});
     const int n = 200;
-    return timeMs([&] {
-               for (int i = 0; i < n; ++i)
-                   Logger::log(line);
-           })
-           * 1000.0 / n;
+    const Timing all = timeIt([&] {
+        for (int i = 0; i < n; ++i)
+            Logger::log(line);
+    });
+    return {all.wallMs / n, all.cpuMs / n};
 }
 
 } // namespace
@@ -190,40 +216,47 @@ int main(int argc, char **argv)
 
     try {
         const QList<ScanIpModel> addresses = farmAddresses();
-        std::vector<double> batched, single;
+        std::vector<Timing> batched, single;
         for (int round = 0; round < 3; ++round) {
             batched.push_back(storeBatched(root.path(), addresses));
             single.push_back(storeSingleTransaction(root.path(), addresses));
         }
-        const double rollbackMs = storeBatched(root.path(), addresses, true);
-        const double storeMs = median(batched), floorMs = median(single);
-        const double ratio = storeMs / floorMs;
+        const Timing rollback = storeBatched(root.path(), addresses, true);
+        const Timing store = median(batched), floor = median(single);
+        const double ratio = store.wallMs / floor.wallMs;
 
         const int statusCount = 65536, abnormal = 300;
         HiDBManager *db = freshDatabase(root.path());
         MachineLogDao dao(db);
         dao.setPlaceIdProvider([] { return kPlace; });
         const QList<MachineLogModel> rows = statusRows(statusCount, abnormal);
-        const double saveStatusMs = timeMs([&] { dao.saveBatchMachineLog(rows); });
-        const PageTimes page1 = timePage(dao, 1, 21);
-        const PageTimes page300 = timePage(dao, 300, 21);
-        const double logUs = logLineUs();
+        const Timing saveStatus = timeIt([&] { dao.saveBatchMachineLog(rows); });
+        const std::vector<Timing> page1Runs = timePage(dao, 1, 21);
+        const std::vector<Timing> page300Runs = timePage(dao, 300, 21);
+        const Timing page1 = median(page1Runs), page300 = median(page300Runs);
+        const Timing log = logLine();
 
-        std::printf("\n(a) 65,536 scan addresses of %s                  median of 3\n", qPrintable(kSegment));
-        std::printf("    saveBatchScanIp, 100-row transactions (WAL, synchronous=NORMAL)  %8.1f ms\n", storeMs);
-        std::printf("    same rows, one single transaction (floor)                       %8.1f ms\n", floorMs);
-        std::printf("    ratio                                                            %8.2f\n", ratio);
-        std::printf("    for comparison: 100-row transactions, rollback journal + FULL   %8.1f ms\n", rollbackMs);
-        std::printf("(b) getMachineLogList over %d status rows, %d abnormal    median (max) of 21\n", statusCount,
-                    abnormal);
-        std::printf("    page 1   (20 rows)                                      %8.2f ms (%.2f)\n", page1.medianMs,
-                    page1.maxMs);
-        std::printf("    page 300 (20 rows, offset 5980)                         %8.2f ms (%.2f)\n", page300.medianMs,
-                    page300.maxMs);
-        std::printf("    of which one log line (console + file)                  %8.3f ms\n", logUs / 1000.0);
-        std::printf("    saving the %d status rows (saveBatchMachineLog)       %8.1f ms\n", statusCount, saveStatusMs);
-        std::printf("RESULT store_ms=%.0f floor_ms=%.0f ratio=%.2f page1_ms=%.2f page300_ms=%.2f\n", storeMs, floorMs,
-                    ratio, page1.medianMs, page300.medianMs);
+        std::printf("\n                                                              wall ms    cpu ms\n");
+        std::printf("(a) the 65,536 scan addresses of %s, median of 3\n", qPrintable(kSegment));
+        std::printf("    saveBatchScanIp, 100-row transactions (WAL, sync=NORMAL) %9.1f %9.1f\n", store.wallMs,
+                    store.cpuMs);
+        std::printf("    same rows, one single transaction (floor)                %9.1f %9.1f\n", floor.wallMs,
+                    floor.cpuMs);
+        std::printf("    ratio (wall)                                             %9.2f\n", ratio);
+        std::printf("    for comparison: 100-row transactions, rollback journal   %9.1f %9.1f\n", rollback.wallMs,
+                    rollback.cpuMs);
+        std::printf("      with synchronous=FULL (the SQLite defaults)\n");
+        std::printf("(b) getMachineLogList, 20 rows, over %d status rows (%d abnormal), median of 21\n",
+                    statusCount, abnormal);
+        std::printf("    page 1                                                   %9.2f %9.2f   max %.2f\n",
+                    page1.wallMs, page1.cpuMs, maxWall(page1Runs));
+        std::printf("    page 300 (offset 5980)                                   %9.2f %9.2f   max %.2f\n",
+                    page300.wallMs, page300.cpuMs, maxWall(page300Runs));
+        std::printf("    of which its one log line (console + file)               %9.3f %9.3f\n", log.wallMs, log.cpuMs);
+        std::printf("    (saving those %d rows, saveBatchMachineLog             %9.1f %9.1f)\n", statusCount,
+                    saveStatus.wallMs, saveStatus.cpuMs);
+        std::printf("RESULT store_ms=%.0f floor_ms=%.0f ratio=%.2f page1_ms=%.2f page300_ms=%.2f\n", store.wallMs,
+                    floor.wallMs, ratio, page1.wallMs, page300.wallMs);
     } catch (const HiError &e) {
         std::fprintf(stderr, "database error: %s\n", e.what());
         return 1;

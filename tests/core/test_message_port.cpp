@@ -67,22 +67,23 @@ private slots:
     {
         MessagePort port;
         int delivered = 0;
-        port.setHandler([&](const MessagePort::Message &) { ++delivered; });
         std::atomic_bool release{false};
         auto worker = WorkerThread::start(
             QStringLiteral("slow"),
             [&release](WorkerContext &ctx) {
-                ctx.send({0, 1}); // queued, not yet delivered when stopped below
+                ctx.send({0, 1}); // queued: no handler yet, so it waits in the port
                 while (!release.load())
                     QThread::msleep(1);
                 QVERIFY(ctx.stopRequested());
                 QVERIFY(!ctx.send({0, 2}));
             },
             port.sender());
-        QTRY_COMPARE(port.pendingCount() + delivered, 1);
+        QTRY_COMPARE(port.pendingCount(), 1);
         worker->stop();
+        port.setHandler([&](const MessagePort::Message &) { ++delivered; });
         release = true;
         QVERIFY(worker->wait(5000));
+        QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         QCOMPARE(delivered, 0);
     }

@@ -12,6 +12,7 @@
 #include "widget/translate_animation_widget.h"
 
 #include <QBoxLayout>
+#include <QImageReader>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QtTest>

@@ -1,5 +1,7 @@
 #include "engine/message_port.h"
 
+#include "utils/logger.h"
+
 #include <QMetaObject>
 #include <QMutex>
 #include <QMutexLocker>
@@ -7,6 +9,7 @@
 #include <QSet>
 
 #include <deque>
+#include <exception>
 
 struct MessagePort::Shared {
     QMutex mutex;
@@ -120,12 +123,23 @@ void MessagePort::drain()
             return;
         }
     }
+    // The handler may delete this port (a run that ends tears down its port), so what the
+    // rest of this pass needs is held here; and an exception must not unwind through the
+    // event loop, which would also leave the port stalled with drainScheduled set.
+    const std::shared_ptr<Shared> shared = m_shared;
+    const QPointer<MessagePort> self(this);
     const Handler handler = m_handler;
-    handler(message);
+    try {
+        handler(message);
+    } catch (const std::exception &e) {
+        Logger::log(QStringLiteral("消息处理出现异常 - ") + QString::fromUtf8(e.what()));
+    } catch (...) {
+        Logger::log(QStringLiteral("消息处理出现异常"));
+    }
 
-    QMutexLocker lock(&m_shared->mutex);
-    if (m_handler && !m_shared->closed && !m_shared->queue.empty())
+    QMutexLocker lock(&shared->mutex);
+    if (self && m_handler && !shared->closed && !shared->queue.empty())
         QMetaObject::invokeMethod(this, "drain", Qt::QueuedConnection);
     else
-        m_shared->drainScheduled = false;
+        shared->drainScheduled = false;
 }

@@ -37,6 +37,15 @@ std::shared_ptr<WorkerThread> WorkerThread::start(const QString &name, Entry ent
     // whether or not anybody still holds the WorkerThread.
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     thread->start();
+    // A system out of threads or memory makes start() fail with nothing but a warning;
+    // the entry never runs, so the caller must learn it here or wait forever.
+    if (!thread->isRunning() && !thread->isFinished()) {
+        delete thread;
+        worker->m_started = false;
+        worker->m_state->finished = true;
+        worker->stop();
+        Logger::log(QStringLiteral("工作线程启动失败[%1]").arg(name));
+    }
     return worker;
 }
 

@@ -40,6 +40,9 @@ public:
     ~WorkerThread();
 
     const QString &name() const { return m_name; }
+    // False when the system could not start the thread: the entry never ran and never
+    // will, so nothing it would have sent arrives. isFinished() is then true.
+    bool started() const { return m_started; }
     void stop();
     bool isFinished() const;
     // For tests and shutdown: waits up to timeoutMs for the thread to end.
@@ -52,4 +55,5 @@ private:
     MessagePort::Sender m_sender;
     std::shared_ptr<std::atomic_bool> m_stop;
     std::shared_ptr<State> m_state;
+    bool m_started = true;
 };

@@ -10,7 +10,7 @@ struct Entry {
     void *instance = nullptr;
     std::function<void *()> factory;
     std::function<void(void *)> dispose;
-    quint64 order = 0; // registration order, for clear()
+    quint64 serial = 0; // registration order (clear() goes backwards) and identity
 };
 
 std::unordered_map<std::type_index, Entry> &entries()
@@ -19,10 +19,10 @@ std::unordered_map<std::type_index, Entry> &entries()
     return map;
 }
 
-quint64 nextOrder()
+quint64 nextSerial()
 {
-    static quint64 order = 0;
-    return ++order;
+    static quint64 serial = 0;
+    return ++serial;
 }
 
 void disposeEntry(Entry &entry)
@@ -33,25 +33,27 @@ void disposeEntry(Entry &entry)
 
 } // namespace
 
-void ServiceRegistry::putEntry(std::type_index type, void *instance, Disposer dispose)
+quint64 ServiceRegistry::putEntry(std::type_index type, void *instance, Disposer dispose)
 {
     auto it = entries().find(type);
     if (it != entries().end()) {
         if (it->second.instance == instance)
-            return;
+            return it->second.serial;
         // Taken out of the table first: the old instance's onClose may look things up.
         Entry old = std::move(it->second);
         entries().erase(it);
         disposeEntry(old);
     }
-    entries()[type] = Entry{instance, {}, std::move(dispose), nextOrder()};
+    const quint64 serial = nextSerial();
+    entries()[type] = Entry{instance, {}, std::move(dispose), serial};
+    return serial;
 }
 
 void ServiceRegistry::putFactory(std::type_index type, std::function<void *()> factory, Disposer dispose)
 {
     if (entries().count(type))
         return;
-    entries()[type] = Entry{nullptr, std::move(factory), std::move(dispose), nextOrder()};
+    entries()[type] = Entry{nullptr, std::move(factory), std::move(dispose), nextSerial()};
 }
 
 void *ServiceRegistry::findEntry(std::type_index type)
@@ -84,10 +86,10 @@ bool ServiceRegistry::contains(std::type_index type, bool prepared)
     return !prepared || it->second.instance != nullptr;
 }
 
-bool ServiceRegistry::removeEntry(std::type_index type, void *onlyIf)
+bool ServiceRegistry::removeEntry(std::type_index type, quint64 onlySerial)
 {
     auto it = entries().find(type);
-    if (it == entries().end() || (onlyIf && it->second.instance != onlyIf))
+    if (it == entries().end() || (onlySerial && it->second.serial != onlySerial))
         return false;
     Entry entry = std::move(it->second);
     entries().erase(it);
@@ -95,20 +97,20 @@ bool ServiceRegistry::removeEntry(std::type_index type, void *onlyIf)
     return true;
 }
 
-void ServiceRegistry::watchOwner(std::type_index type, void *instance, QObject *owner)
+void ServiceRegistry::watchOwner(std::type_index type, quint64 serial, QObject *owner)
 {
     // The owner's destructor emits destroyed() before its children go; the registered
     // instance is not one of them (the registry owns it), so deleting it here is safe.
-    QObject::connect(owner, &QObject::destroyed, [type, instance] { removeEntry(type, instance); });
+    QObject::connect(owner, &QObject::destroyed, [type, serial] { removeEntry(type, serial); });
 }
 
 void ServiceRegistry::clear()
 {
     while (!entries().empty()) {
         auto latest = std::max_element(entries().begin(), entries().end(), [](const auto &a, const auto &b) {
-            return a.second.order < b.second.order;
+            return a.second.serial < b.second.serial;
         });
-        removeEntry(latest->first, nullptr);
+        removeEntry(latest->first, 0);
     }
 }
 

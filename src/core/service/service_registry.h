@@ -25,9 +25,9 @@ public:
     template <typename T>
     static T *put(T *instance, QObject *lifetimeOwner = nullptr)
     {
-        putEntry(std::type_index(typeid(T)), instance, disposer<T>());
+        const quint64 serial = putEntry(std::type_index(typeid(T)), instance, disposer<T>());
         if (lifetimeOwner)
-            watchOwner(std::type_index(typeid(T)), instance, lifetimeOwner);
+            watchOwner(std::type_index(typeid(T)), serial, lifetimeOwner);
         return instance;
     }
 
@@ -66,7 +66,7 @@ public:
     template <typename T>
     static bool remove()
     {
-        return removeEntry(std::type_index(typeid(T)), nullptr);
+        return removeEntry(std::type_index(typeid(T)), 0);
     }
 
     // Removes every entry, the latest registered first.
@@ -87,11 +87,12 @@ private:
         };
     }
 
-    static void putEntry(std::type_index type, void *instance, Disposer dispose);
+    // Each registration gets a serial number, never reused.
+    static quint64 putEntry(std::type_index type, void *instance, Disposer dispose);
     static void putFactory(std::type_index type, std::function<void *()> factory, Disposer dispose);
     static void *findEntry(std::type_index type);
     static bool contains(std::type_index type, bool prepared);
-    // Removes the entry; with `onlyIf`, only while it still holds that instance.
-    static bool removeEntry(std::type_index type, void *onlyIf);
-    static void watchOwner(std::type_index type, void *instance, QObject *owner);
+    // Removes the entry; with a serial, only while the entry is still that registration.
+    static bool removeEntry(std::type_index type, quint64 onlySerial);
+    static void watchOwner(std::type_index type, quint64 serial, QObject *owner);
 };

@@ -32,6 +32,8 @@ EstatsFieldScanner::EstatsFieldScanner(const QList<Field> &fields) : _nodes(1), 
 
 int EstatsFieldScanner::_child(int node, char16_t c) const
 {
+    if (node == 0)
+        return c < _rootChildren.size() ? _rootChildren[c] : -1;
     for (const auto &[ch, next] : _nodes[node].children)
         if (ch == c)
             return next;
@@ -46,6 +48,11 @@ int EstatsFieldScanner::_addChild(int node, char16_t c)
     _nodes.emplace_back();
     const int created = int(_nodes.size()) - 1;
     _nodes[node].children.append({c, created});
+    if (node == 0) {
+        if (c >= _rootChildren.size())
+            _rootChildren.resize(c + 1, -1);
+        _rootChildren[c] = created;
+    }
     return created;
 }
 
@@ -61,15 +68,10 @@ QStringList EstatsFieldScanner::scan(QStringView text) const
 void EstatsFieldScanner::_scanItems(QStringView text, QStringList &out) const
 {
     const QChar *s = text.data();
-    const qsizetype n = text.size();
     QVarLengthArray<bool, 128> done(_fieldCount, false);
     int remaining = _itemFieldCount;
-    qsizetype pos = 0;
-    while (remaining > 0) {
-        const qsizetype open = text.indexOf(u'[', pos);
-        if (open < 0)
-            return;
-        pos = open + 1;
+    for (qsizetype open = text.indexOf(u'['); open >= 0 && remaining > 0;) {
+        const qsizetype next = text.indexOf(u'[', open + 1);
 
         // Which tags, not yet found, end right before this "["?
         QVarLengthArray<int, 8> hits;
@@ -82,21 +84,20 @@ void EstatsFieldScanner::_scanItems(QStringView text, QStringList &out) const
                 if (!done[f])
                     hits.append(f);
         }
-        if (hits.isEmpty())
-            continue;
 
-        qsizetype close = open + 1;
-        while (close < n && s[close] != u'[' && s[close] != u']')
-            ++close;
-        if (close == n || s[close] != u']' || close == open + 1)
-            continue; // unclosed, nested or empty: look for the next occurrence
-        const QString value = text.sliced(open + 1, close - open - 1).toString();
-        for (int f : hits) {
-            out[f] = value;
-            done[f] = true;
-            --remaining;
+        // The value runs to the first "]" before the next "[", and is not empty;
+        // otherwise these tags wait for a later occurrence.
+        const qsizetype end = next < 0 ? text.size() : next;
+        const qsizetype close = hits.isEmpty() ? -1 : text.sliced(0, end).indexOf(u']', open + 1);
+        if (close > open + 1) {
+            const QString value = text.sliced(open + 1, close - open - 1).toString();
+            for (int f : hits) {
+                out[f] = value;
+                done[f] = true;
+                --remaining;
+            }
         }
-        pos = close + 1;
+        open = next;
     }
 }
 

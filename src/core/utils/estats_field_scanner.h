@@ -40,6 +40,7 @@ private:
     };
 
     std::vector<Node> _nodes;
+    std::vector<int> _rootChildren; // first step back from "[", by character
     QList<std::pair<int, Field>> _headerFields;
     int _itemFieldCount = 0;
     int _fieldCount = 0;

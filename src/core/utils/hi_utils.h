@@ -11,6 +11,7 @@
 //   hi_utils_command.cpp  - command templates
 //   hi_utils_segment.cpp  - IP segment validation
 //   hi_utils_format.cpp   - temperatures, time stamps, ids
+//   hi_utils_list.h/.cpp  - sharding and de-duplication of address lists
 class HiUtils final {
 public:
     // Fills "[%work_ip%]", "[%ip%]", "[%mask%]" and "[%gateway%]" from the device record.
@@ -30,4 +31,16 @@ public:
     // Record ids: UUID v4 as 32 lower-case hex digits, and the 36-character form.
     static QString uuidHex();
     static QString uuid36();
+
+    // Contiguous shards of ceil(L / count) elements, the last one shorter; fewer than count
+    // shards when the list is short (9 elements in 4 gives three shards of three). An empty
+    // list gives no shards; a count below 1 is logged and gives no shards either.
+    template <typename T>
+    static QList<QList<T>> splitList(const QList<T> &list, int count);
+
+    // The first row of each ip, in order of first appearance; rows without ip are dropped.
+    // A failure is logged and gives an empty list.
+    static QList<ScanIpModel> removeDuplicates(const QList<ScanIpModel> &rows);
 };
+
+#include "utils/hi_utils_list.h"

@@ -4,6 +4,55 @@
 #include "feedback/loading_overlay.h"
 #include "gallery/widget_showcase.h"
 #include "i18n/tr.h"
+#include "mvvm/binding/initial_binding.h"
+#include "mvvm/main/main_page.h"
+#include "mvvm/main/main_view_model.h"
+#include "mvvm/pc_navigator/pc_navigator_controller.h"
+#include "mvvm/pc_report/pc_report_page.h"
+#include "responsive/responsive_widget.h"
+#include "service/service_registry.h"
+#include "widget/modal_sheet_title.h"
+#include "widget/text_widget.h"
+
+#include <QVBoxLayout>
+
+namespace {
+
+// The window's main page with fresh controllers: the compact layout's view model is kept
+// for the whole run, so a previous picture's choice must not show.
+QWidget *freshMainPage()
+{
+    ServiceRegistry::remove<MainViewModel>();
+    InitialBinding().dependencies();
+    return new MainPage;
+}
+
+void chooseSettings(QWidget *)
+{
+    if (auto *desktop = ServiceRegistry::find<PcNavigatorController>())
+        desktop->handleScreenChanged(PcNavigatorController::kSetting);
+    ServiceRegistry::find<MainViewModel>()->changeIndex(MainViewModel::kSetting);
+}
+
+// A small sheet, presented as a dialog in the wide window and from the bottom in the narrow one.
+void openSheet(QWidget *window)
+{
+    auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 20, 0, 24);
+    auto *title = new ModalSheetTitle;
+    title->setTitleKey(QStringLiteral("发送指令"));
+    auto *text = new TextWidget;
+    text->setTextKey(QStringLiteral("此操作会打开浏览器"));
+    layout->addWidget(title);
+    layout->addSpacing(12);
+    layout->addWidget(text);
+    text->setContentsMargins(16, 0, 16, 0);
+    content->setMinimumSize(360, 160);
+    ResponsiveWidget::showModalSheet(window, content);
+}
+
+} // namespace
 
 // Adding a screen is one line: {"name", [] { return new MyPage; }}, with an optional
 // prepare step that runs once the page is shown in its window.
@@ -31,6 +80,10 @@ const QList<GalleryScreen> &galleryScreens()
              Loading::configure(window);
              Loading::error(Tr::t(QStringLiteral("请重试")));
          }},
+        {QStringLiteral("shell_home"), freshMainPage},
+        {QStringLiteral("shell_settings"), freshMainPage, chooseSettings},
+        {QStringLiteral("shell_modal_sheet"), freshMainPage, openSheet},
+        {QStringLiteral("pc_report"), [] { return new PcReportPage; }},
     };
     return screens;
 }

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "engine/batch_run.h"
+#include "engine/worker_multi_message_data.h"
+#include "model/machine_log_model.h"
+#include "model/pool_model.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// The batch command runner of the home page and of the schedules: turns the selected rows
+// into device records, cuts them into at most threadCount shards, runs one worker per
+// shard and counts each miner as a success or a failure ("未响应" and "失败" are failures).
+//
+// Lives on the UI thread and touches no view. The home controller connects:
+//  - runStarted(run): a run began (its progress() feeds the progress sheet);
+//  - summaryReady(successList, failList): the result summary of a finished run (not for
+//    the schedules' runs); failList holds the IPs that the "Check" action searches for;
+//  - alert(title, message): "请选择机器", "指令为空";
+//  - devicesSkipped(reason, ips): miners left out of an operation, the others go on.
+// Every method that starts something returns the run, or nullptr when nothing was
+// started (then no summary follows and the caller closes its progress sheet).
+class BatchRunner final : public QObject {
+    Q_OBJECT
+public:
+    // Seconds to pause after each miner of a reboot or wake run; may throw when the
+    // setting cannot be read. The default asks the registered PlaceService.
+    using ThreadDelayProvider = std::function<double()>;
+    // The thread count in force; the default is PlaceService::threadCount().
+    using ThreadCountProvider = std::function<int()>;
+
+    explicit BatchRunner(QObject *parent = nullptr);
+
+    void setThreadDelayProvider(ThreadDelayProvider provider);
+    void setThreadCountProvider(ThreadCountProvider provider);
+    int threadCount() const;
+
+    // ---- operations on selected rows ----------------------------------------------------
+    // LED on/off, reboot, DHCP, STATIC, sleep, wake ("1" "2" "3" "8" "10" "11" "12").
+    // No rows: alert "请选择机器". STATIC leaves out the miners without address, mask or
+    // gateway (alert naming them) and goes on with the others.
+    BatchRun *commonCommandAction(const QString &code, const QList<MachineLogModel> &rows);
+    // The three pools of the configuration and a reboot to every row's miner.
+    BatchRun *changePool(const PoolModel &pool, int workType, const QList<MachineLogModel> &rows);
+    // The mode (and level) commands, with a final reboot when restartType is 1.
+    BatchRun *saveSwitchMode(const QString &selectMode, const QString &powerLevel, int restartType,
+                             const QList<MachineLogModel> &rows);
+
+    // ---- runners ------------------------------------------------------------------------
+    // The common worker; the summary follows only when showSnackBar is true.
+    BatchRun *multiCommonAction(const BatchRun::Shards &shards, const QStringList &cmdList,
+                                bool showSnackBar = true);
+    // The common worker with a summary (pool change, IP change).
+    BatchRun *_multiChangePoolAction(const BatchRun::Shards &shards, const QStringList &cmdList);
+    // The mode worker with a summary.
+    BatchRun *_multiSwitchModeAction(const BatchRun::Shards &shards, const QStringList &cmdList);
+
+    // Starts a run of any worker; for the other operations of the engine (raw command,
+    // firmware upgrade, LED watch). nullptr when there are no shards.
+    BatchRun *startRun(const BatchRun::Shards &shards, const BatchRun::EntryFactory &factory,
+                       BatchRun::Handler onResults, BatchRun::Handler onBegin = {});
+    // A worker's start record: the shard, the commands and the pacing of reboot runs.
+    WorkerMultiMessageData workerData(const QList<ScanIpModel> &shard, const QStringList &cmdList) const;
+
+    // Sorts the miners of one results message: "未响应" and "失败" into failList, any
+    // other value into successList. A text that is not a result object ends the message
+    // (logged); the miners sorted before it stay sorted.
+    static void _parseResult(const QStringList &texts, QStringList &successList, QStringList &failList);
+
+signals:
+    void runStarted(BatchRun *run);
+    void summaryReady(const QStringList &successList, const QStringList &failList);
+    void alert(const QString &title, const QString &message);
+    // Selected miners that an operation had to leave out, with the reason (a text to
+    // translate): STATIC needs each miner's address, mask and gateway.
+    void devicesSkipped(const QString &reason, const QStringList &ips);
+
+private:
+    BatchRun *_runWithSummary(const BatchRun::Shards &shards, const QStringList &cmdList, bool modeWorker,
+                              bool showSnackBar);
+    bool _checkCommands(const QStringList &cmdList);
+    void _alertNoSelection();
+
+    ThreadDelayProvider m_threadDelay;
+    ThreadCountProvider m_threadCount;
+};

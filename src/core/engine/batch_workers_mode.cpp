@@ -1,0 +1,56 @@
+#include "engine/batch_workers.h"
+
+#include "engine/batch_result.h"
+#include "engine/mode_ack.h"
+#include "utils/hi_constant.h"
+#include "utils/logger.h"
+
+#include <QThread>
+
+void BatchWorkers::_workerMultiSwitchMode(const WorkerMultiMessageData &data, WorkerContext &context)
+{
+    const qsizetype total = data.devicesList.size();
+    for (qsizetype from = 0; from < total && !context.stopRequested(); from += kBlockSize) {
+        QStringList results;
+        for (qsizetype i = from; i < qMin(from + kBlockSize, total) && !context.stopRequested(); ++i) {
+            const ScanIpModel &device = data.devicesList.at(i);
+            if (!device.ip || device.ip->isEmpty()) {
+                Logger::log(QStringLiteral("[更改模式] - 机器没有IP, 跳过: ") + device.toString());
+                continue;
+            }
+            results << BatchResult::toText(*device.ip, _switchModeOne(device, data.cmdList));
+        }
+        context.send({0, results});
+    }
+    context.send({1, context.name()});
+}
+
+QString BatchWorkers::_switchModeOne(const ScanIpModel &device, const QStringList &cmdList)
+{
+    QString lastReply;
+    for (qsizetype k = 0; k < cmdList.size(); ++k) {
+        const QString &command = cmdList.at(k);
+        const bool finalReboot = k == cmdList.size() - 1 && command == HiConstant::CMD_REBOOT;
+        if (finalReboot) {
+            Logger::log(QStringLiteral("[更改模式] - 最后一条指令是重启, 延时100毫秒: ") + command);
+            QThread::msleep(kRebootLeadMs);
+        }
+        const std::optional<QString> reply = _send(device, command, kReplyTimeoutMs);
+        if (!reply || reply->isEmpty())
+            return HiConstant::resultNoResponse();
+        if (finalReboot) {
+            Logger::log(QStringLiteral("[更改模式] - 最后一条指令是重启: ") + command +
+                        QStringLiteral(" , 返回值是: ") + *reply);
+            return *reply;
+        }
+        if (!ModeAck::isAcknowledged(command, *reply)) {
+            Logger::log(QStringLiteral("[更改模式] - 指令执行失败了: ") + HiConstant::commandForLog(command) +
+                        QStringLiteral(" , 返回值是: ") + *reply);
+            return HiConstant::resultFailed();
+        }
+        Logger::log(QStringLiteral("[更改模式] - 指令执行成功: ") + HiConstant::commandForLog(command) +
+                    QStringLiteral(" , 返回值是: ") + *reply);
+        lastReply = *reply;
+    }
+    return lastReply;
+}

@@ -1,0 +1,329 @@
+#include "engine/scan_engine.h"
+
+#include "db/machine_log_dao.h"
+#include "db/scan_ip_dao.h"
+#include "engine/abnormal_classifier.h"
+#include "engine/scan_entry_parser.h"
+#include "service/place_service.h"
+#include "utils/hi_constant.h"
+#include "utils/hi_error.h"
+#include "utils/hi_utils.h"
+#include "utils/logger.h"
+#include "utils/tcp_utils.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <exception>
+
+const QString ScanEngine::kWorkerPrefix = QStringLiteral("scan-worker-");
+
+namespace {
+
+const QString kSegmentButton = QStringLiteral("segment_button");
+const QString kDataTable = QStringLiteral("data_table");
+const QString kDataPager = QStringLiteral("data_pager");
+const QString kProgress = QStringLiteral("scan_progress_indicator");
+
+QString errorText(const std::exception &e)
+{
+    return QString::fromUtf8(e.what());
+}
+
+// One of the three requests after "estats": its reply, or "" when there was none or the
+// exchange failed (logged with the request's own context).
+QString optionalRequest(const QString &ip, int port, QLatin1StringView command, const QString &failureLog)
+{
+    try {
+        return TcpUtils::sendTcpRequest(ip, port, QString(command), ScanEngine::kReplyTimeoutMs).value_or(QString());
+    } catch (const std::exception &e) {
+        Logger::log(failureLog + errorText(e));
+        return QString();
+    }
+}
+
+QString messageText(const MessagePort::Message &message)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray::fromVariantList(message)).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
+ScanEngine::ScanEngine(PlaceService *placeService, MachineLogDao *machineLogDao, ScanIpDao *scanIpDao,
+                       QObject *parent)
+    : QObject(parent), m_placeService(placeService), m_machineLogDao(machineLogDao), m_scanIpDao(scanIpDao),
+      m_workerStarter(&WorkerThread::start)
+{
+}
+
+ScanEngine::~ScanEngine()
+{
+    // Workers still running go silent; their threads end with their current exchange.
+    if (m_run) {
+        m_run->port->close();
+        for (const auto &worker : m_run->workers)
+            worker->stop();
+    }
+}
+
+void ScanEngine::setWorkerStarter(WorkerStarter starter)
+{
+    m_workerStarter = starter ? std::move(starter) : WorkerStarter(&WorkerThread::start);
+}
+
+bool ScanEngine::reScan()
+{
+    if (m_isScanning) {
+        // A second run would empty the table under the first and share its counters.
+        Logger::log(QStringLiteral("扫描正在进行中, 跳过本次扫描请求"));
+        return false;
+    }
+    _setScanning(true);
+    emit clearSelection();
+    emit refresh({kSegmentButton});
+    try {
+        return _prepareAndStart();
+    } catch (const std::exception &e) {
+        _abortRun(errorText(e));
+        return false;
+    }
+}
+
+bool ScanEngine::_prepareAndStart()
+{
+    const QStringList segments = m_placeService->currentEnableSegment();
+    if (segments.isEmpty()) {
+        emit alert(QStringLiteral("注意"), QStringLiteral("无IP Segment数据"));
+        _setScanning(false);
+        return false;
+    }
+    const QList<ScanIpModel> stored = m_scanIpDao->getScanIpList(segments, m_placeService->currentPlaceId());
+    if (stored.isEmpty())
+        return _noAddresses();
+    Logger::log(QStringLiteral("共计查询到了%1条IP数据").arg(stored.size()));
+    const QList<ScanIpModel> addresses = HiUtils::removeDuplicates(stored);
+    Logger::log(QStringLiteral("去重之后, 共计查询到了%1条IP数据").arg(addresses.size()));
+    if (addresses.isEmpty()) // rows without ip only, or the de-duplication failed (logged)
+        return _noAddresses();
+    m_scanTotal = int(addresses.size());
+
+    m_machineLogDao->cleanMachineLog();
+    emit reloadFirstPage();
+    emit clearSelection();
+    _setTotalCount(m_machineLogDao->selectCount());
+    emit refresh({kDataTable, kDataPager});
+
+    const int shardCount = int(qMin<qsizetype>(addresses.size(), PlaceService::threadCount()));
+    Logger::log(QStringLiteral("自动扫描需要拆分为 %1 个分片（线程）").arg(shardCount));
+    const QList<QList<ScanIpModel>> shards = HiUtils::splitList(addresses, shardCount);
+    if (shards.isEmpty())
+        throw HiError(QStringLiteral("%1 addresses gave no shards (thread count %2)")
+                          .arg(addresses.size())
+                          .arg(PlaceService::threadCount()));
+    Logger::log(QStringLiteral("主线数据已经生成完毕"));
+    if (!_multiPingAction(shards))
+        throw HiError(QStringLiteral("the scan workers could not be started"));
+    Logger::log(QStringLiteral("主线程已经执行完毕"));
+    return true;
+}
+
+bool ScanEngine::_noAddresses()
+{
+    emit alert(QStringLiteral("无IP数据"), QString());
+    _setScanning(false);
+    return false;
+}
+
+bool ScanEngine::_multiPingAction(const QList<QList<ScanIpModel>> &shards)
+{
+    if (m_run || shards.isEmpty())
+        return false;
+    auto run = std::make_unique<Run>();
+    run->startMs = QDateTime::currentMSecsSinceEpoch();
+    run->port = new MessagePort(this);
+    for (qsizetype i = 0; i < shards.size(); ++i) {
+        const QString name = kWorkerPrefix + QString::number(i + 1);
+        const ScanWorkerData data{shards.at(i)};
+        auto worker = m_workerStarter(
+            name, [data](WorkerContext &context) { _workerPing(context, data); }, run->port->sender());
+        if (!worker || !worker->started()) {
+            Logger::log(QStringLiteral("扫描线程启动失败: ") + name);
+            run->port->close();
+            for (const auto &started : run->workers)
+                started->stop();
+            run->port->deleteLater();
+            return false;
+        }
+        run->workers.push_back(std::move(worker));
+    }
+    run->unfinished = int(run->workers.size());
+    MessagePort *port = run->port;
+    m_run = std::move(run);
+    // Messages sent before this point wait in the port and are handled in order.
+    port->setHandler([this](const MessagePort::Message &message) { _onMessage(message); });
+    return true;
+}
+
+void ScanEngine::_onMessage(const MessagePort::Message &message)
+{
+    const int kind = message.size() == 2 ? message.at(0).toInt() : -1;
+    const bool kindIsNumber = message.size() == 2 && message.at(0).typeId() == QMetaType::Int;
+    if (kindIsNumber && kind == Results && message.at(1).canConvert<QStringList>()) {
+        _parseAndSave(message.at(1).toStringList());
+    } else if (kindIsNumber && kind == Finished) {
+        _onWorkerFinished();
+    } else {
+        Logger::log(QStringLiteral("无效的消息类型: ") + messageText(message));
+    }
+}
+
+void ScanEngine::_parseAndSave(const QStringList &entries)
+{
+    if (entries.isEmpty())
+        return;
+    m_scanDone += int(entries.size());
+
+    const ScanEntryParser parser(
+        m_placeService->currentPlaceId(),
+        AbnormalClassifier(m_placeService->currPlaceEnableTriggerList(), m_placeService->poolList()));
+    QList<MachineLogModel> rows;
+    rows.reserve(entries.size());
+    for (const QString &entry : entries) {
+        // One unreadable entry costs its own row, never the rows of the other miners.
+        try {
+            if (std::optional<MachineLogModel> row = parser.parse(entry))
+                rows.append(std::move(*row));
+        } catch (const std::exception &e) {
+            Logger::log(QStringLiteral("准备入库的日志数据解析失败 - ") + errorText(e));
+        }
+    }
+    emit refresh({kProgress});
+    if (rows.isEmpty())
+        return;
+
+    Logger::log(QStringLiteral("准备解析并入库 %1").arg(rows.size()));
+    try {
+        m_machineLogDao->saveBatchMachineLog(rows);
+        emit reloadFirstPage();
+        emit refresh({kDataTable, kDataPager});
+    } catch (const std::exception &e) {
+        Logger::log(QStringLiteral("准备入库的日志数据解析失败 - ") + errorText(e));
+    }
+}
+
+void ScanEngine::_onWorkerFinished()
+{
+    if (!m_run || --m_run->unfinished > 0)
+        return;
+    _endRun();
+}
+
+void ScanEngine::_endRun()
+{
+    const std::unique_ptr<Run> run = std::move(m_run);
+    run->port->close();
+    run->port->deleteLater(); // this very port is delivering the message being handled
+    for (const auto &worker : run->workers)
+        worker->stop();
+    try {
+        _setTotalCount(m_machineLogDao->selectCount());
+    } catch (const std::exception &e) {
+        Logger::log(QStringLiteral("统计机器数量失败 - ") + errorText(e));
+    }
+    Logger::log(QStringLiteral("计算完毕 整体结束, 已经kill所有线程. 耗时: [%1],共扫描到机器数:[%2]")
+                    .arg(QDateTime::currentMSecsSinceEpoch() - run->startMs)
+                    .arg(m_totalCount));
+    emit refresh({kDataTable, kDataPager});
+    _resetProgress();
+    _setScanning(false);
+    emit scanFinished();
+}
+
+void ScanEngine::_abortRun(const QString &reason)
+{
+    Logger::log(QStringLiteral("扫描启动失败 - ") + reason);
+    if (m_run) {
+        m_run->port->close();
+        m_run->port->deleteLater();
+        for (const auto &worker : m_run->workers)
+            worker->stop();
+        m_run.reset();
+    }
+    try {
+        _setTotalCount(m_machineLogDao->selectCount());
+    } catch (const std::exception &e) {
+        Logger::log(QStringLiteral("统计机器数量失败 - ") + errorText(e));
+    }
+    emit refresh({kDataTable, kDataPager});
+    _resetProgress();
+    _setScanning(false);
+    emit alert(QStringLiteral("注意"), QStringLiteral("扫描启动失败"));
+}
+
+void ScanEngine::_resetProgress()
+{
+    m_scanDone = 0;
+    m_scanTotal = 0;
+    emit refresh({kProgress});
+}
+
+void ScanEngine::_setScanning(bool scanning)
+{
+    if (m_isScanning == scanning)
+        return;
+    m_isScanning = scanning;
+    emit isScanningChanged(scanning);
+}
+
+void ScanEngine::_setTotalCount(int count)
+{
+    if (m_totalCount == count)
+        return;
+    m_totalCount = count;
+    emit totalCountChanged(count);
+}
+
+void ScanEngine::_workerPing(WorkerContext &context, const ScanWorkerData &data)
+{
+    const QList<ScanIpModel> &shard = data.shard;
+    for (qsizetype start = 0; start < shard.size(); start += kBatchSize) {
+        const qsizetype end = qMin(shard.size(), start + kBatchSize);
+        QStringList entries;
+        entries.reserve(end - start);
+        for (qsizetype i = start; i < end; ++i) {
+            if (context.stopRequested())
+                return; // the run is gone: nothing more would be delivered
+            if (std::optional<QString> entry = _pingAddress(shard.at(i)))
+                entries.append(std::move(*entry));
+        }
+        context.send({int(Results), entries});
+    }
+    context.send({int(Finished), context.name()});
+}
+
+std::optional<QString> ScanEngine::_pingAddress(const ScanIpModel &row)
+{
+    try {
+        if (!row.ip || row.ip->isEmpty())
+            throw HiError(QStringLiteral("scan address without ip: ") + row.toString());
+        if (!row.port)
+            throw HiError(QStringLiteral("scan address without port: ") + row.toString());
+        const QString &ip = *row.ip;
+        const int port = int(*row.port);
+        const std::optional<QString> estats =
+            TcpUtils::sendTcpRequest(ip, port, QString(HiConstant::CMD_ESTATS), kReplyTimeoutMs);
+        if (!estats)
+            return ScanEntryParser::entryText(ip, {HiConstant::resultNoResponse()});
+        const QStringList values{
+            *estats,
+            optionalRequest(ip, port, HiConstant::CMD_VERSION, QStringLiteral("解析Version日志数据出现异常, 继续 - ")),
+            optionalRequest(ip, port, HiConstant::CMD_POOLS, QStringLiteral("解析Pools日志数据出现异常, 继续 - ")),
+            optionalRequest(ip, port, HiConstant::CMD_IP_QUERY, QStringLiteral("解析IP日志数据出现异常, 继续 - ")),
+        };
+        return ScanEntryParser::entryText(ip, values);
+    } catch (const std::exception &e) {
+        Logger::log(QStringLiteral("扫描机器出现异常: ") + errorText(e));
+        return std::nullopt;
+    }
+}

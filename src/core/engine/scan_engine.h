@@ -1,0 +1,126 @@
+#pragma once
+
+#include "engine/message_port.h"
+#include "engine/scan_worker_data.h"
+#include "engine/worker_thread.h"
+#include "model/scan_ip_model.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class MachineLogDao;
+class PlaceService;
+class ScanIpDao;
+
+// The scan run: reads the stored addresses of the current place's enabled segments,
+// empties the status table, cuts the addresses into at most threadCount contiguous shards
+// and starts one worker thread per shard. Each worker asks its miners, one after the
+// other, for "estats", version, pools and network settings and posts its findings in
+// messages of at most 100 address entries; the UI thread parses each message, classifies
+// the miners by the current place's triggers, saves the rows in one transaction and has
+// page 1 of the grid reloaded. When every worker has reported that it is finished, the
+// run stops them, recounts the rows and ends.
+//
+// Lives on the UI thread; it touches no view. The home controller connects:
+//  - refresh(viewIds): rebuild those views ("segment_button", "data_table", "data_pager",
+//    "scan_progress_indicator");
+//  - clearSelection(): empty the search box, the selection map and the grid's selection;
+//  - reloadFirstPage(): reload page 1 with the controller's rows per page. The engine goes
+//    on when the slot returns, so connect it directly (the default on the same thread);
+//  - alert(title, message): show an alert with an OK button;
+//  - isScanningChanged / totalCountChanged / scanFinished: state for the page.
+//
+// One run at a time: reScan() while a run is preparing or running is refused and logged,
+// so a timer tick can never empty the table under a running scan.
+class ScanEngine final : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool isScanning READ isScanning NOTIFY isScanningChanged)
+    Q_PROPERTY(int scanTotal READ scanTotal)
+    Q_PROPERTY(int scanDone READ scanDone)
+    Q_PROPERTY(int totalCount READ totalCount NOTIFY totalCountChanged)
+
+public:
+    enum MessageKind { Results = 0, Finished = 1 };
+
+    static constexpr int kReplyTimeoutMs = 2000;
+    static constexpr int kBatchSize = 100;
+    static const QString kWorkerPrefix;
+
+    // How a worker thread is started; tests replace it to make a start fail. A null result or
+    // a worker that did not start counts as a failed start.
+    using WorkerStarter = std::function<std::shared_ptr<WorkerThread>(const QString &name, WorkerThread::Entry entry,
+                                                                      MessagePort::Sender sender)>;
+
+    ScanEngine(PlaceService *placeService, MachineLogDao *machineLogDao, ScanIpDao *scanIpDao,
+               QObject *parent = nullptr);
+    ~ScanEngine() override;
+
+    // Starts a scan of the current place; returns once its workers run (true), or false when
+    // nothing was started: a scan already runs, the place has no enabled segment or no stored
+    // address, or the preparation failed (logged and alerted; the flag is back to false).
+    bool reScan();
+
+    bool isScanning() const { return m_isScanning; }
+    int scanTotal() const { return m_scanTotal; }
+    int scanDone() const { return m_scanDone; }
+    int totalCount() const { return m_totalCount; }
+
+    void setWorkerStarter(WorkerStarter starter);
+
+    // ---- the steps of a run, public for the home controller's tests and the benchmark -----
+    // Starts one worker per shard and installs the message handler. False (nothing left
+    // running) when a worker could not be started.
+    bool _multiPingAction(const QList<QList<ScanIpModel>> &shards);
+    // Handles one results message: parses every entry, saves the rows, reloads page 1. An
+    // entry that cannot be read loses only its own row.
+    void _parseAndSave(const QStringList &entries);
+    // The entry function of a scan worker.
+    static void _workerPing(WorkerContext &context, const ScanWorkerData &data);
+    // One address's entry text, or nothing when handling it failed (logged).
+    static std::optional<QString> _pingAddress(const ScanIpModel &row);
+
+signals:
+    void isScanningChanged(bool isScanning);
+    void totalCountChanged(int totalCount);
+    void refresh(const QStringList &viewIds);
+    void clearSelection();
+    void reloadFirstPage();
+    void alert(const QString &title, const QString &message);
+    void scanFinished();
+
+private:
+    struct Run {
+        qint64 startMs = 0;
+        MessagePort *port = nullptr;
+        std::vector<std::shared_ptr<WorkerThread>> workers;
+        int unfinished = 0;
+    };
+
+    bool _prepareAndStart();
+    bool _noAddresses();
+    void _onMessage(const MessagePort::Message &message);
+    void _onWorkerFinished();
+    void _endRun();
+    void _abortRun(const QString &reason);
+    void _setScanning(bool scanning);
+    void _setTotalCount(int count);
+    void _resetProgress();
+
+    PlaceService *m_placeService;
+    MachineLogDao *m_machineLogDao;
+    ScanIpDao *m_scanIpDao;
+    WorkerStarter m_workerStarter;
+
+    bool m_isScanning = false;
+    int m_scanTotal = 0;
+    int m_scanDone = 0;
+    int m_totalCount = 0;
+    std::unique_ptr<Run> m_run;
+};

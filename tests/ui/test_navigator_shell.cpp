@@ -1,0 +1,226 @@
+#include "feedback/scripted_dialogs.h"
+#include "i18n/app_locale.h"
+#include "i18n/tr.h"
+#include "mvvm/main/bottom_navigation_bar.h"
+#include "mvvm/main/bottom_navigator.h"
+#include "mvvm/main/main_page.h"
+#include "mvvm/main/main_view_model.h"
+#include "mvvm/pc_navigator/navigation_rail.h"
+#include "mvvm/pc_navigator/pc_navigator_controller.h"
+#include "mvvm/pc_navigator/pc_navigator_page.h"
+#include "responsive/modal_sheet.h"
+#include "responsive/responsive_layout.h"
+#include "responsive/responsive_widget.h"
+#include "service/service_registry.h"
+#include "settings_sandbox.h"
+#include "utils/hi_cache.h"
+#include "utils/hi_constant.h"
+#include "widget/keep_alive_wrapper.h"
+#include "widget/nav_destination_button.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+// The window frame: compact or desktop by width, the rail and its pages, the links to the
+// maker's pages, and how modal sheets are presented at each width.
+class TestNavigatorShell final : public QObject {
+    Q_OBJECT
+
+private:
+    // A window showing the route "/main" page.
+    struct Shell {
+        QWidget window;
+        MainPage *page = new MainPage;
+        explicit Shell(int width, int height = 900)
+        {
+            auto *layout = new QVBoxLayout(&window);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(page);
+            window.resize(width, height);
+            window.show();
+            QCoreApplication::processEvents();
+        }
+        QWidget *current() const { return page->responsiveLayout()->current(); }
+        PcNavigatorPage *desktop() const { return qobject_cast<PcNavigatorPage *>(current()); }
+        BottomNavigator *compact() const { return qobject_cast<BottomNavigator *>(current()); }
+        void resize(int width, int height = 900)
+        {
+            window.resize(width, height);
+            QCoreApplication::processEvents();
+        }
+    };
+
+private slots:
+    void init() { AppLocale::apply(QStringLiteral("en")); }
+    void cleanup() { ServiceRegistry::clear(); }
+
+    void layoutByWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("compact");
+        QTest::newRow("599 compact") << 599 << true;
+        QTest::newRow("600 desktop") << 600 << false;
+        QTest::newRow("601 desktop") << 601 << false;
+        QTest::newRow("1400 desktop") << 1400 << false;
+    }
+    void layoutByWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, compact);
+        Shell shell(width);
+        QCOMPARE(shell.compact() != nullptr, compact);
+        QCOMPARE(shell.desktop() != nullptr, !compact);
+    }
+
+    void crossingTheLimitReplacesTheDesktopViewAndItsController()
+    {
+        Shell shell(1000);
+        QPointer<PcNavigatorController> first = ServiceRegistry::find<PcNavigatorController>();
+        QVERIFY(first);
+        QCOMPARE(shell.desktop()->controller(), first.data());
+        first->handleScreenChanged(PcNavigatorController::kSetting);
+
+        shell.resize(599);
+        QVERIFY(shell.compact());
+        QVERIFY(!first); // removed together with its view
+        QVERIFY(!ServiceRegistry::isRegistered<PcNavigatorController>());
+        // The compact layout's own view model is registered for the whole run.
+        QVERIFY(ServiceRegistry::isPrepared<MainViewModel>());
+
+        shell.resize(601);
+        QVERIFY(shell.desktop());
+        PcNavigatorController *fresh = ServiceRegistry::find<PcNavigatorController>();
+        QVERIFY(fresh);
+        QCOMPARE(fresh->selectedIndex(), PcNavigatorController::kHome);
+        QCOMPARE(shell.desktop()->pageArea()->currentIndex(), 0);
+    }
+
+    void destinationsKeepTheirPages()
+    {
+        Shell shell(1200);
+        PcNavigatorPage *nav = shell.desktop();
+        QVERIFY(nav->isRailPanelShown());
+        QVERIFY(!nav->isDividerShown());
+        QPointer<QWidget> home = nav->destinationPage(0)->child();
+        QVERIFY(home);
+        QVERIFY(!nav->destinationPage(1)->isBuilt()); // made when first shown
+
+        QTest::mouseClick(nav->rail()->destinationButtons().at(1), Qt::LeftButton);
+        QCOMPARE(nav->controller()->selectedIndex(), 1);
+        QCOMPARE(nav->pageArea()->currentIndex(), 1);
+        QVERIFY(nav->destinationPage(1)->isBuilt());
+        QVERIFY(!nav->isRailPanelShown());
+        QVERIFY(nav->isDividerShown());
+        QVERIFY(nav->rail()->destinationButtons().at(1)->isChecked());
+
+        QTest::mouseClick(nav->rail()->destinationButtons().at(0), Qt::LeftButton);
+        QCOMPARE(nav->pageArea()->currentIndex(), 0);
+        QCOMPARE(nav->destinationPage(0)->child(), home.data()); // the same page, not a new one
+        QVERIFY(nav->isRailPanelShown());
+    }
+
+    void makerLinksAskFirst_data()
+    {
+        QTest::addColumn<bool>("shop");
+        QTest::addColumn<bool>("confirmed");
+        QTest::addColumn<bool>("platformOpens");
+        QTest::addColumn<QString>("expectedUrl");
+        QTest::addColumn<bool>("failureLogged");
+        QTest::newRow("shop, cancel") << true << false << true << QString() << false;
+        QTest::newRow("shop, ok") << true << true << true << QStringLiteral("http://127.0.0.1:9/shop") << false;
+        QTest::newRow("help, ok") << false << true << true << QString(HiConstant::defaultMakerSupportUrl) << false;
+        QTest::newRow("help, ok, refused") << false << true << false << QString(HiConstant::defaultMakerSupportUrl)
+                                          << true;
+    }
+    void makerLinksAskFirst()
+    {
+        QFETCH(bool, shop);
+        QFETCH(bool, confirmed);
+        QFETCH(bool, platformOpens);
+        QFETCH(QString, expectedUrl);
+        QFETCH(bool, failureLogged);
+
+        SettingsSandbox sandbox;
+        HiCache::getInstance()->setString(QString(HiConstant::makerHomeUrlKey), QStringLiteral("http://127.0.0.1:9/shop"));
+        ScriptedDialogs dialogs;
+        dialogs.answerConfirm(confirmed);
+        Shell shell(1200);
+        QStringList opened;
+        shell.desktop()->controller()->setUrlOpener([&](const QUrl &url) {
+            opened.append(url.toString());
+            return platformOpens;
+        });
+
+        NavigationRail *rail = shell.desktop()->rail();
+        QTest::mouseClick(shop ? rail->shopButton() : rail->helpButton(), Qt::LeftButton);
+
+        QCOMPARE(dialogs.questions().size(), 1);
+        QCOMPARE(dialogs.questions().first().title, Tr::t(QStringLiteral("确认")));
+        QCOMPARE(dialogs.questions().first().message, QStringLiteral("Open link in an external browser?"));
+        QCOMPARE(opened, expectedUrl.isEmpty() ? QStringList() : QStringList{expectedUrl});
+        QCOMPARE(sandbox.logText().contains(QStringLiteral("失败, 无法打开 ") + expectedUrl + QLatin1Char(' ')),
+                 failureLogged);
+    }
+
+    void compactBarSwitchesPagesAndHidesInLandscape()
+    {
+        Shell shell(420, 860);
+        BottomNavigator *compact = shell.compact();
+        QVERIFY(compact->bar()->isVisible());
+        QPointer<QWidget> home = compact->destinationPage(0)->child();
+        QTest::mouseClick(compact->bar()->destinationButtons().at(MainViewModel::kReport), Qt::LeftButton);
+        QCOMPARE(compact->pageArea()->currentIndex(), MainViewModel::kReport);
+        QCOMPARE(ServiceRegistry::find<MainViewModel>()->currentIndex(), MainViewModel::kReport);
+        QTest::mouseClick(compact->bar()->destinationButtons().at(MainViewModel::kHome), Qt::LeftButton);
+        QCOMPARE(compact->destinationPage(0)->child(), home.data());
+
+        shell.resize(580, 400); // still compact, but wider than tall
+        QVERIFY(shell.compact());
+        QVERIFY(!shell.compact()->bar()->isVisible());
+    }
+
+    void sheetPresentationByWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("dialog");
+        QTest::newRow("700 bottom sheet") << 700 << false;
+        QTest::newRow("767 bottom sheet") << 767 << false;
+        QTest::newRow("768 dialog") << 768 << true;
+        QTest::newRow("1400 dialog") << 1400 << true;
+    }
+    void sheetPresentationByWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, dialog);
+        Shell shell(width);
+        QWidget *context = shell.current();
+        QCOMPARE(ResponsiveWidget::modalTypeBuilder(context), dialog ? ModalType::Dialog : ModalType::BottomSheet);
+
+        auto *content = new QWidget;
+        content->setMinimumSize(320, 240);
+        QPointer<ModalSheet> sheet = ResponsiveWidget::showModalSheet(context, content);
+        QSignalSpy opened(sheet.data(), &ModalSheet::opened);
+        QVERIFY(opened.wait(2000));
+        const QRect panel = sheet->panel()->geometry();
+        if (dialog) {
+            QCOMPARE(panel.center().x(), width / 2);
+            QVERIFY(panel.bottom() < shell.window.height() - 1);
+        } else {
+            QCOMPARE(panel.bottom(), shell.window.height() - 1); // along the bottom edge
+        }
+
+        // A click outside the sheet dismisses it; it goes away after its transition.
+        QSignalSpy dismissed(sheet.data(), &ModalSheet::dismissed);
+        QTest::mouseClick(sheet.data(), Qt::LeftButton, {}, QPoint(2, 2));
+        QVERIFY(sheet->isDismissing());
+        QVERIFY(dismissed.wait(2000));
+        QTRY_VERIFY(!sheet);
+    }
+};
+
+QTEST_MAIN(TestNavigatorShell)
+#include "test_navigator_shell.moc"

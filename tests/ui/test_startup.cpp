@@ -1,0 +1,238 @@
+#include "app/global.h"
+#include "app/main_window.h"
+#include "app/my_app.h"
+#include "db/hi_db_manager.h"
+#include "feedback/scripted_dialogs.h"
+#include "i18n/app_locale.h"
+#include "mvvm/main/main_page.h"
+#include "mvvm/routes/app_navigator.h"
+#include "mvvm/routes/app_routes.h"
+#include "service/config_service.h"
+#include "service/db_service.h"
+#include "service/place_service.h"
+#include "service/service_registry.h"
+#include "test_env.h"
+#include "utils/hi_cache.h"
+#include "utils/hi_constant.h"
+#include "utils/hi_profile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// A loopback port with nothing listening on it.
+quint16 closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+} // namespace
+
+// Start-up on a profile of its own: a first start, the reachability request, and starts
+// that fail on a damaged settings file or an unusable database.
+class TestStartup final : public QObject {
+    Q_OBJECT
+
+private:
+    // A profile directory (settings and database) that is also the working directory, so
+    // the log lands there too. Everything loaded is forgotten at the end.
+    struct Profile {
+        QTemporaryDir dir;
+        QString oldCwd = QDir::currentPath();
+        Profile()
+        {
+            tallowUseTestPaths();
+            HiProfile::use(dir.path());
+            QDir::setCurrent(dir.path());
+        }
+        ~Profile()
+        {
+            forget();
+            HiProfile::use(QString());
+            QDir::setCurrent(oldCwd);
+        }
+        static void forget()
+        {
+            ServiceRegistry::clear();
+            HiCache::reset();
+            HiConstant::forgetSettingConfig();
+            HiDBManager::closeAll();
+        }
+        QString path(const QString &name) const { return QDir(dir.path()).filePath(name); }
+        QString iniPath() const { return path(QString(HiCache::fileName)); }
+        QByteArray read(const QString &name) const
+        {
+            QFile f(path(name));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }
+        QString log() const { return QString::fromUtf8(read(QStringLiteral("log_file1.txt"))); }
+        // Writes settings as a previous run would have, then forgets them.
+        void store(const QString &key, const QString &value)
+        {
+            HiCache::getInstance()->setString(key, value);
+            HiCache::reset();
+        }
+        // A complete start that went well, as the operator's earlier runs left the profile.
+        void previousRun()
+        {
+            store(QString(HiConstant::makerHomeUrlKey), QStringLiteral("http://127.0.0.1:%1/").arg(closedPort()));
+            MainWindow window;
+            QVERIFY(!Global::init(&window));
+            forget();
+        }
+    };
+
+private slots:
+    void init() { AppLocale::apply(QStringLiteral("en")); }
+
+    void firstStartOnAnEmptyProfile()
+    {
+        Profile profile;
+        // The reachability request goes to a loopback port that refuses it.
+        profile.store(QString(HiConstant::makerHomeUrlKey), QStringLiteral("http://127.0.0.1:%1/").arg(closedPort()));
+        MainWindow window;
+        QCOMPARE(Global::init(&window).has_value(), false);
+
+        QVERIFY(ConfigService::to());
+        QVERIFY(DbService::to() && DbService::to()->machineLogDao() && DbService::to()->scanIpDao());
+        QCOMPARE(ServiceRegistry::find<PlaceService>(), PlaceService::to());
+        QCOMPARE(PlaceService::to()->currentPlaceName(), QStringLiteral("My Farm"));
+        QVERIFY(!PlaceService::to()->enableScanLoop());
+        QCOMPARE(PlaceService::to()->autoScanSelectedValue(), 5);
+        QVERIFY(QFile::exists(profile.path(QStringLiteral("machine_log_table.db"))));
+        QVERIFY(profile.read(QString(HiCache::fileName)).contains("setting_key_"));
+        QCOMPARE(AppLocale::language(), QStringLiteral("en"));
+        // The table reads are limited to the current place.
+        QCOMPARE(DbService::to()->machineLogDao()->selectCount(), 0);
+
+        AppNavigator *navigator = MyApp(&window).build();
+        window.showReady();
+        QCOMPARE(window.size(), QSize(MainWindow::kWidth, MainWindow::kHeight));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Tallow"));
+        QCOMPARE(navigator->currentRoute(), AppRoutes::main);
+        QVERIFY(qobject_cast<MainPage *>(navigator->currentPage()));
+        Profile::forget();
+    }
+
+    void reachabilityNeverDelaysTheStart_data()
+    {
+        QTest::addColumn<bool>("answers");
+        QTest::newRow("address answers") << true;
+        QTest::newRow("address refuses") << false;
+    }
+    void reachabilityNeverDelaysTheStart()
+    {
+        QFETCH(bool, answers);
+        Profile profile;
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        connect(&server, &QTcpServer::newConnection, &server, [&server] {
+            QTcpSocket *socket = server.nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                socket->readAll();
+                socket->write("HTTP/1.0 204 No Content\r\n\r\n");
+                socket->disconnectFromHost();
+            });
+        });
+        const quint16 port = answers ? server.serverPort() : closedPort();
+        const QString address = QStringLiteral("http://127.0.0.1:%1/").arg(port);
+        profile.store(QString(HiConstant::makerHomeUrlKey), address);
+
+        MainWindow window;
+        QVERIFY(!Global::init(&window));
+        ConfigService *config = ConfigService::to();
+        QVERIFY(config->isRequestRunning()); // the start did not wait for it
+        QSignalSpy finished(config, &ConfigService::networkFinished);
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(finished.first().first().toBool(), answers);
+        const QString line = QStringLiteral("请求网络失败:") + address + QLatin1Char(' ');
+        QCOMPARE(profile.log().count(line), answers ? 0 : 1);
+        Profile::forget();
+    }
+
+    void damagedProfileStopsTheStartAndChangesNothing_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("blockDatabase");
+        QTest::addColumn<int>("stage");
+        QTest::newRow("setting_key_ not JSON")
+            << QStringLiteral("setting_key_") << QStringLiteral("{\"placeList\": [") << false
+            << int(StartupFailure::Stage::PlaceService);
+        QTest::newRow("schedule code unreadable")
+            << QStringLiteral("scheduleSettingKey")
+            << QStringLiteral("[{\"id\":\"a1\",\"placeId\":\"p\",\"scheduleCode\":\"99 99 * * *\",\"enable\":true}]")
+            << false << int(StartupFailure::Stage::PlaceService);
+        QTest::newRow("database cannot be opened")
+            << QStringLiteral("tempUnitKey") << QStringLiteral("1") << true << int(StartupFailure::Stage::DbService);
+    }
+    void damagedProfileStopsTheStartAndChangesNothing()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(bool, blockDatabase);
+        QFETCH(int, stage);
+        Profile profile;
+        profile.previousRun();
+        profile.store(key, value);
+        if (blockDatabase) {
+            // The database directory is taken by a plain file.
+            const QString blocked = profile.path(QStringLiteral("data"));
+            QFile file(blocked);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.close();
+            HiDBManager::setStorageDirectory(blocked);
+        }
+        const QByteArray before = profile.read(QString(HiCache::fileName));
+        QVERIFY(!before.isEmpty());
+
+        ScriptedDialogs dialogs;
+        MainWindow window;
+        const std::optional<StartupFailure> failure = Global::init(&window);
+        QVERIFY(failure);
+        QCOMPARE(int(failure->stage()), stage);
+        failure->report();
+
+        const QString file = blockDatabase ? DbService::databasePath() : QDir::toNativeSeparators(profile.iniPath());
+        QCOMPARE(failure->filePath(), file);
+        QCOMPARE(dialogs.questions().size(), 1);
+        QCOMPARE(dialogs.questions().first().kind, ScriptedDialogs::Kind::Alert);
+        QCOMPARE(dialogs.questions().first().title, QStringLiteral("Tallow could not start"));
+        QVERIFY(dialogs.questions().first().message.contains(QStringLiteral("File: ") + file));
+        QVERIFY(profile.log().contains(QStringLiteral("启动失败: ") + StartupFailure::stageName(failure->stage())));
+        QVERIFY(!PlaceService::to());
+        QVERIFY(!ServiceRegistry::isRegistered<PlaceService>());
+
+        Profile::forget();
+        QCOMPARE(profile.read(QString(HiCache::fileName)), before); // byte for byte
+        if (!blockDatabase)
+            QVERIFY(!ServiceRegistry::isRegistered<DbService>());
+    }
+
+    void failureSpeaksTheOperatorsLanguage()
+    {
+        const StartupFailure failure(StartupFailure::Stage::DbService, QStringLiteral("/x/machine_log_table.db"),
+                                     QStringLiteral("unable to open database file"));
+        AppLocale::apply(QStringLiteral("zh"));
+        QCOMPARE(failure.title(), QStringLiteral("Tallow 无法启动"));
+        QVERIFY(failure.message().startsWith(QStringLiteral("无法打开矿机数据库。")));
+        QVERIFY(failure.message().contains(QStringLiteral("文件: /x/machine_log_table.db")));
+        AppLocale::apply(QStringLiteral("en"));
+        QVERIFY(failure.message().startsWith(QStringLiteral("The miner database could not be opened.")));
+        QVERIFY(failure.message().contains(QStringLiteral("Error: unable to open database file")));
+    }
+
+};
+
+QTEST_MAIN(TestStartup)
+#include "test_startup.moc"
