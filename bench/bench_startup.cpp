@@ -13,6 +13,7 @@
 #include "app/main_window.h"
 #include "db/hi_db_manager.h"
 #include "db/machine_log_dao.h"
+#include "model/app_setting_model.h"
 #include "model/machine_log_model.h"
 #include "service/db_service.h"
 #include "utils/hi_cache.h"

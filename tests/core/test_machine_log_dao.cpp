@@ -419,6 +419,12 @@ private slots:
         QCOMPARE(distinct.size(), expected);
         QVERIFY(readLog().contains(QStringLiteral("要查询的随机SQL: SELECT * FROM tb_machine_log WHERE placeId = ? and "
                                                   "softoff = ? ORDER BY RANDOM() LIMIT ? [p1, ")));
+
+        // A named place instead of the current one.
+        const auto ofP2 = m_dao->getRandomMachineLogList(count, softoff, QStringLiteral("p2"));
+        QCOMPARE(ofP2.size(), softoff == QLatin1String("0") ? std::clamp(count, 0, 5) : 0);
+        for (const MachineLogModel &m : ofP2)
+            QCOMPARE(m.placeId, std::optional<QString>(QStringLiteral("p2")));
     }
 
     void randomChoiceVaries()

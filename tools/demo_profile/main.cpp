@@ -1,8 +1,8 @@
 // tallow-demo-profile: prepares a profile directory for Tallow with one place, current,
 // whose IP segments are added and expanded as the settings screen would do it:
 //
-//   tallow-demo-profile --dir build/demo-profile --place "Demo Farm" \
-//       --segment 127.0.1.1-200 --segment 127.0.2.1-100
+//   tallow-demo-profile --dir build/demo-profile --place "Demo Farm"
+//                       --segment 127.0.1.1-200 --segment 127.0.2.1-100
 //
 // A directory that already holds a configured profile is left as it is (exit 0), so the
 // changes made in a demo survive the next run; remove the directory to start afresh.

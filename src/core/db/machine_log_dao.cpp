@@ -199,10 +199,16 @@ void MachineLogDao::cleanMachineLog()
 
 QList<MachineLogModel> MachineLogDao::getRandomMachineLogList(int count, const QString &softoff)
 {
+    return getRandomMachineLogList(count, softoff, _currentPlaceId());
+}
+
+QList<MachineLogModel> MachineLogDao::getRandomMachineLogList(int count, const QString &softoff,
+                                                              const QString &placeId)
+{
     const QString sql = QStringLiteral("SELECT * FROM ") + m_tableName
                         + QStringLiteral(" WHERE placeId = ? and softoff = ? ORDER BY RANDOM() LIMIT ?");
     // A negative LIMIT means "no limit" to SQLite; asking for less than nothing gives nothing.
-    const QVariantList args{_currentPlaceId(), softoff, std::max(0, count)};
+    const QVariantList args{placeId, softoff, std::max(0, count)};
     Logger::log(QStringLiteral("要查询的随机SQL: ") + HiDBManager::describe(sql, args));
     return _readRecords(sql, args);
 }

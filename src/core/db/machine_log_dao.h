@@ -67,6 +67,9 @@ public:
     // At most count rows of the current place whose softoff is exactly softoff, chosen
     // uniformly at random.
     QList<MachineLogModel> getRandomMachineLogList(int count, const QString &softoff);
+    // The same for the rows of the given place (a schedule acts on its own place's miners,
+    // whichever place is current).
+    QList<MachineLogModel> getRandomMachineLogList(int count, const QString &softoff, const QString &placeId);
 
     // The current place's row with the smallest updateAt; nothing when it has no rows.
     std::optional<MachineLogModel> selectOneByTime();

@@ -459,9 +459,9 @@ void PcTableDataSource::sort(int column, Qt::SortOrder order)
     if (!isSortable(column))
         return;
     const bool numeric = isNumericColumn(column);
-    QList<int> order_(m_rows.size());
-    std::iota(order_.begin(), order_.end(), 0);
-    std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
+    QList<int> permutation(m_rows.size());
+    std::iota(permutation.begin(), permutation.end(), 0);
+    std::stable_sort(permutation.begin(), permutation.end(), [&](int a, int b) {
         const QVariant ka = _sortKey(m_rows[a], column);
         const QVariant kb = _sortKey(m_rows[b], column);
         return order == Qt::AscendingOrder ? lessThan(ka, kb, numeric) : lessThan(kb, ka, numeric);
@@ -471,9 +471,9 @@ void PcTableDataSource::sort(int column, Qt::SortOrder order)
     QList<GridRow> sorted;
     sorted.reserve(m_rows.size());
     QList<int> newRowOf(m_rows.size());
-    for (int i = 0; i < order_.size(); ++i) {
-        sorted << m_rows[order_[i]];
-        newRowOf[order_[i]] = i;
+    for (int i = 0; i < permutation.size(); ++i) {
+        sorted << m_rows[permutation[i]];
+        newRowOf[permutation[i]] = i;
     }
     const QModelIndexList from = persistentIndexList();
     QModelIndexList to;
