@@ -32,8 +32,7 @@ double cpuSeconds()
 }
 
 // Parses the set round after round for at least minMs of CPU time (at most 1000 rounds).
-template <typename Parse>
-Rate measure(const QList<QString> &replies, qint64 minMs, Parse parse)
+template <typename Parse> Rate measure(const QList<QString> &replies, qint64 minMs, Parse parse)
 {
     qint64 sink = 0;
     qint64 count = 0;
@@ -59,9 +58,9 @@ QList<QString> replies(int count, quint32 firstSeed, int minSections, int maxSec
         EstatsSamples::Generator g(firstSeed + quint32(i));
         EstatsSamples::Options o;
         o.sections = g.between(minSections, maxSections);
-        o.separator = g.pick<EstatsSamples::Separator>(
-            {EstatsSamples::Separator::OneBlank, EstatsSamples::Separator::OneBlank,
-             EstatsSamples::Separator::TwoBlanks, EstatsSamples::Separator::None});
+        o.separator =
+            g.pick<EstatsSamples::Separator>({EstatsSamples::Separator::OneBlank, EstatsSamples::Separator::OneBlank,
+                                              EstatsSamples::Separator::TwoBlanks, EstatsSamples::Separator::None});
         out << g.realistic(o).reply;
     }
     return out;
@@ -110,8 +109,9 @@ int main(int argc, char **argv)
 
     const Rate main = measure(single, 3000, parse);
     report(out, "parse, single section", main);
-    report(out, "field scan alone, single section",
-           measure(single, 1000, [](const QString &r) { return qint64(ParseMachineLogUtils::extractFields(r).size()); }));
+    report(out, "field scan alone, single section", measure(single, 1000, [](const QString &r) {
+               return qint64(ParseMachineLogUtils::extractFields(r).size());
+           }));
     report(out, "parse, 2-6 sections", measure(multi, 1000, parse));
     report(out, "76 patterns one by one (reference), single section", measure(single, 0, reference));
     out << "RESULT replies_per_s=" << qRound64(main.perCpuSecond) << "\n";

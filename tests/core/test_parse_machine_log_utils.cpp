@@ -25,10 +25,7 @@ class TestParseMachineLogUtils : public QObject {
         return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
-    static QString field(const MachineLogModel &m, const QString &key)
-    {
-        return m.toJson().value(key).toString();
-    }
+    static QString field(const MachineLogModel &m, const QString &key) { return m.toJson().value(key).toString(); }
 
 private slots:
     // The parser logs into the working directory: keep that out of the source tree.
@@ -59,7 +56,8 @@ private slots:
         QFETCH(int, separator);
         const Sample sample = realisticSample(seed, {sections, Separator(separator), 0});
         if (sections == 1)
-            QVERIFY2(sample.reply.size() >= 5000 && sample.reply.size() <= 10000, qPrintable(QString::number(sample.reply.size())));
+            QVERIFY2(sample.reply.size() >= 5000 && sample.reply.size() <= 10000,
+                     qPrintable(QString::number(sample.reply.size())));
 
         const MachineLogModel m = ParseMachineLogUtils::parse(sample.reply);
         const QStringList keys = ParseMachineLogUtils::fieldKeys();
@@ -84,47 +82,121 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("expected");
         const QString ver = "Ver[1366-xx-23081801_8decc26_fc106ca]";
-        QTest::newRow("ver") << ver << "ver" << "1366-xx-23081801_8decc26_fc106ca";
-        QTest::newRow("type from ver") << ver << "type" << "1366";
-        QTest::newRow("type without dash") << "Ver[abc]" << "type" << "";
-        QTest::newRow("type with leading dash") << "Ver[-abc]" << "type" << "";
-        QTest::newRow("elapsed hours") << "Elapsed[9956]" << "elapsed" << "02:45:56";
-        QTest::newRow("elapsed seconds") << "Elapsed[59]" << "elapsed" << "00:59";
-        QTest::newRow("elapsed one hour") << "Elapsed[3600]" << "elapsed" << "01:00:00";
-        QTest::newRow("elapsed 100 hours") << "Elapsed[360000]" << "elapsed" << "100:00:00";
-        QTest::newRow("elapsed zero") << "Elapsed[0]" << "elapsed" << "00:00";
-        QTest::newRow("elapsed not a number") << "Elapsed[12h]" << "elapsed" << "";
-        QTest::newRow("elapsed too large") << "Elapsed[99999999999999999999]" << "elapsed" << "";
-        QTest::newRow("two fans") << "Fan1[4147] Fan2[4100]" << "fanstatus" << "NORMAL NORMAL";
-        QTest::newRow("stopped fan") << "Fan1[0] Fan2[4100]" << "fanstatus" << "FAILED NORMAL";
-        QTest::newRow("fans 2 and 4") << "Fan2[-1] Fan4[7]" << "fanstatus" << "FAILED NORMAL";
-        QTest::newRow("fan not a number") << "Fan1[abc] Fan2[4100]" << "fanstatus" << "";
-        QTest::newRow("no fans") << "Temp[20]" << "fanstatus" << "";
-        QTest::newRow("dhw") << "DHW[1] HW[0]" << "dhw" << "1";
-        QTest::newRow("hw after blank") << "DHW[1] HW[0]" << "hw" << "0";
-        QTest::newRow("hw at start") << "HW[5] DHW[1]" << "hw" << "";
-        QTest::newRow("hw without blank") << "DHW[1]HW[0]" << "hw" << "";
-        QTest::newRow("dh not dhw") << "DHW[1] DH[0.736%]" << "dh" << "0.736%";
-        QTest::newRow("status") << "STATUS=S,When=9963,Code=70" << "status" << "S";
-        QTest::newRow("when") << "STATUS=S,When=9963,Code=70" << "when" << "9963";
-        QTest::newRow("code") << "STATUS=S,When=9963,Code=70" << "code" << "70";
-        QTest::newRow("status lower case") << "STATUS=s,STATUS=E" << "status" << "E";
-        QTest::newRow("when not digits") << "When=x,When=12a" << "when" << "12";
-        QTest::newRow("code wide digits") << "Code=１２" << "code" << "";
-        QTest::newRow("blanks and comma") << "SYSTEMSTATU[Work: In Work, Hash Board: 3 ]" << "systemstatu"
+        QTest::newRow("ver") << ver << "ver"
+                             << "1366-xx-23081801_8decc26_fc106ca";
+        QTest::newRow("type from ver") << ver << "type"
+                                       << "1366";
+        QTest::newRow("type without dash") << "Ver[abc]"
+                                           << "type"
+                                           << "";
+        QTest::newRow("type with leading dash") << "Ver[-abc]"
+                                                << "type"
+                                                << "";
+        QTest::newRow("elapsed hours") << "Elapsed[9956]"
+                                       << "elapsed"
+                                       << "02:45:56";
+        QTest::newRow("elapsed seconds") << "Elapsed[59]"
+                                         << "elapsed"
+                                         << "00:59";
+        QTest::newRow("elapsed one hour") << "Elapsed[3600]"
+                                          << "elapsed"
+                                          << "01:00:00";
+        QTest::newRow("elapsed 100 hours") << "Elapsed[360000]"
+                                           << "elapsed"
+                                           << "100:00:00";
+        QTest::newRow("elapsed zero") << "Elapsed[0]"
+                                      << "elapsed"
+                                      << "00:00";
+        QTest::newRow("elapsed not a number") << "Elapsed[12h]"
+                                              << "elapsed"
+                                              << "";
+        QTest::newRow("elapsed too large") << "Elapsed[99999999999999999999]"
+                                           << "elapsed"
+                                           << "";
+        QTest::newRow("two fans") << "Fan1[4147] Fan2[4100]"
+                                  << "fanstatus"
+                                  << "NORMAL NORMAL";
+        QTest::newRow("stopped fan") << "Fan1[0] Fan2[4100]"
+                                     << "fanstatus"
+                                     << "FAILED NORMAL";
+        QTest::newRow("fans 2 and 4") << "Fan2[-1] Fan4[7]"
+                                      << "fanstatus"
+                                      << "FAILED NORMAL";
+        QTest::newRow("fan not a number") << "Fan1[abc] Fan2[4100]"
+                                          << "fanstatus"
+                                          << "";
+        QTest::newRow("no fans") << "Temp[20]"
+                                 << "fanstatus"
+                                 << "";
+        QTest::newRow("dhw") << "DHW[1] HW[0]"
+                             << "dhw"
+                             << "1";
+        QTest::newRow("hw after blank") << "DHW[1] HW[0]"
+                                        << "hw"
+                                        << "0";
+        QTest::newRow("hw at start") << "HW[5] DHW[1]"
+                                     << "hw"
+                                     << "";
+        QTest::newRow("hw without blank") << "DHW[1]HW[0]"
+                                          << "hw"
+                                          << "";
+        QTest::newRow("dh not dhw") << "DHW[1] DH[0.736%]"
+                                    << "dh"
+                                    << "0.736%";
+        QTest::newRow("status") << "STATUS=S,When=9963,Code=70"
+                                << "status"
+                                << "S";
+        QTest::newRow("when") << "STATUS=S,When=9963,Code=70"
+                              << "when"
+                              << "9963";
+        QTest::newRow("code") << "STATUS=S,When=9963,Code=70"
+                              << "code"
+                              << "70";
+        QTest::newRow("status lower case") << "STATUS=s,STATUS=E"
+                                           << "status"
+                                           << "E";
+        QTest::newRow("when not digits") << "When=x,When=12a"
+                                         << "when"
+                                         << "12";
+        QTest::newRow("code wide digits") << "Code=１２"
+                                          << "code"
+                                          << "";
+        QTest::newRow("blanks and comma") << "SYSTEMSTATU[Work: In Work, Hash Board: 3 ]"
+                                          << "systemstatu"
                                           << "Work: In Work, Hash Board: 3 ";
-        QTest::newRow("leading blanks kept") << "PVT_T0[ 59  58  55]" << "pvtT0" << " 59  58  55";
-        QTest::newRow("empty bracket skipped") << "FACOPTS0[] STATE[1] FACOPTS0[on]" << "facopts0" << "on";
-        QTest::newRow("nested bracket skipped") << "DNA[ab[cd] DNA[ef]" << "dna" << "ef";
-        QTest::newRow("unclosed") << "DNA[abc" << "dna" << "";
-        QTest::newRow("tag ending a longer word") << "MMW[7] MW[8]" << "mw" << "7";
-        QTest::newRow("exact case") << "led[1] LED[1]" << "led" << "";
-        QTest::newRow("Led") << "LED[0] Led[1]" << "led" << "1";
-        QTest::newRow("first section wins") << "MM ID0=Temp[20] MM ID1=Temp[30]" << "temp" << "20";
-        QTest::newRow("unicode value") << "DNA[温度 😀]" << "dna" << "温度 😀";
-        QTest::newRow("line break in value") << "DNA[a\nb]" << "dna" << "a\nb";
+        QTest::newRow("leading blanks kept") << "PVT_T0[ 59  58  55]"
+                                             << "pvtT0"
+                                             << " 59  58  55";
+        QTest::newRow("empty bracket skipped") << "FACOPTS0[] STATE[1] FACOPTS0[on]"
+                                               << "facopts0"
+                                               << "on";
+        QTest::newRow("nested bracket skipped") << "DNA[ab[cd] DNA[ef]"
+                                                << "dna"
+                                                << "ef";
+        QTest::newRow("unclosed") << "DNA[abc"
+                                  << "dna"
+                                  << "";
+        QTest::newRow("tag ending a longer word") << "MMW[7] MW[8]"
+                                                  << "mw"
+                                                  << "7";
+        QTest::newRow("exact case") << "led[1] LED[1]"
+                                    << "led"
+                                    << "";
+        QTest::newRow("Led") << "LED[0] Led[1]"
+                             << "led"
+                             << "1";
+        QTest::newRow("first section wins") << "MM ID0=Temp[20] MM ID1=Temp[30]"
+                                            << "temp"
+                                            << "20";
+        QTest::newRow("unicode value") << "DNA[温度 😀]"
+                                       << "dna"
+                                       << "温度 😀";
+        QTest::newRow("line break in value") << "DNA[a\nb]"
+                                             << "dna"
+                                             << "a\nb";
         // A lone UTF-16 half cannot come from a decoded reply; it must not blank the record.
-        QTest::newRow("stray surrogate") << QString("DNA[x] ") + QChar(0xD800) << "dna" << "x";
+        QTest::newRow("stray surrogate") << QString("DNA[x] ") + QChar(0xD800) << "dna"
+                                         << "x";
     }
     void fieldValues()
     {
@@ -169,11 +241,20 @@ private slots:
         QTest::addColumn<QString>("reply");
         QTest::addColumn<QString>("led");
         QTest::addColumn<QString>("ip");
-        QTest::newRow("LED") << "STATUS=S,Msg=ASC 0 set OK|LED[1]" << "1" << "";
-        QTest::newRow("only Led") << "Led[1]" << "" << "";
-        QTest::newRow("empty then set") << "LED[] LED[0]" << "0" << "";
-        QTest::newRow("nothing") << "" << "" << "";
-        QTest::newRow("ip item") << "IP[S 10.0.0.20 255.255.255.0 10.0.0.1] DHCP[x]" << ""
+        QTest::newRow("LED") << "STATUS=S,Msg=ASC 0 set OK|LED[1]"
+                             << "1"
+                             << "";
+        QTest::newRow("only Led") << "Led[1]"
+                                  << ""
+                                  << "";
+        QTest::newRow("empty then set") << "LED[] LED[0]"
+                                        << "0"
+                                        << "";
+        QTest::newRow("nothing") << ""
+                                 << ""
+                                 << "";
+        QTest::newRow("ip item") << "IP[S 10.0.0.20 255.255.255.0 10.0.0.1] DHCP[x]"
+                                 << ""
                                  << "S 10.0.0.20 255.255.255.0 10.0.0.1";
     }
     void ledAndIpPatterns()

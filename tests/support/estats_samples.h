@@ -40,8 +40,7 @@ public:
 
     int between(int lo, int hi) { return int(_rng.bounded(lo, hi + 1)); }
     bool chance(int percent) { return between(1, 100) <= percent; }
-    template <typename T>
-    const T &pick(const QList<T> &list) { return list[between(0, int(list.size()) - 1)]; }
+    template <typename T> const T &pick(const QList<T> &list) { return list[between(0, int(list.size()) - 1)]; }
 
     QString hex(int digits)
     {
@@ -51,7 +50,10 @@ public:
         return out;
     }
     QString num(int lo, int hi) { return QString::number(between(lo, hi)); }
-    QString decimal(int lo, int hi) { return QStringLiteral("%1.%2").arg(between(lo, hi)).arg(between(0, 99), 2, 10, QLatin1Char('0')); }
+    QString decimal(int lo, int hi)
+    {
+        return QStringLiteral("%1.%2").arg(between(lo, hi)).arg(between(0, 99), 2, 10, QLatin1Char('0'));
+    }
     // "n n n" or, padded, " 59  58  55" as the per-chip temperature lists come.
     QString numbers(int count, int lo, int hi, bool padded = false)
     {
@@ -64,8 +66,9 @@ public:
     // One status section: the items a parser reads, with others in between.
     QList<Item> section(int chips)
     {
-        const QString ver = pick<QString>({"1366", "2210", "3150", "880"}) + QStringLiteral("-xx-")
-            + QStringLiteral("2308%1").arg(between(1000, 9999)) + QLatin1Char('_') + hex(7) + QLatin1Char('_') + hex(7);
+        const QString ver = pick<QString>({"1366", "2210", "3150", "880"}) + QStringLiteral("-xx-") +
+                            QStringLiteral("2308%1").arg(between(1000, 9999)) + QLatin1Char('_') + hex(7) +
+                            QLatin1Char('_') + hex(7);
         const QString dh = decimal(0, 3) + QLatin1Char('%');
         QList<Item> items{
             {"Ver", "ver", ver},
@@ -139,8 +142,8 @@ public:
         for (int b = 0; b < 3; ++b)
             items << Item{"ATAOPTS" + QString::number(b), "ataopts" + QString::number(b),
                           "--tmp 85 --fan 0 --freq 425:450:475:500 --voltage " + num(3100, 3400)};
-        items << Item{"ADJ", "adj", "1"} << Item{"COP", "cop", numbers(3, 0, 9)}
-              << Item{"MPO", "mpo", num(3000, 3400)} << Item{"MVL", "mvl", num(80, 95)};
+        items << Item{"ADJ", "adj", "1"} << Item{"COP", "cop", numbers(3, 0, 9)} << Item{"MPO", "mpo", num(3000, 3400)}
+              << Item{"MVL", "mvl", num(80, 95)};
         for (int b = 0; b < 3; ++b)
             items << Item{"ATABD" + QString::number(b), "atabd" + QString::number(b), numbers(4, 400, 500)};
         items << Item{"WORKMODE", "workmode", num(0, 2)};
@@ -155,14 +158,16 @@ public:
     Sample realistic(const Options &options)
     {
         const int chips = options.chips > 0 ? options.chips : between(110, 190);
-        const QString sep = options.separator == Separator::OneBlank ? " "
-            : options.separator == Separator::TwoBlanks            ? "  "
-                                                                   : "";
+        const QString sep = options.separator == Separator::OneBlank    ? " "
+                            : options.separator == Separator::TwoBlanks ? "  "
+                                                                        : "";
         Sample sample;
         const QString when = num(1000, 99999999);
         sample.expected = {{"status", "S"}, {"when", when}, {"code", "70"}};
-        QString reply = "STATUS=S,When=" + when + ",Code=70,Msg=CGMiner stats,Description=cgminer 4.11.1|STATS=0,ID=MM0,Elapsed="
-            + num(0, 2000000) + ",Calls=0,Wait=0.000000,Max=0.000000,Min=99999999.000000";
+        QString reply =
+            "STATUS=S,When=" + when +
+            ",Code=70,Msg=CGMiner stats,Description=cgminer 4.11.1|STATS=0,ID=MM0,Elapsed=" + num(0, 2000000) +
+            ",Calls=0,Wait=0.000000,Max=0.000000,Min=99999999.000000";
         for (int s = 0; s < options.sections; ++s) {
             QStringList parts;
             for (const Item &item : section(chips)) {
@@ -192,7 +197,8 @@ public:
     {
         Options o;
         o.sections = chance(80) ? 1 : between(2, 4);
-        o.separator = pick<Separator>({Separator::OneBlank, Separator::OneBlank, Separator::TwoBlanks, Separator::None});
+        o.separator =
+            pick<Separator>({Separator::OneBlank, Separator::OneBlank, Separator::TwoBlanks, Separator::None});
         o.chips = between(1, 40);
         return o;
     }
@@ -203,12 +209,13 @@ private:
     static const QStringList &confusers()
     {
         static const QStringList list{
-            "Ver", "DNA", "MEMFREE", "NETFAIL", "SYSTEMSTATU", "Elapsed", "BOOTBY", "LW", "MH", "DHW", " HW", "HW", "DH",
-            "Temp", "TMax", "TAvg", "Fan1", "Fan2", "Fan3", "Fan4", "FanR", "Vo", "PS", "PLL0", "PLL1", "PLL2", "GHSspd",
-            "DHspd", "GHSmm", "GHSavg", "WU", "Freq", "Led", "LED", "MGHS", "MTmax", "MTavg", "TA", "Core", "PING", "POWS",
-            "EEPROM", "HASHS", "POOLS", "SoftOFF", "ECHU", "ECMM", "SF0", "SF1", "SF2", "PVT_T0", "PVT_T1", "PVT_T2",
-            "PVT_V0", "PVT_V1", "PVT_V2", "MW", "MW0", "MW1", "MW2", "CRC", "FACOPTS0", "FACOPTS1", "FACOPTS2",
-            "ATAOPTS0", "ATAOPTS1", "ATAOPTS2", "ADJ", "COP", "MPO", "MVL", "ATABD0", "ATABD1", "ATABD2", "WORKMODE",
+            "Ver", "DNA", "MEMFREE", "NETFAIL", "SYSTEMSTATU", "Elapsed", "BOOTBY", "LW", "MH", "DHW", " HW", "HW",
+            "DH", "Temp", "TMax", "TAvg", "Fan1", "Fan2", "Fan3", "Fan4", "FanR", "Vo", "PS", "PLL0", "PLL1", "PLL2",
+            "GHSspd", "DHspd", "GHSmm", "GHSavg", "WU", "Freq", "Led", "LED", "MGHS", "MTmax", "MTavg", "TA", "Core",
+            "PING", "POWS", "EEPROM", "HASHS", "POOLS", "SoftOFF", "ECHU", "ECMM", "SF0", "SF1", "SF2", "PVT_T0",
+            "PVT_T1", "PVT_T2", "PVT_V0", "PVT_V1", "PVT_V2", "MW", "MW0", "MW1", "MW2", "CRC", "FACOPTS0", "FACOPTS1",
+            "FACOPTS2", "ATAOPTS0", "ATAOPTS1", "ATAOPTS2", "ADJ", "COP", "MPO", "MVL", "ATABD0", "ATABD1", "ATABD2",
+            "WORKMODE",
             // near misses: other case, longer words ending in a tag, fragments
             "ver", "VER", "led", "temp", "MMW", "ADHW", "XDH", "HBITemp", "LVer", "PVT_", "Fan", "FanRR", "W", "D", "M",
             "IP", "STATUS=", "When=", "Code=", "STATUS", "When", "Code=", "=", ",", "|"};
@@ -217,9 +224,9 @@ private:
 
     static const QStringList &fillers()
     {
-        static const QStringList list{"[", "]", "[", "]", "[]", " ", "  ", "0", "12", "S", "sS", "AB", "x y", "5%",
-                                      "a,b", ":", "\n", "\t", "Ä", "é", "温度", "正常", "😀", "𝟘", "١٢", "１２",
-                                      "\u00a0", "\u200b", "-", "_"};
+        static const QStringList list{"[",    "]",    "[",   "]",  "[]",  " ",    "  ",     "0",      "12", "S",
+                                      "sS",   "AB",   "x y", "5%", "a,b", ":",    "\n",     "\t",     "Ä",  "é",
+                                      "温度", "正常", "😀",   "𝟘",  "١٢",  "１２", "\u00a0", "\u200b", "-",  "_"};
         return list;
     }
 
@@ -243,23 +250,35 @@ private:
                     text.remove(p, 1);
                 break;
             }
-            case 1: text.insert(at, pick<QString>({"[", "]", "[[", "]]", "[x]"})); break;
-            case 2: text.truncate(at); break;
-            case 3: text.insert(at, text.mid(between(0, at), between(0, 3000))); break; // repeated text
-            case 4: text.replace(QStringLiteral("] "), QStringLiteral("]")); break;  // no separators
-            case 5: { // empty a value
+            case 1:
+                text.insert(at, pick<QString>({"[", "]", "[[", "]]", "[x]"}));
+                break;
+            case 2:
+                text.truncate(at);
+                break;
+            case 3:
+                text.insert(at, text.mid(between(0, at), between(0, 3000)));
+                break; // repeated text
+            case 4:
+                text.replace(QStringLiteral("] "), QStringLiteral("]"));
+                break; // no separators
+            case 5: {  // empty a value
                 const qsizetype open = text.indexOf(u'[', at);
                 const qsizetype close = open < 0 ? -1 : text.indexOf(u']', open);
                 if (close > open)
                     text.remove(open + 1, close - open - 1);
                 break;
             }
-            case 6: text.insert(at, pick(fillers()) + pick(fillers())); break;
+            case 6:
+                text.insert(at, pick(fillers()) + pick(fillers()));
+                break;
             case 7: // another case
                 if (!text.isEmpty())
                     text[at] = text[at].isUpper() ? text[at].toLower() : text[at].toUpper();
                 break;
-            default: text.insert(at, pick(confusers()) + "[" + soup(between(0, 4)) + "]"); break;
+            default:
+                text.insert(at, pick(confusers()) + "[" + soup(between(0, 4)) + "]");
+                break;
             }
         }
         return text;

@@ -2,6 +2,7 @@
 #include "app/main_window.h"
 #include "app/my_app.h"
 #include "db/hi_db_manager.h"
+#include "db/machine_log_dao.h"
 #include "feedback/scripted_dialogs.h"
 #include "i18n/app_locale.h"
 #include "mvvm/main/main_page.h"

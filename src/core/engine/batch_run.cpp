@@ -1,5 +1,6 @@
 #include "engine/batch_run.h"
 
+#include "engine/scan_engine.h"
 #include "utils/logger.h"
 
 BatchRun::BatchRun(QObject *parent) : QObject(parent) {}
@@ -22,7 +23,7 @@ void BatchRun::setBeginHandler(Handler handler)
 
 QString BatchRun::workerName(int position)
 {
-    return QStringLiteral("Worker-%1").arg(position);
+    return ScanEngine::kWorkerPrefix + QString::number(position);
 }
 
 bool BatchRun::start(const Shards &shards, const EntryFactory &factory)

@@ -46,6 +46,5 @@ private:
     static const QList<FieldPattern> &_regexList();
     static QString _parseTypeFromVer(const QString &ver);
     static QString _formatDuration(const QString &seconds);
-    static QString _parseFanStatus(const QString &fan1, const QString &fan2, const QString &fan3,
-                                   const QString &fan4);
+    static QString _parseFanStatus(const QString &fan1, const QString &fan2, const QString &fan3, const QString &fan4);
 };

@@ -80,7 +80,11 @@ void TranslateAnimationWidget::animateTo(qreal target)
 
 QSize TranslateAnimationWidget::childSize() const
 {
-    return m_child ? m_child->sizeHint().expandedTo(m_child->minimumSizeHint()) : QSize(0, 0);
+    if (!m_child)
+        return {0, 0};
+    // The child's natural size, within whatever bounds it was given (a fixed size included).
+    QSize size = m_child->sizeHint().expandedTo(m_child->minimumSizeHint()).expandedTo(m_child->minimumSize());
+    return size.boundedTo(m_child->maximumSize()).expandedTo(QSize(0, 0));
 }
 
 QSize TranslateAnimationWidget::sizeHint() const
