@@ -111,12 +111,22 @@ void TestSharedWidgets::iconButtonTogglesAndTurns()
 
 void TestSharedWidgets::segmentsReportKeysAndRetranslate()
 {
-    SegmentedButtonsWidget bar({{QStringLiteral("1"), QStringLiteral("开灯")}, {QStringLiteral("3"), QStringLiteral("重启")}});
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *barPtr = new SegmentedButtonsWidget(
+        {{QStringLiteral("1"), QStringLiteral("开灯")}, {QStringLiteral("3"), QStringLiteral("重启")}});
+    SegmentedButtonsWidget &bar = *barPtr;
+    layout->addWidget(barPtr);
+    layout->addStretch(1);
     QSignalSpy pressed(&bar, &SegmentedButtonsWidget::pressed);
-    bar.resize(400, 60);
-    bar.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    window.resize(400, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTRY_COMPARE(bar.reveal()->progress(), 1.0);
+    // Every segment is uncovered once shown.
+    QTRY_COMPARE(bar.reveal()->width(), bar.reveal()->child()->sizeHint().width());
+    QCOMPARE(bar.buttons().last()->mapTo(bar.reveal(), QPoint(bar.buttons().last()->width(), 0)).x(),
+             bar.reveal()->width());
     QCOMPARE(bar.buttons().at(0)->text(), QStringLiteral("LED ON"));
     QTest::mouseClick(bar.buttons().at(1), Qt::LeftButton);
     QCOMPARE(pressed.count(), 1);

@@ -173,9 +173,6 @@ QLineEdit, QPlainTextEdit, QTextEdit, QSpinBox, QDoubleSpinBox, QTimeEdit {
     selection-background-color: %14; selection-color: %15; }
 QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QSpinBox:focus, QDoubleSpinBox:focus, QTimeEdit:focus {
     border: 2px solid %16; }
-QComboBox { background-color: %11; color: %12; border: 1px solid %17; border-radius: 4px; padding: 5px 8px; }
-QComboBox:disabled { color: %8; }
-QComboBox QAbstractItemView { background-color: %11; color: %12; selection-background-color: %14; selection-color: %15; }
 QHeaderView::section { background-color: %18; color: %12; border: none; border-bottom: 1px solid %17; padding: 6px; }
 QTableView { gridline-color: %19; }
 QMenu { background-color: %11; color: %12; border: 1px solid %19; border-radius: 6px; padding: 4px; }

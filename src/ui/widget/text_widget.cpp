@@ -34,10 +34,10 @@ void TextWidget::textUpdated()
     if (m_text.isEmpty()) {
         m_hiddenForEmpty = true;
         hide();
-    } else if (m_hiddenForEmpty) {
+    } else if (m_hiddenForEmpty && parentWidget()) {
+        // Without a parent a show() would open a window: wait for the parent (ParentChange).
         m_hiddenForEmpty = false;
-        if (parentWidget())
-            show();
+        show();
     }
     updateGeometry();
     update();
@@ -191,6 +191,15 @@ void TextWidget::paintEvent(QPaintEvent *)
         painter.drawText(lineRect, int(m_alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter, line);
         y += fm.height();
     }
+}
+
+bool TextWidget::event(QEvent *event)
+{
+    if (event->type() == QEvent::ParentChange && parentWidget() && m_hiddenForEmpty && !m_text.isEmpty()) {
+        m_hiddenForEmpty = false;
+        show();
+    }
+    return QWidget::event(event);
 }
 
 void TextWidget::changeEvent(QEvent *event)
