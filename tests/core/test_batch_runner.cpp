@@ -87,8 +87,8 @@ private slots:
         QSignalSpy started(m_runner.get(), &BatchRunner::runStarted);
 
         BatchRun *run = m_runner->commonCommandAction(
-            QStringLiteral("1"), selectedRows({QStringLiteral("127.55.1.1"), QStringLiteral("127.55.1.2"),
-                                               QStringLiteral("127.55.1.3")}));
+            QStringLiteral("1"),
+            selectedRows({QStringLiteral("127.55.1.1"), QStringLiteral("127.55.1.2"), QStringLiteral("127.55.1.3")}));
         QVERIFY(run);
         QCOMPARE(started.count(), 1);
         QCOMPARE(run->workerCount(), 3);
@@ -116,8 +116,8 @@ private slots:
         farm.start();
         QSignalSpy summary(m_runner.get(), &BatchRunner::summaryReady);
 
-        QVERIFY(m_runner->commonCommandAction(QStringLiteral("8"), selectedRows({QStringLiteral("127.55.2.1"),
-                                                                                 QStringLiteral("127.55.2.2")})));
+        QVERIFY(m_runner->commonCommandAction(
+            QStringLiteral("8"), selectedRows({QStringLiteral("127.55.2.1"), QStringLiteral("127.55.2.2")})));
         const std::optional<Summary> result = waitForSummary(summary);
         QVERIFY(result);
         QCOMPARE(result->successList, QStringList{QStringLiteral("127.55.2.1")});
@@ -213,9 +213,9 @@ private slots:
         elapsed.start();
 
         // The middle address has no miner: it is paced like the others.
-        QVERIFY(m_runner->commonCommandAction(code, selectedRows({QStringLiteral("127.55.4.1"),
-                                                                  QStringLiteral("127.55.4.9"),
-                                                                  QStringLiteral("127.55.4.2")})));
+        QVERIFY(m_runner->commonCommandAction(
+            code,
+            selectedRows({QStringLiteral("127.55.4.1"), QStringLiteral("127.55.4.9"), QStringLiteral("127.55.4.2")})));
         const std::optional<Summary> result = waitForSummary(summary);
         QVERIFY(result);
         QCOMPARE(result->failList, QStringList{QStringLiteral("127.55.4.9")});

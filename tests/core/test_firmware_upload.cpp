@@ -112,10 +112,10 @@ private slots:
     void upgradeReassemblesTheFileAndSkipsRebootOnRejection()
     {
         MinerFarm farm;
-        farm.addMiners(QStringLiteral("127.55.11.1-3"));
+        farm.addMiners(QStringLiteral("127.55.11.1-4"));
         MinerBehavior rejecting;
         rejecting.rejectLastFirmwareChunk = true;
-        farm.addMiners(QStringLiteral("127.55.11.4"), rejecting);
+        farm.addMiners(QStringLiteral("127.55.11.5"), rejecting);
         farm.start();
         const QByteArray firmware = randomBytes(2 * FirmwareChunker::kChunkSize + 400);
 
@@ -137,13 +137,13 @@ private slots:
         const QStringList ips = farm.minerAddresses();
         BatchRun *run = upload.doUpgrade(selectedRows(ips));
         QVERIFY(run);
-        QCOMPARE(run->workerCount(), 3); // never more than three at once
+        QCOMPARE(run->workerCount(), 3); // never more than three at once: 2, 2 and 1 miners
         QVERIFY(done.wait(30000));
 
-        QCOMPARE(firstValue.size(), 4);
+        QCOMPARE(firstValue.size(), 5);
         for (const QString &value : std::as_const(firstValue))
             QCOMPARE(value, QStringLiteral("Upgrading now..."));
-        for (const QString &ip : ips.mid(0, 3)) {
+        for (const QString &ip : ips.mid(0, 4)) {
             const MinerState state = farm.state(ip);
             QCOMPARE(state.firmware, firmware);
             QVERIFY(state.firmwareAccepted);
@@ -151,11 +151,11 @@ private slots:
             QCOMPARE(state.rebootCount, 1);
             QVERIFY(upload.upgradeResultMap().value(ip).contains(QStringLiteral("success")));
         }
-        const MinerState rejected = farm.state(QStringLiteral("127.55.11.4"));
+        const MinerState rejected = farm.state(QStringLiteral("127.55.11.5"));
         QVERIFY(rejected.firmwareComplete && !rejected.firmwareAccepted);
         QCOMPARE(rejected.rebootCount, 0);
         QCOMPARE(rejected.count(QStringLiteral("ascset|0,reboot,1")), 0);
-        QVERIFY(upload.upgradeResultMap().value(QStringLiteral("127.55.11.4")).contains(QStringLiteral("failed")));
+        QVERIFY(upload.upgradeResultMap().value(QStringLiteral("127.55.11.5")).contains(QStringLiteral("failed")));
 
         // The prepared commands stay for a second run.
         QCOMPARE(upload.upgradeCommandList().size(), 3);

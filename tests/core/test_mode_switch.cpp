@@ -69,8 +69,9 @@ private slots:
         QTest::newRow("the word success")
             << mode1 << QStringLiteral("STATUS=I,When=1,Code=118,Msg=ASC 0 set info: success workmode:1,Description=d|")
             << true;
-        QTest::newRow("success status")
-            << mode1 << QStringLiteral("STATUS=S,When=1,Code=119,Msg=ASC 0 set OK,Description=d|") << true;
+        QTest::newRow("success status") << mode1
+                                        << QStringLiteral("STATUS=S,When=1,Code=119,Msg=ASC 0 set OK,Description=d|")
+                                        << true;
         QTest::newRow("info with the mode set")
             << mode1 << QStringLiteral("STATUS=I,When=1,Code=118,Msg=ASC 0 set info: WORKMODE[1],Description=d|")
             << true;
@@ -78,14 +79,14 @@ private slots:
             << mode1 << QStringLiteral("STATUS=I,When=1,Code=118,Msg=ASC 0 set info: WORKMODE[0],Description=d|")
             << false;
         QTest::newRow("info with the level set")
-            << level5 << QStringLiteral("STATUS=I,When=1,Code=118,Msg=ASC 0 set info: LEVEL[5],Description=d|")
-            << true;
+            << level5 << QStringLiteral("STATUS=I,When=1,Code=118,Msg=ASC 0 set info: LEVEL[5],Description=d|") << true;
         QTest::newRow("info about the mode for a level")
             << level5 << QStringLiteral("STATUS=I,When=1,Code=118,Msg=ASC 0 set info: WORKMODE[5],Description=d|")
             << false;
-        QTest::newRow("error")
-            << mode1 << QStringLiteral("STATUS=E,When=1,Code=120,Msg=ASC 0 set failed: refused,Description=d|")
-            << false;
+        QTest::newRow("error") << mode1
+                               << QStringLiteral(
+                                      "STATUS=E,When=1,Code=120,Msg=ASC 0 set failed: refused,Description=d|")
+                               << false;
         QTest::newRow("error that says unsuccessful")
             << mode1 << QStringLiteral("STATUS=E,When=1,Code=120,Msg=set unsuccessful,Description=d|") << false;
         QTest::newRow("unrelated text") << mode1 << QStringLiteral("hello there") << false;
@@ -112,18 +113,25 @@ private slots:
         QTest::addColumn<int>("powerLevel"); // on the miner afterwards (it starts in 0)
         QTest::addColumn<int>("reboots");
         using Ack = MinerBehavior::ModeAck;
-        QTest::newRow("success word") << acking(Ack::Success) << "2" << "" << 2 << true << 1 << 0 << 0;
-        QTest::newRow("set OK") << acking(Ack::PlainOk) << "2" << "" << 2 << true << 1 << 0 << 0;
-        QTest::newRow("info item") << acking(Ack::Info) << "2" << "" << 2 << true << 1 << 0 << 0;
-        QTest::newRow("error reply") << refusing() << "2" << "" << 2 << false << 0 << 0 << 0;
-        QTest::newRow("power mode, info acks, reboot") << acking(Ack::Info) << "3" << "5" << 1 << true << 2 << 5 << 1;
-        QTest::newRow("power mode refused: no level, no reboot") << refusing() << "3" << "5" << 1 << false << 0 << 0 << 0;
-        QTest::newRow("level given as a command")
-            << acking(Ack::PlainOk) << "3" << "ascset|0,power-level-set,3" << 2 << true << 2 << 3 << 0;
+        QTest::newRow("success word") << acking(Ack::Success) << "2"
+                                      << "" << 2 << true << 1 << 0 << 0;
+        QTest::newRow("set OK") << acking(Ack::PlainOk) << "2"
+                                << "" << 2 << true << 1 << 0 << 0;
+        QTest::newRow("info item") << acking(Ack::Info) << "2"
+                                   << "" << 2 << true << 1 << 0 << 0;
+        QTest::newRow("error reply") << refusing() << "2"
+                                     << "" << 2 << false << 0 << 0 << 0;
+        QTest::newRow("power mode, info acks, reboot") << acking(Ack::Info) << "3"
+                                                       << "5" << 1 << true << 2 << 5 << 1;
+        QTest::newRow("power mode refused: no level, no reboot") << refusing() << "3"
+                                                                 << "5" << 1 << false << 0 << 0 << 0;
+        QTest::newRow("level given as a command") << acking(Ack::PlainOk) << "3"
+                                                  << "ascset|0,power-level-set,3" << 2 << true << 2 << 3 << 0;
         QTest::newRow("info about another mode")
-            << canned("STATUS=I,When=1,Code=118,Msg=ASC 0 set info: WORKMODE[0],Description=d|") << "2" << "" << 1
-            << false << 1 << 0 << 0;
-        QTest::newRow("unrelated text") << canned("OK then") << "2" << "" << 2 << false << 1 << 0 << 0;
+            << canned("STATUS=I,When=1,Code=118,Msg=ASC 0 set info: WORKMODE[0],Description=d|") << "2"
+            << "" << 1 << false << 1 << 0 << 0;
+        QTest::newRow("unrelated text") << canned("OK then") << "2"
+                                        << "" << 2 << false << 1 << 0 << 0;
     }
     void switchOnMiners()
     {

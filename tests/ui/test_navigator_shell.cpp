@@ -207,7 +207,7 @@ private slots:
         QVERIFY(opened.wait(2000));
         const QRect panel = sheet->panel()->geometry();
         if (dialog) {
-            QCOMPARE(panel.center().x(), width / 2);
+            QVERIFY(qAbs(panel.left() - (width - 1 - panel.right())) <= 1); // centred
             QVERIFY(panel.bottom() < shell.window.height() - 1);
         } else {
             QCOMPARE(panel.bottom(), shell.window.height() - 1); // along the bottom edge

@@ -20,6 +20,23 @@ QString rowName(const MachineLogModel &row)
 
 } // namespace
 
+BatchCommands::SegmentAction BatchCommands::segmentAction(const QString &code)
+{
+    if (isCommonCommandCode(code))
+        return SegmentAction::CommonCommand;
+    if (code == QLatin1String("4"))
+        return SegmentAction::ChangeIp;
+    if (code == QLatin1String("5"))
+        return SegmentAction::SwitchMode;
+    if (code == QLatin1String("6"))
+        return SegmentAction::SendCommand;
+    if (code == QLatin1String("7"))
+        return SegmentAction::ChangePool;
+    if (code == QLatin1String("9"))
+        return SegmentAction::Upgrade;
+    return SegmentAction::Unknown;
+}
+
 bool BatchCommands::isCommonCommandCode(const QString &code)
 {
     return !commonCommands(code).isEmpty();
@@ -107,8 +124,8 @@ QStringList BatchCommands::poolCommands(const PoolModel &pool, int workType, con
     const std::optional<QString> urls[3] = {pool.pool1, pool.pool2, pool.pool3};
     QStringList commands;
     for (int index = 0; index < 3; ++index)
-        commands << HiConstant::setPoolCommand(adminUser, adminPassword, index, urls[index].value_or(QString()),
-                                               worker, password);
+        commands << HiConstant::setPoolCommand(adminUser, adminPassword, index, urls[index].value_or(QString()), worker,
+                                               password);
     commands << HiConstant::CMD_REBOOT;
     return commands;
 }

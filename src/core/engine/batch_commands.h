@@ -24,6 +24,12 @@ public:
     static constexpr int kRestartYes = 1;
     static constexpr int kRestartNo = 2;
 
+    // What an action button of the home page leads to.
+    enum class SegmentAction { CommonCommand, ChangeIp, SwitchMode, SendCommand, ChangePool, Upgrade, Unknown };
+    // "1" "2" "3" "8" "10" "11" "12": a common command; "4" the IP change; "5" the mode
+    // switch; "6" the raw command; "7" the pool change; "9" the firmware upgrade.
+    static SegmentAction segmentAction(const QString &code);
+
     // Codes of the seven common commands ("1", "2", "3", "8", "10", "11", "12").
     static bool isCommonCommandCode(const QString &code);
     // The command list of a common command; empty for any other code.

@@ -67,10 +67,11 @@ BatchRun *BatchRunner::commonCommandAction(const QString &code, const QList<Mach
     try {
         const QStringList cmdList = BatchCommands::commonCommands(code);
         QStringList skipped;
-        const QList<ScanIpModel> devices = BatchCommands::commonDevicesFromRows(
-            rows, BatchCommands::needsNetworkSettings(cmdList), &skipped);
+        const QList<ScanIpModel> devices =
+            BatchCommands::commonDevicesFromRows(rows, BatchCommands::needsNetworkSettings(cmdList), &skipped);
         if (!skipped.isEmpty()) {
-            Logger::log(QStringLiteral("以下机器缺少IP、掩码或网关, 不发送指令: ") + skipped.join(QStringLiteral(", ")));
+            Logger::log(QStringLiteral("以下机器缺少IP、掩码或网关, 不发送指令: ") +
+                        skipped.join(QStringLiteral(", ")));
             emit devicesSkipped(QStringLiteral("缺少IP、掩码或网关的机器已跳过"), skipped);
         }
         return multiCommonAction(BatchCommands::splitDevices(devices, threadCount()), cmdList);
@@ -101,8 +102,8 @@ BatchRun *BatchRunner::saveSwitchMode(const QString &selectMode, const QString &
                     powerLevel + QLatin1Char(' '));
         const QStringList cmdList = BatchCommands::switchModeCommands(selectMode, powerLevel, restartType);
         Logger::log(QStringLiteral("准备发送指令 [") + cmdList.join(QStringLiteral(", ")) + QLatin1Char(']'));
-        return _multiSwitchModeAction(
-            BatchCommands::splitDevices(BatchCommands::devicesFromRows(rows), threadCount()), cmdList);
+        return _multiSwitchModeAction(BatchCommands::splitDevices(BatchCommands::devicesFromRows(rows), threadCount()),
+                                      cmdList);
     } catch (const std::exception &e) {
         Logger::log(QStringLiteral("切换模式出现异常: ") + QString::fromUtf8(e.what()));
         return nullptr;
@@ -111,8 +112,7 @@ BatchRun *BatchRunner::saveSwitchMode(const QString &selectMode, const QString &
 
 // ---- runners ----------------------------------------------------------------------------
 
-BatchRun *BatchRunner::multiCommonAction(const BatchRun::Shards &shards, const QStringList &cmdList,
-                                         bool showSnackBar)
+BatchRun *BatchRunner::multiCommonAction(const BatchRun::Shards &shards, const QStringList &cmdList, bool showSnackBar)
 {
     Logger::log(QStringLiteral("multiCommonAction 开始执行 - devicesList = [") + shardsText(shards) +
                 QStringLiteral("] cmdList = [") + HiConstant::commandsForLog(cmdList).join(QStringLiteral(", ")) +

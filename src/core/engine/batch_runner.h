@@ -52,8 +52,7 @@ public:
 
     // ---- runners ------------------------------------------------------------------------
     // The common worker; the summary follows only when showSnackBar is true.
-    BatchRun *multiCommonAction(const BatchRun::Shards &shards, const QStringList &cmdList,
-                                bool showSnackBar = true);
+    BatchRun *multiCommonAction(const BatchRun::Shards &shards, const QStringList &cmdList, bool showSnackBar = true);
     // The common worker with a summary (pool change, IP change).
     BatchRun *_multiChangePoolAction(const BatchRun::Shards &shards, const QStringList &cmdList);
     // The mode worker with a summary.

@@ -88,8 +88,7 @@ void BatchWorkers::_pauseAfterMiner(const WorkerMultiMessageData &data, const Wo
         Logger::log(QStringLiteral("[错误] - 获取延迟时间失败: ") + data.threadDelayError);
         ms = 200;
     } else {
-        Logger::log(QStringLiteral("[指令] - 该线程执行重启或者唤醒操作, 延时%1毫秒: ").arg(ms) +
-                    data.cmdList.first());
+        Logger::log(QStringLiteral("[指令] - 该线程执行重启或者唤醒操作, 延时%1毫秒: ").arg(ms) + data.cmdList.first());
     }
     _pause(ms, context);
 }

@@ -133,5 +133,6 @@ void MachineDetailQuery::_applyIpItem(MachineLogModel &record, const QString &re
     if (words.size() > 3)
         record.gateway = words.at(3);
     if (words.size() < 4)
-        Logger::log(QStringLiteral("解析IP日志数据出现异常, 继续 - IP item \"%1\" has fewer than four words").arg(item));
+        Logger::log(
+            QStringLiteral("解析IP日志数据出现异常, 继续 - IP item \"%1\" has fewer than four words").arg(item));
 }

@@ -83,7 +83,8 @@ void ScheduleExecutor::_execute(const ScheduleModel &schedule)
 {
     const QString placeId = schedule.placeId.value_or(QString());
     if (schedule.action != QLatin1String("1") && schedule.action != QLatin1String("2")) {
-        Logger::log(kTag + QStringLiteral(" - 未知的操作, 不执行: ") + schedule.action.value_or(QStringLiteral("null")));
+        Logger::log(kTag + QStringLiteral(" - 未知的操作, 不执行: ") +
+                    schedule.action.value_or(QStringLiteral("null")));
         return;
     }
     const int count = int(qBound(qint64(0), schedule.count.value_or(0), qint64(1000000)));

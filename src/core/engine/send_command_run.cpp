@@ -25,9 +25,8 @@ BatchRun *SendCommandRun::_multiCommandAction(const BatchRun::Shards &shards, co
         data.devicesList = shard;
         return WorkerThread::Entry([data](WorkerContext &c) { BatchWorkers::_workerMultiPing(data, c); });
     };
-    BatchRun *run = m_runner->startRun(shards, factory, [this](const QVariant &payload) {
-        _parseCommandAndSave(payload.toStringList());
-    });
+    BatchRun *run = m_runner->startRun(
+        shards, factory, [this](const QVariant &payload) { _parseCommandAndSave(payload.toStringList()); });
     if (!run)
         return nullptr;
     connect(run, &BatchRun::finished, this, &SendCommandRun::_runEnded);

@@ -13,9 +13,11 @@
 #include "style/theme.h"
 #include "utils/hi_cache.h"
 
+#include <QAbstractAnimation>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -23,10 +25,14 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 
-// Long enough for the reveal animations (200 ms) and the first spinner frames.
-constexpr int kSettleMs = 350;
+// Long enough for the first spinner frames; finite animations are waited for on top
+// (a busy first paint can hold them back), up to kAnimationCapMs.
+constexpr int kSettleMs = 300;
+constexpr int kAnimationCapMs = 5000;
 
 struct Variant {
     ThemeMode theme;
@@ -55,6 +61,23 @@ void settle(int milliseconds)
     loop.exec();
 }
 
+bool finiteAnimationRunning(const QWidget &window)
+{
+    const auto animations = window.findChildren<QAbstractAnimation *>();
+    return std::any_of(animations.begin(), animations.end(), [](const QAbstractAnimation *a) {
+        return a->state() == QAbstractAnimation::Running && a->loopCount() != -1;
+    });
+}
+
+void settleAnimations(const QWidget &window)
+{
+    settle(kSettleMs);
+    QElapsedTimer clock;
+    clock.start();
+    while (finiteAnimationRunning(window) && clock.elapsed() < kAnimationCapMs)
+        settle(50);
+}
+
 bool render(const GalleryScreen &screen, const Variant &v, const QDir &out, QTextStream &log)
 {
     Theme::instance()->apply(v.theme);
@@ -70,7 +93,7 @@ bool render(const GalleryScreen &screen, const Variant &v, const QDir &out, QTex
     window.show();
     if (screen.prepare)
         screen.prepare(&window);
-    settle(kSettleMs);
+    settleAnimations(window);
 
     const QString file = out.filePath(QStringLiteral("%1_%2_%3_%4x%5.png")
                                           .arg(screen.name, v.themeName, v.language)

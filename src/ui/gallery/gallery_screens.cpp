@@ -14,6 +14,7 @@
 #include "widget/modal_sheet_title.h"
 #include "widget/text_widget.h"
 
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -42,12 +43,14 @@ void openSheet(QWidget *window)
     layout->setContentsMargins(0, 20, 0, 24);
     auto *title = new ModalSheetTitle;
     title->setTitleKey(QStringLiteral("发送指令"));
-    auto *text = new TextWidget;
+    auto *text = new TextWidget(QString(), content);
     text->setTextKey(QStringLiteral("此操作会打开浏览器"));
     layout->addWidget(title);
     layout->addSpacing(12);
-    layout->addWidget(text);
-    text->setContentsMargins(16, 0, 16, 0);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(ModalSheetTitle::kSideSpace, 0, ModalSheetTitle::kSideSpace, 0);
+    row->addWidget(text);
+    layout->addLayout(row);
     content->setMinimumSize(360, 160);
     ResponsiveWidget::showModalSheet(window, content);
 }

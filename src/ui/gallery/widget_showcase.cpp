@@ -93,8 +93,7 @@ QWidget *WidgetShowcase::actionsCard()
 {
     const QList<SegmentedButtonsWidget::Item> items{
         {QStringLiteral("1"), QStringLiteral("开灯")},   {QStringLiteral("2"), QStringLiteral("关灯")},
-        {QStringLiteral("3"), QStringLiteral("重启")},   {QStringLiteral("7"), QStringLiteral("更改矿池")},
-        {QStringLiteral("4"), QStringLiteral("更改IP")}, {QStringLiteral("6"), QStringLiteral("发送指令")},
+        {QStringLiteral("3"), QStringLiteral("重启")},
     };
     auto *segments = new SegmentedButtonsWidget(items);
     auto *save = new QPushButton;
@@ -163,16 +162,23 @@ QWidget *WidgetShowcase::controlsCard()
                                         QString::fromLatin1(Icons::kChevronDown));
     auto *close = new CircularElevatedButton;
 
-    QList<QWidget *> icons;
-    for (const char *name : {Icons::kHome, Icons::kHomeFilled, Icons::kSettings, Icons::kSettingsFilled,
-                             Icons::kSearch, Icons::kAdd, Icons::kDelete, Icons::kEdit, Icons::kRefresh,
-                             Icons::kUpload, Icons::kCart, Icons::kHelp, Icons::kBarChart, Icons::kInfo,
-                             Icons::kWarning, Icons::kError, Icons::kCheckCircle, Icons::kClear}) {
-        icons << new IconWidget(IconWidget::Kind::Icon, QString::fromLatin1(name), 24,
-                                Theme::instance()->isDark() ? QColor() : Theme::instance()->scheme().tertiary);
-        icons << Ext::paddingWidth(8);
+    // Two rows, so that the card still fits a narrow window.
+    const QList<QList<const char *>> iconRows{
+        {Icons::kHome, Icons::kHomeFilled, Icons::kSettings, Icons::kSettingsFilled, Icons::kSearch, Icons::kAdd,
+         Icons::kDelete, Icons::kEdit, Icons::kRefresh},
+        {Icons::kUpload, Icons::kCart, Icons::kHelp, Icons::kBarChart, Icons::kInfo, Icons::kWarning, Icons::kError,
+         Icons::kCheckCircle, Icons::kClear}};
+    QList<QWidget *> rows;
+    for (const QList<const char *> &names : iconRows) {
+        QList<QWidget *> icons;
+        for (const char *name : names) {
+            icons << new IconWidget(IconWidget::Kind::Icon, QString::fromLatin1(name), 24,
+                                    Theme::instance()->isDark() ? QColor() : Theme::instance()->scheme().tertiary);
+            icons << Ext::paddingWidth(8);
+        }
+        rows << Ext::toRow(icons) << Ext::paddingHeight(8);
     }
-    auto *iconRow = Ext::toRow(icons);
+    auto *iconRow = Ext::toColumn(rows, Ext::MainAxisAlignment::Start, Ext::CrossAxisAlignment::Start);
 
     auto *row = Ext::toRow({checked, Ext::paddingWidth(12), unchecked, Ext::paddingWidth(24), toggle,
                             Ext::paddingWidth(24), close});
@@ -216,12 +222,12 @@ QWidget *WidgetShowcase::picturesCard()
     auto *nothing = new IconWidget(IconWidget::Kind::Bitmap,
                                    QStringLiteral("assets/images/") +
                                        QString::fromLatin1(dark ? Assets::kNothingDark : Assets::kNothing),
-                                   140);
+                                   96);
     auto *emptyData = new IconWidget(IconWidget::Kind::Bitmap,
-                                     QStringLiteral("assets/images/") + QString::fromLatin1(Assets::kEmptyData), 140);
+                                     QStringLiteral("assets/images/") + QString::fromLatin1(Assets::kEmptyData), 96);
     auto *image = new ImageWidget(QStringLiteral("assets/images/") + QString::fromLatin1(Assets::kSendCommand));
-    image->setFixedSize(140, 140);
-    auto *row = Ext::toRow({nothing, Ext::paddingWidth(16), emptyData, Ext::paddingWidth(16), image},
+    image->setFixedSize(96, 96);
+    auto *row = Ext::toRow({nothing, Ext::paddingWidth(8), emptyData, Ext::paddingWidth(8), image},
                            Ext::MainAxisAlignment::Start, Ext::CrossAxisAlignment::Center);
     return card(QStringLiteral("Pictures"), row);
 }

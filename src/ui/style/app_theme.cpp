@@ -1,6 +1,7 @@
 #include "style/app_theme.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
 
 #include <cmath>
@@ -196,7 +197,9 @@ QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
 QStringList AppTheme::fontFamilies()
 {
     QStringList families{QString::fromLatin1(kFontFamily)};
-    const QString system = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    // The face the system's default font resolves to: an alias such as "Sans Serif" would
+    // not match inside a family list and let the CJK face below take over Latin text.
+    const QString system = QFontInfo(QFontDatabase::systemFont(QFontDatabase::GeneralFont)).family();
     if (!system.isEmpty() && !families.contains(system))
         families << system;
     // Faces that carry Chinese, for systems whose default face does not.

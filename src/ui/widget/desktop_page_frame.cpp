@@ -9,7 +9,8 @@
 
 DesktopPageFrame::DesktopPageFrame(const QString &titleKey, QWidget *body, QWidget *parent) : QWidget(parent)
 {
-    m_title = new TextWidget;
+    // Made with its parent: a text widget made empty without one stays hidden.
+    m_title = new TextWidget(QString(), this);
     m_title->setTextKey(titleKey);
     m_title->setTextStyle(kTitlePixelSize, QFont::Bold);
     m_title->setSoftWrap(false);

@@ -14,7 +14,8 @@ EmptyPageFrame::EmptyPageFrame(QWidget *parent)
       m_message{QStringLiteral("This page is not available in this version"),
                 QStringLiteral("此版本暂未提供此页面")}
 {
-    m_picture = new IconWidget(IconWidget::Kind::Bitmap, QString::fromLatin1(Assets::kNothing), kPictureWidth);
+    m_picture = new IconWidget(IconWidget::Kind::Bitmap, Assets::path(QString::fromLatin1(Assets::kNothing)),
+                               kPictureWidth);
     m_text = new TextWidget(m_message.current());
     m_text->setTextStyle(16);
     m_text->setAlignment(Qt::AlignCenter);
@@ -52,6 +53,6 @@ void EmptyPageFrame::changeEvent(QEvent *event)
 void EmptyPageFrame::applyTheme()
 {
     const AppColorScheme &s = Theme::instance()->scheme();
-    m_picture->setIcon(QString::fromLatin1(s.dark ? Assets::kNothingDark : Assets::kNothing));
+    m_picture->setIcon(Assets::path(QString::fromLatin1(s.dark ? Assets::kNothingDark : Assets::kNothing)));
     m_text->setColor(s.onSurfaceVariant);
 }

@@ -4,6 +4,7 @@
 #include "style/icons.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
@@ -81,11 +82,17 @@ void NavDestinationButton::paintEvent(QPaintEvent *)
     const QRectF labelRect(0, indicator.bottom() + kLabelGap, width(), fm.height());
     p.drawText(labelRect, Qt::AlignHCenter | Qt::AlignTop, label());
 
-    if (hasFocus()) {
+    if (hasFocus() && m_keyboardFocus) {
         QPen focus(m_style.selectedIconColor, 1, Qt::DotLine);
         p.setPen(focus);
         p.drawRoundedRect(indicator.adjusted(-2, -2, 2, 2), ind.height() / 2.0 + 2, ind.height() / 2.0 + 2);
     }
+}
+
+void NavDestinationButton::focusInEvent(QFocusEvent *event)
+{
+    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    QAbstractButton::focusInEvent(event);
 }
 
 void NavDestinationButton::changeEvent(QEvent *event)

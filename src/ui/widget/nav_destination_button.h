@@ -35,6 +35,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     QFont labelFont() const;
@@ -43,4 +44,5 @@ private:
     QString m_selectedIcon;
     QString m_labelKey;
     Style m_style;
+    bool m_keyboardFocus = false; // the focus ring shows only for focus moved by the keyboard
 };
