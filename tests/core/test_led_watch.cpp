@@ -58,6 +58,18 @@ private slots:
         m_box.reset();
     }
 
+    void rowRecordForms()
+    {
+        const ChangeIpModel found{QStringLiteral("10.0.0.5"), 2, QStringLiteral("on"), QStringLiteral("10.0.0.11")};
+        QCOMPARE(found.toString(),
+                 QStringLiteral("ChangeIpModel{ip: 10.0.0.5, order: 2, led: on, targetIp: 10.0.0.11}"));
+        QCOMPARE(ChangeIpModel::fromJson(found.toJson()), found);
+        const ChangeIpModel unfound = ChangeIpModel::unfound(QStringLiteral("10.0.0.6"));
+        QCOMPARE(unfound.toString(),
+                 QStringLiteral("ChangeIpModel{ip: 10.0.0.6, order: null, led: off, targetIp: null}"));
+        QVERIFY(unfound.toJson().value(QStringLiteral("order")).isNull());
+    }
+
     void ordersFollowTheLightingOrder()
     {
         const QString a = QStringLiteral("127.55.12.1");

@@ -485,7 +485,8 @@ private slots:
     // are saved in one go and the page is reloaded once.
     void badEntryLosesOnlyItsRow()
     {
-        const QString estats = EstatsSamples::realisticSample(7).reply;
+        const QString estats = EstatsSamples::realisticSample(7).reply; // one DNA: a saved row replaces
+                                                                        // an earlier one of the same miner
         const QString version = QStringLiteral(
             "{\"STATUS\":[{\"STATUS\":\"S\"}],\"VERSION\":[{\"CGMiner\":\"4.11.1\",\"MODEL\":\"1366\",\"MAC\":\"02ab\"}]}");
         const QString pools = QStringLiteral(
@@ -498,7 +499,7 @@ private slots:
             entry(QStringLiteral("10.9.0.3"), estats, QStringLiteral("{\"STATUS\":[]}"), pools, ipReply),
             entry(QStringLiteral("10.9.0.4"), estats, version, pools, QStringLiteral("IP[D 10.0.0.4 255.0.0.0]")),
             ScanEntryParser::entryText(QStringLiteral("10.9.0.5"), {HiConstant::resultNoResponse()}),
-            entry(QStringLiteral("10.9.0.6"), estats, QString(), QString(), QString()),
+            entry(QStringLiteral("10.9.0.6"), EstatsSamples::realisticSample(8).reply, QString(), QString(), QString()),
             entry(QStringLiteral("10.9.0.7"), estats, version, QStringLiteral("{"), ipReply),
         };
 

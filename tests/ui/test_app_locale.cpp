@@ -40,7 +40,7 @@ private:
     {
         title->setText(Tr::t(QStringLiteral("开始扫描")));
         count->setText(Tr::t(QStringLiteral("IP段与总计"), {{QStringLiteral("ipSegment"), QStringLiteral("10.0.0.1-9")},
-                                                          {QStringLiteral("count"), QStringLiteral("9")}}));
+                                                            {QStringLiteral("count"), QStringLiteral("9")}}));
     }
 };
 

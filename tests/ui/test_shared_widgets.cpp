@@ -221,8 +221,8 @@ void TestSharedWidgets::imageWidgetStates_data()
                                     << ImageWidget::State::Ready;
     QTest::newRow("missing file") << QStringLiteral("/nonexistent/x.png") << ImageWidget::Kind::File
                                   << ImageWidget::State::Failed;
-    QTest::newRow("network without http") << QStringLiteral("ftp-server/x.png") << ImageWidget::Kind::Network
-                                          << ImageWidget::State::Failed;
+    QTest::newRow("network without http")
+        << QStringLiteral("ftp-server/x.png") << ImageWidget::Kind::Network << ImageWidget::State::Failed;
 }
 
 void TestSharedWidgets::imageWidgetStates()

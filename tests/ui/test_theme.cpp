@@ -49,8 +49,8 @@ void TestTheme::schemeColours_data()
     QTest::addColumn<QString>("role");
     QTest::addColumn<QColor>("expected");
     const auto row = [](bool dark, const char *role, QRgb argb) {
-        QTest::addRow("%s %s", dark ? "dark" : "light", role) << dark << QString::fromLatin1(role)
-                                                               << QColor::fromRgba(argb);
+        QTest::addRow("%s %s", dark ? "dark" : "light", role)
+            << dark << QString::fromLatin1(role) << QColor::fromRgba(argb);
     };
     row(false, "primary", 0xFFDDDCE9);
     row(false, "primaryContainer", 0xFFEDEDED);
@@ -76,14 +76,10 @@ void TestTheme::schemeColours()
     QFETCH(QString, role);
     QFETCH(QColor, expected);
     const AppColorScheme &s = dark ? AppTheme::flexDark() : AppTheme::flexLight();
-    const QHash<QString, QColor> roles{{"primary", s.primary},
-                                       {"primaryContainer", s.primaryContainer},
-                                       {"secondary", s.secondary},
-                                       {"secondaryContainer", s.secondaryContainer},
-                                       {"tertiary", s.tertiary},
-                                       {"tertiaryContainer", s.tertiaryContainer},
-                                       {"appBar", s.appBar},
-                                       {"error", s.error}};
+    const QHash<QString, QColor> roles{{"primary", s.primary},     {"primaryContainer", s.primaryContainer},
+                                       {"secondary", s.secondary}, {"secondaryContainer", s.secondaryContainer},
+                                       {"tertiary", s.tertiary},   {"tertiaryContainer", s.tertiaryContainer},
+                                       {"appBar", s.appBar},       {"error", s.error}};
     QCOMPARE(roles.value(role), expected);
 }
 

@@ -35,57 +35,193 @@ private:
 
 QStringList TestTranslationLibrary::expectedKeys()
 {
-    return {
-        QStringLiteral("主页"), QStringLiteral("测试页面"), QStringLiteral("报告"), QStringLiteral("设置"),
-        QStringLiteral("开灯"), QStringLiteral("关灯"), QStringLiteral("重启"), QStringLiteral("更改IP"),
-        QStringLiteral("切换模式"), QStringLiteral("发送指令"), QStringLiteral("搜索IP"), QStringLiteral("搜索"),
-        QStringLiteral("模式"), QStringLiteral("在线模式"), QStringLiteral("离线模式"), QStringLiteral("当前场地"),
-        QStringLiteral("场地"), QStringLiteral("扫描网段"), QStringLiteral("新增"), QStringLiteral("请输入新场地名称"),
-        QStringLiteral("确认删除"), QStringLiteral("删除场地后,对应的扫描网段也将会被删除"), QStringLiteral("取消"),
-        QStringLiteral("确定"), QStringLiteral("请输入新扫描网段"), QStringLiteral("确认删除网段吗"), QStringLiteral("请输入网段"),
-        QStringLiteral("网段已存在"), QStringLiteral("网段查询"), QStringLiteral("IP段与总计"), QStringLiteral("开始扫描"),
-        QStringLiteral("网段不合法请检查格式"), QStringLiteral("IP数量"), QStringLiteral("当前算力"), QStringLiteral("当前温度"),
-        QStringLiteral("当前转速"), QStringLiteral("内容"), QStringLiteral("状态"), QStringLiteral("运行时长"),
-        QStringLiteral("一小时平均算力"), QStringLiteral("温度"), QStringLiteral("算力板最高温度"),
-        QStringLiteral("算力板平均温度"), QStringLiteral("风扇转速"), QStringLiteral("风扇状态"), QStringLiteral("类型"),
-        QStringLiteral("最大芯片温度"), QStringLiteral("固件版本"), QStringLiteral("扫描时间"), QStringLiteral("执行间隔时间"),
-        QStringLiteral("电源状态"), QStringLiteral("工作模式"), QStringLiteral("重启原因"), QStringLiteral("刷新"),
-        QStringLiteral("提示"), QStringLiteral("未连接到机器请稍后再试"), QStringLiteral("无IP数据"), QStringLiteral("算力分布"),
-        QStringLiteral("自动扫描间隔"), QStringLiteral("分钟"), QStringLiteral("主题"), QStringLiteral("语言"),
-        QStringLiteral("温度单位"), QStringLiteral("线程数量"), QStringLiteral("基础设置"), QStringLiteral("扫描IP设置"),
-        QStringLiteral("矿池设置"), QStringLiteral("预警设置"), QStringLiteral("场地设置"), QStringLiteral("场地名称"),
-        QStringLiteral("场地描述"), QStringLiteral("新增场地"), QStringLiteral("创建矿场描述"), QStringLiteral("名称"),
-        QStringLiteral("描述"), QStringLiteral("操作"), QStringLiteral("创建网段描述"), QStringLiteral("网段"),
-        QStringLiteral("注意"), QStringLiteral("请先选择一个场地"), QStringLiteral("自定义列"), QStringLiteral("详情"),
-        QStringLiteral("已选择"), QStringLiteral("更改矿池"), QStringLiteral("创建矿池描述"), QStringLiteral("矿池配置"),
-        QStringLiteral("保存"), QStringLiteral("新建矿池"), QStringLiteral("该字段为必填项"), QStringLiteral("指令"),
-        QStringLiteral("发送到"), QStringLiteral("发送"), QStringLiteral("响应"), QStringLiteral("重新扫描"),
-        QStringLiteral("未响应"), QStringLiteral("管理"), QStringLiteral("修改矿池后机器会自动进行重启"),
-        QStringLiteral("功率等级"), QStringLiteral("正常模式"), QStringLiteral("高性能模式"), QStringLiteral("Power模式"),
-        QStringLiteral("错误"), QStringLiteral("查看失败列表"), QStringLiteral("请选择矿池"), QStringLiteral("请选择机器"),
-        QStringLiteral("启用"), QStringLiteral("禁用"), QStringLiteral("修改后机器会自动进行重启"),
-        QStringLiteral("获取机器最新数据"), QStringLiteral("请重试"), QStringLiteral("创建预警描述"), QStringLiteral("属性"),
-        QStringLiteral("触发器"), QStringLiteral("新触发器"), QStringLiteral("条件"), QStringLiteral("矿池"),
-        QStringLiteral("环境温度"), QStringLiteral("大于"), QStringLiteral("小于"), QStringLiteral("等于"),
-        QStringLiteral("不等于"), QStringLiteral("矿池异常"), QStringLiteral("温度异常"),
-        QStringLiteral("请确保已开启自动扫描功能"), QStringLiteral("请重新扫描之后在尝试设置"), QStringLiteral("指令正在执行中"),
-        QStringLiteral("确认删除触发器吗"), QStringLiteral("更换IP"), QStringLiteral("更换IP描述"), QStringLiteral("序号"),
-        QStringLiteral("当前IP"), QStringLiteral("目标IP"), QStringLiteral("掩码"), QStringLiteral("网关"),
-        QStringLiteral("开始监听"), QStringLiteral("停止"), QStringLiteral("设为DHCP"), QStringLiteral("设为STATIC"),
-        QStringLiteral("升级"), QStringLiteral("启用的网段"), QStringLiteral("操作成功"), QStringLiteral("操作失败"),
-        QStringLiteral("机器升级描述"), QStringLiteral("上传"), QStringLiteral("睡眠"), QStringLiteral("唤醒"),
-        QStringLiteral("确认升级吗"), QStringLiteral("成功升级后机器会自动进行重启"), QStringLiteral("确认"),
-        QStringLiteral("此操作会打开浏览器"), QStringLiteral("协议"), QStringLiteral("上传或拖拽"),
-        QStringLiteral("升级文件类型有误"), QStringLiteral("调度设置"), QStringLiteral("创建调度描述"), QStringLiteral("动作"),
-        QStringLiteral("时间"), QStringLiteral("重复"), QStringLiteral("数量"), QStringLiteral("确认删除调度器吗"),
-        QStringLiteral("新调度器"), QStringLiteral("切换到表盘模式"), QStringLiteral("切换到输入模式"), QStringLiteral("选择时间"),
-        QStringLiteral("时间无效"), QStringLiteral("选择小时"), QStringLiteral("选择分钟"), QStringLiteral("周一"),
-        QStringLiteral("周二"), QStringLiteral("周三"), QStringLiteral("周四"), QStringLiteral("周五"),
-        QStringLiteral("周六"), QStringLiteral("周日"), QStringLiteral("操作机器数量"), QStringLiteral("请输入数字"),
-        QStringLiteral("请大于1"), QStringLiteral("每天"), QStringLiteral("请选择星期"), QStringLiteral("确认删除矿池吗"),
-        QStringLiteral("使用浏览器打开"), QStringLiteral("矿工号拼接形式"), QStringLiteral("矿工号1"), QStringLiteral("矿工号2"),
-        QStringLiteral("是否重启"), QStringLiteral("是"), QStringLiteral("否")
-    };
+    return {QStringLiteral("主页"),
+            QStringLiteral("测试页面"),
+            QStringLiteral("报告"),
+            QStringLiteral("设置"),
+            QStringLiteral("开灯"),
+            QStringLiteral("关灯"),
+            QStringLiteral("重启"),
+            QStringLiteral("更改IP"),
+            QStringLiteral("切换模式"),
+            QStringLiteral("发送指令"),
+            QStringLiteral("搜索IP"),
+            QStringLiteral("搜索"),
+            QStringLiteral("模式"),
+            QStringLiteral("在线模式"),
+            QStringLiteral("离线模式"),
+            QStringLiteral("当前场地"),
+            QStringLiteral("场地"),
+            QStringLiteral("扫描网段"),
+            QStringLiteral("新增"),
+            QStringLiteral("请输入新场地名称"),
+            QStringLiteral("确认删除"),
+            QStringLiteral("删除场地后,对应的扫描网段也将会被删除"),
+            QStringLiteral("取消"),
+            QStringLiteral("确定"),
+            QStringLiteral("请输入新扫描网段"),
+            QStringLiteral("确认删除网段吗"),
+            QStringLiteral("请输入网段"),
+            QStringLiteral("网段已存在"),
+            QStringLiteral("网段查询"),
+            QStringLiteral("IP段与总计"),
+            QStringLiteral("开始扫描"),
+            QStringLiteral("网段不合法请检查格式"),
+            QStringLiteral("IP数量"),
+            QStringLiteral("当前算力"),
+            QStringLiteral("当前温度"),
+            QStringLiteral("当前转速"),
+            QStringLiteral("内容"),
+            QStringLiteral("状态"),
+            QStringLiteral("运行时长"),
+            QStringLiteral("一小时平均算力"),
+            QStringLiteral("温度"),
+            QStringLiteral("算力板最高温度"),
+            QStringLiteral("算力板平均温度"),
+            QStringLiteral("风扇转速"),
+            QStringLiteral("风扇状态"),
+            QStringLiteral("类型"),
+            QStringLiteral("最大芯片温度"),
+            QStringLiteral("固件版本"),
+            QStringLiteral("扫描时间"),
+            QStringLiteral("执行间隔时间"),
+            QStringLiteral("电源状态"),
+            QStringLiteral("工作模式"),
+            QStringLiteral("重启原因"),
+            QStringLiteral("刷新"),
+            QStringLiteral("提示"),
+            QStringLiteral("未连接到机器请稍后再试"),
+            QStringLiteral("无IP数据"),
+            QStringLiteral("算力分布"),
+            QStringLiteral("自动扫描间隔"),
+            QStringLiteral("分钟"),
+            QStringLiteral("主题"),
+            QStringLiteral("语言"),
+            QStringLiteral("温度单位"),
+            QStringLiteral("线程数量"),
+            QStringLiteral("基础设置"),
+            QStringLiteral("扫描IP设置"),
+            QStringLiteral("矿池设置"),
+            QStringLiteral("预警设置"),
+            QStringLiteral("场地设置"),
+            QStringLiteral("场地名称"),
+            QStringLiteral("场地描述"),
+            QStringLiteral("新增场地"),
+            QStringLiteral("创建矿场描述"),
+            QStringLiteral("名称"),
+            QStringLiteral("描述"),
+            QStringLiteral("操作"),
+            QStringLiteral("创建网段描述"),
+            QStringLiteral("网段"),
+            QStringLiteral("注意"),
+            QStringLiteral("请先选择一个场地"),
+            QStringLiteral("自定义列"),
+            QStringLiteral("详情"),
+            QStringLiteral("已选择"),
+            QStringLiteral("更改矿池"),
+            QStringLiteral("创建矿池描述"),
+            QStringLiteral("矿池配置"),
+            QStringLiteral("保存"),
+            QStringLiteral("新建矿池"),
+            QStringLiteral("该字段为必填项"),
+            QStringLiteral("指令"),
+            QStringLiteral("发送到"),
+            QStringLiteral("发送"),
+            QStringLiteral("响应"),
+            QStringLiteral("重新扫描"),
+            QStringLiteral("未响应"),
+            QStringLiteral("管理"),
+            QStringLiteral("修改矿池后机器会自动进行重启"),
+            QStringLiteral("功率等级"),
+            QStringLiteral("正常模式"),
+            QStringLiteral("高性能模式"),
+            QStringLiteral("Power模式"),
+            QStringLiteral("错误"),
+            QStringLiteral("查看失败列表"),
+            QStringLiteral("请选择矿池"),
+            QStringLiteral("请选择机器"),
+            QStringLiteral("启用"),
+            QStringLiteral("禁用"),
+            QStringLiteral("修改后机器会自动进行重启"),
+            QStringLiteral("获取机器最新数据"),
+            QStringLiteral("请重试"),
+            QStringLiteral("创建预警描述"),
+            QStringLiteral("属性"),
+            QStringLiteral("触发器"),
+            QStringLiteral("新触发器"),
+            QStringLiteral("条件"),
+            QStringLiteral("矿池"),
+            QStringLiteral("环境温度"),
+            QStringLiteral("大于"),
+            QStringLiteral("小于"),
+            QStringLiteral("等于"),
+            QStringLiteral("不等于"),
+            QStringLiteral("矿池异常"),
+            QStringLiteral("温度异常"),
+            QStringLiteral("请确保已开启自动扫描功能"),
+            QStringLiteral("请重新扫描之后在尝试设置"),
+            QStringLiteral("指令正在执行中"),
+            QStringLiteral("确认删除触发器吗"),
+            QStringLiteral("更换IP"),
+            QStringLiteral("更换IP描述"),
+            QStringLiteral("序号"),
+            QStringLiteral("当前IP"),
+            QStringLiteral("目标IP"),
+            QStringLiteral("掩码"),
+            QStringLiteral("网关"),
+            QStringLiteral("开始监听"),
+            QStringLiteral("停止"),
+            QStringLiteral("设为DHCP"),
+            QStringLiteral("设为STATIC"),
+            QStringLiteral("升级"),
+            QStringLiteral("启用的网段"),
+            QStringLiteral("操作成功"),
+            QStringLiteral("操作失败"),
+            QStringLiteral("机器升级描述"),
+            QStringLiteral("上传"),
+            QStringLiteral("睡眠"),
+            QStringLiteral("唤醒"),
+            QStringLiteral("确认升级吗"),
+            QStringLiteral("成功升级后机器会自动进行重启"),
+            QStringLiteral("确认"),
+            QStringLiteral("此操作会打开浏览器"),
+            QStringLiteral("协议"),
+            QStringLiteral("上传或拖拽"),
+            QStringLiteral("升级文件类型有误"),
+            QStringLiteral("调度设置"),
+            QStringLiteral("创建调度描述"),
+            QStringLiteral("动作"),
+            QStringLiteral("时间"),
+            QStringLiteral("重复"),
+            QStringLiteral("数量"),
+            QStringLiteral("确认删除调度器吗"),
+            QStringLiteral("新调度器"),
+            QStringLiteral("切换到表盘模式"),
+            QStringLiteral("切换到输入模式"),
+            QStringLiteral("选择时间"),
+            QStringLiteral("时间无效"),
+            QStringLiteral("选择小时"),
+            QStringLiteral("选择分钟"),
+            QStringLiteral("周一"),
+            QStringLiteral("周二"),
+            QStringLiteral("周三"),
+            QStringLiteral("周四"),
+            QStringLiteral("周五"),
+            QStringLiteral("周六"),
+            QStringLiteral("周日"),
+            QStringLiteral("操作机器数量"),
+            QStringLiteral("请输入数字"),
+            QStringLiteral("请大于1"),
+            QStringLiteral("每天"),
+            QStringLiteral("请选择星期"),
+            QStringLiteral("确认删除矿池吗"),
+            QStringLiteral("使用浏览器打开"),
+            QStringLiteral("矿工号拼接形式"),
+            QStringLiteral("矿工号1"),
+            QStringLiteral("矿工号2"),
+            QStringLiteral("是否重启"),
+            QStringLiteral("是"),
+            QStringLiteral("否")};
 }
 
 void TestTranslationLibrary::everyKeyHasBothTexts()
@@ -108,50 +244,120 @@ void TestTranslationLibrary::chineseDifferences_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("english");
     QTest::addColumn<QString>("chinese");
-    QTest::newRow("确认删除") << QStringLiteral("确认删除") << QStringLiteral("Confirm to delete?") << QStringLiteral("确认删除 ?");
-    QTest::newRow("删除场地后,对应的扫描网段也将会被删除") << QStringLiteral("删除场地后,对应的扫描网段也将会被删除") << QStringLiteral("The IP segments associated with \nthe farm will also be deleted") << QStringLiteral("删除场地后,\n对应的扫描网段也将会被删除");
-    QTest::newRow("确认删除网段吗") << QStringLiteral("确认删除网段吗") << QStringLiteral("Confirm to delete?") << QStringLiteral("确认删除网段吗?");
-    QTest::newRow("IP段与总计") << QStringLiteral("IP段与总计") << QStringLiteral("IP segment: [ @ipSegment ] , count[ @count ]") << QStringLiteral("IP段: [ @ipSegment ] , 总计[ @count ]");
-    QTest::newRow("网段不合法请检查格式") << QStringLiteral("网段不合法请检查格式") << QStringLiteral("IP segment format is incorrect, please check") << QStringLiteral("网段不合法, 请检查格式");
-    QTest::newRow("一小时平均算力") << QStringLiteral("一小时平均算力") << QStringLiteral("Hash avg(G)") << QStringLiteral("平均算力(G)");
-    QTest::newRow("算力板最高温度") << QStringLiteral("算力板最高温度") << QStringLiteral("TMax") << QStringLiteral("最高温度");
-    QTest::newRow("算力板平均温度") << QStringLiteral("算力板平均温度") << QStringLiteral("TAvg") << QStringLiteral("平均温度");
-    QTest::newRow("风扇转速") << QStringLiteral("风扇转速") << QStringLiteral("Fan ratio(%)") << QStringLiteral("风扇转速(%)");
+    QTest::newRow("确认删除") << QStringLiteral("确认删除") << QStringLiteral("Confirm to delete?")
+                              << QStringLiteral("确认删除 ?");
+    QTest::newRow("删除场地后,对应的扫描网段也将会被删除")
+        << QStringLiteral("删除场地后,对应的扫描网段也将会被删除")
+        << QStringLiteral("The IP segments associated with \nthe farm will also be deleted")
+        << QStringLiteral("删除场地后,\n对应的扫描网段也将会被删除");
+    QTest::newRow("确认删除网段吗") << QStringLiteral("确认删除网段吗") << QStringLiteral("Confirm to delete?")
+                                    << QStringLiteral("确认删除网段吗?");
+    QTest::newRow("IP段与总计") << QStringLiteral("IP段与总计")
+                                << QStringLiteral("IP segment: [ @ipSegment ] , count[ @count ]")
+                                << QStringLiteral("IP段: [ @ipSegment ] , 总计[ @count ]");
+    QTest::newRow("网段不合法请检查格式")
+        << QStringLiteral("网段不合法请检查格式") << QStringLiteral("IP segment format is incorrect, please check")
+        << QStringLiteral("网段不合法, 请检查格式");
+    QTest::newRow("一小时平均算力") << QStringLiteral("一小时平均算力") << QStringLiteral("Hash avg(G)")
+                                    << QStringLiteral("平均算力(G)");
+    QTest::newRow("算力板最高温度") << QStringLiteral("算力板最高温度") << QStringLiteral("TMax")
+                                    << QStringLiteral("最高温度");
+    QTest::newRow("算力板平均温度") << QStringLiteral("算力板平均温度") << QStringLiteral("TAvg")
+                                    << QStringLiteral("平均温度");
+    QTest::newRow("风扇转速") << QStringLiteral("风扇转速") << QStringLiteral("Fan ratio(%)")
+                              << QStringLiteral("风扇转速(%)");
     QTest::newRow("类型") << QStringLiteral("类型") << QStringLiteral("Model") << QStringLiteral("型号");
-    QTest::newRow("未连接到机器请稍后再试") << QStringLiteral("未连接到机器请稍后再试") << QStringLiteral("Not connected to the miner, please try again later") << QStringLiteral("未连接到机器, 请稍后再试");
-    QTest::newRow("算力分布") << QStringLiteral("算力分布") << QStringLiteral("Hashrate distribution(T)") << QStringLiteral("算力分布(T)");
-    QTest::newRow("自动扫描间隔") << QStringLiteral("自动扫描间隔") << QStringLiteral("Auto scan interval (minutes)") << QStringLiteral("自动扫描间隔(分钟)");
-    QTest::newRow("分钟") << QStringLiteral("分钟") << QStringLiteral("@minutes mins") << QStringLiteral("@minutes 分钟");
-    QTest::newRow("线程数量") << QStringLiteral("线程数量") << QStringLiteral("Scan Threads") << QStringLiteral("扫描线程数");
-    QTest::newRow("创建矿场描述") << QStringLiteral("创建矿场描述") << QStringLiteral("Create mining farms for efficient management of multiple sites") << QStringLiteral("添加矿场可以更方便的管理多个场地");
-    QTest::newRow("创建网段描述") << QStringLiteral("创建网段描述") << QStringLiteral("Create multiple IP ranges to each mining farm allows for more precise and time-saving miner searches") << QStringLiteral("为每个矿场添加多个IP段，方便分段管理，也可减少扫描场地设备花费的时间");
-    QTest::newRow("创建矿池描述") << QStringLiteral("创建矿池描述") << QStringLiteral("Add multiple pool providers' endpoints to facilitate efficient mining pool management") << QStringLiteral("添加不同的矿池账户和挖矿链接，以供场地设备更换其他矿池");
-    QTest::newRow("修改矿池后机器会自动进行重启") << QStringLiteral("修改矿池后机器会自动进行重启") << QStringLiteral("After modifying the mining pool, the machine will automatically restart") << QStringLiteral("修改矿池后, 机器会自动进行重启");
-    QTest::newRow("修改后机器会自动进行重启") << QStringLiteral("修改后机器会自动进行重启") << QStringLiteral("After modification, the machine will automatically restart") << QStringLiteral("修改后, 机器会自动进行重启");
-    QTest::newRow("创建预警描述") << QStringLiteral("创建预警描述") << QStringLiteral("Add triggers to monitor miners' running data and give alerts when preset thresholds are met") << QStringLiteral("添加触发器可用来自动监控设备的运行状态，在达到设定阈值时发出告警信息");
-    QTest::newRow("矿池异常") << QStringLiteral("矿池异常") << QStringLiteral("Mining pool error, please check the mining pool settings") << QStringLiteral("矿池异常告警，请查看");
-    QTest::newRow("温度异常") << QStringLiteral("温度异常") << QStringLiteral("Temperature abnormal, please check the device’s ambient temperature") << QStringLiteral("温度异常告警，请查看");
-    QTest::newRow("请确保已开启自动扫描功能") << QStringLiteral("请确保已开启自动扫描功能") << QStringLiteral("Please make sure that the auto scanning function is turned on") << QStringLiteral("请确保已开启自动扫描功能,否则无法设置该功能");
-    QTest::newRow("请重新扫描之后在尝试设置") << QStringLiteral("请重新扫描之后在尝试设置") << QStringLiteral("Please rescan to get the latest status of the machine and then try to set up again") << QStringLiteral("请重新扫描以或许机器的最新状态，然后再尝试设置");
-    QTest::newRow("指令正在执行中") << QStringLiteral("指令正在执行中") << QStringLiteral("Processing instructions…") << QStringLiteral("指令正在执行中...");
-    QTest::newRow("确认删除触发器吗") << QStringLiteral("确认删除触发器吗") << QStringLiteral("Confirm to delete the trigger?") << QStringLiteral("确认删除触发器吗?");
-    QTest::newRow("更换IP描述") << QStringLiteral("更换IP描述") << QStringLiteral("Is monitoring LED status, please turn on LED in order") << QStringLiteral("正在监控LED状态，请按顺序打开LED");
+    QTest::newRow("未连接到机器请稍后再试") << QStringLiteral("未连接到机器请稍后再试")
+                                            << QStringLiteral("Not connected to the miner, please try again later")
+                                            << QStringLiteral("未连接到机器, 请稍后再试");
+    QTest::newRow("算力分布") << QStringLiteral("算力分布") << QStringLiteral("Hashrate distribution(T)")
+                              << QStringLiteral("算力分布(T)");
+    QTest::newRow("自动扫描间隔") << QStringLiteral("自动扫描间隔") << QStringLiteral("Auto scan interval (minutes)")
+                                  << QStringLiteral("自动扫描间隔(分钟)");
+    QTest::newRow("分钟") << QStringLiteral("分钟") << QStringLiteral("@minutes mins")
+                          << QStringLiteral("@minutes 分钟");
+    QTest::newRow("线程数量") << QStringLiteral("线程数量") << QStringLiteral("Scan Threads")
+                              << QStringLiteral("扫描线程数");
+    QTest::newRow("创建矿场描述") << QStringLiteral("创建矿场描述")
+                                  << QStringLiteral("Create mining farms for efficient management of multiple sites")
+                                  << QStringLiteral("添加矿场可以更方便的管理多个场地");
+    QTest::newRow("创建网段描述")
+        << QStringLiteral("创建网段描述")
+        << QStringLiteral(
+               "Create multiple IP ranges to each mining farm allows for more precise and time-saving miner searches")
+        << QStringLiteral("为每个矿场添加多个IP段，方便分段管理，也可减少扫描场地设备花费的时间");
+    QTest::newRow("创建矿池描述")
+        << QStringLiteral("创建矿池描述")
+        << QStringLiteral("Add multiple pool providers' endpoints to facilitate efficient mining pool management")
+        << QStringLiteral("添加不同的矿池账户和挖矿链接，以供场地设备更换其他矿池");
+    QTest::newRow("修改矿池后机器会自动进行重启")
+        << QStringLiteral("修改矿池后机器会自动进行重启")
+        << QStringLiteral("After modifying the mining pool, the machine will automatically restart")
+        << QStringLiteral("修改矿池后, 机器会自动进行重启");
+    QTest::newRow("修改后机器会自动进行重启")
+        << QStringLiteral("修改后机器会自动进行重启")
+        << QStringLiteral("After modification, the machine will automatically restart")
+        << QStringLiteral("修改后, 机器会自动进行重启");
+    QTest::newRow("创建预警描述")
+        << QStringLiteral("创建预警描述")
+        << QStringLiteral("Add triggers to monitor miners' running data and give alerts when preset thresholds are met")
+        << QStringLiteral("添加触发器可用来自动监控设备的运行状态，在达到设定阈值时发出告警信息");
+    QTest::newRow("矿池异常") << QStringLiteral("矿池异常")
+                              << QStringLiteral("Mining pool error, please check the mining pool settings")
+                              << QStringLiteral("矿池异常告警，请查看");
+    QTest::newRow("温度异常") << QStringLiteral("温度异常")
+                              << QStringLiteral("Temperature abnormal, please check the device’s ambient temperature")
+                              << QStringLiteral("温度异常告警，请查看");
+    QTest::newRow("请确保已开启自动扫描功能")
+        << QStringLiteral("请确保已开启自动扫描功能")
+        << QStringLiteral("Please make sure that the auto scanning function is turned on")
+        << QStringLiteral("请确保已开启自动扫描功能,否则无法设置该功能");
+    QTest::newRow("请重新扫描之后在尝试设置")
+        << QStringLiteral("请重新扫描之后在尝试设置")
+        << QStringLiteral("Please rescan to get the latest status of the machine and then try to set up again")
+        << QStringLiteral("请重新扫描以或许机器的最新状态，然后再尝试设置");
+    QTest::newRow("指令正在执行中") << QStringLiteral("指令正在执行中") << QStringLiteral("Processing instructions…")
+                                    << QStringLiteral("指令正在执行中...");
+    QTest::newRow("确认删除触发器吗") << QStringLiteral("确认删除触发器吗")
+                                      << QStringLiteral("Confirm to delete the trigger?")
+                                      << QStringLiteral("确认删除触发器吗?");
+    QTest::newRow("更换IP描述") << QStringLiteral("更换IP描述")
+                                << QStringLiteral("Is monitoring LED status, please turn on LED in order")
+                                << QStringLiteral("正在监控LED状态，请按顺序打开LED");
     QTest::newRow("设为DHCP") << QStringLiteral("设为DHCP") << QStringLiteral("DHCP") << QStringLiteral("DHCP");
     QTest::newRow("设为STATIC") << QStringLiteral("设为STATIC") << QStringLiteral("STATIC") << QStringLiteral("STATIC");
-    QTest::newRow("操作成功") << QStringLiteral("操作成功") << QStringLiteral("@count successful") << QStringLiteral("操作成功 @count 条");
-    QTest::newRow("操作失败") << QStringLiteral("操作失败") << QStringLiteral("@count failed") << QStringLiteral("操作失败 @count 条");
-    QTest::newRow("机器升级描述") << QStringLiteral("机器升级描述") << QStringLiteral("机器升级相关的描述 Eng") << QStringLiteral("机器升级相关的描述");
-    QTest::newRow("确认升级吗") << QStringLiteral("确认升级吗") << QStringLiteral("Confirm upgrade?") << QStringLiteral("确认升级吗?");
-    QTest::newRow("成功升级后机器会自动进行重启") << QStringLiteral("成功升级后机器会自动进行重启") << QStringLiteral("After a successful upgrade, the machine will automatically restart") << QStringLiteral("成功升级后, 机器会自动进行重启");
-    QTest::newRow("此操作会打开浏览器") << QStringLiteral("此操作会打开浏览器") << QStringLiteral("Open link in an external browser?") << QStringLiteral("使用外部浏览器打开此链接？");
+    QTest::newRow("操作成功") << QStringLiteral("操作成功") << QStringLiteral("@count successful")
+                              << QStringLiteral("操作成功 @count 条");
+    QTest::newRow("操作失败") << QStringLiteral("操作失败") << QStringLiteral("@count failed")
+                              << QStringLiteral("操作失败 @count 条");
+    QTest::newRow("机器升级描述") << QStringLiteral("机器升级描述") << QStringLiteral("机器升级相关的描述 Eng")
+                                  << QStringLiteral("机器升级相关的描述");
+    QTest::newRow("确认升级吗") << QStringLiteral("确认升级吗") << QStringLiteral("Confirm upgrade?")
+                                << QStringLiteral("确认升级吗?");
+    QTest::newRow("成功升级后机器会自动进行重启")
+        << QStringLiteral("成功升级后机器会自动进行重启")
+        << QStringLiteral("After a successful upgrade, the machine will automatically restart")
+        << QStringLiteral("成功升级后, 机器会自动进行重启");
+    QTest::newRow("此操作会打开浏览器") << QStringLiteral("此操作会打开浏览器")
+                                        << QStringLiteral("Open link in an external browser?")
+                                        << QStringLiteral("使用外部浏览器打开此链接？");
     QTest::newRow("协议") << QStringLiteral("协议") << QStringLiteral("DHCP") << QStringLiteral("DHCP");
-    QTest::newRow("创建调度描述") << QStringLiteral("创建调度描述") << QStringLiteral("Add schedule tasks to manage devices sleep and wake") << QStringLiteral("添加定时任务来管理场地设备的休眠和唤醒");
-    QTest::newRow("确认删除调度器吗") << QStringLiteral("确认删除调度器吗") << QStringLiteral("Confirm to delete the scheduler?") << QStringLiteral("确认删除调度器吗?");
+    QTest::newRow("创建调度描述") << QStringLiteral("创建调度描述")
+                                  << QStringLiteral("Add schedule tasks to manage devices sleep and wake")
+                                  << QStringLiteral("添加定时任务来管理场地设备的休眠和唤醒");
+    QTest::newRow("确认删除调度器吗") << QStringLiteral("确认删除调度器吗")
+                                      << QStringLiteral("Confirm to delete the scheduler?")
+                                      << QStringLiteral("确认删除调度器吗?");
     QTest::newRow("选择小时") << QStringLiteral("选择小时") << QStringLiteral("Hour") << QStringLiteral("小时");
     QTest::newRow("选择分钟") << QStringLiteral("选择分钟") << QStringLiteral("Minute") << QStringLiteral("分钟");
-    QTest::newRow("确认删除矿池吗") << QStringLiteral("确认删除矿池吗") << QStringLiteral("Deleting the mining pool will not affect devices currently using this configuration") << QStringLiteral("删除矿池配置项不会影响正在使用此配置项的设备");
-    QTest::newRow("矿工号拼接形式") << QStringLiteral("矿工号拼接形式") << QStringLiteral("Worker format:") << QStringLiteral("矿工格式:");
-    QTest::newRow("矿工号1") << QStringLiteral("矿工号1") << QStringLiteral("worker.ip") << QStringLiteral("矿工号.当前ip");
+    QTest::newRow("确认删除矿池吗")
+        << QStringLiteral("确认删除矿池吗")
+        << QStringLiteral("Deleting the mining pool will not affect devices currently using this configuration")
+        << QStringLiteral("删除矿池配置项不会影响正在使用此配置项的设备");
+    QTest::newRow("矿工号拼接形式") << QStringLiteral("矿工号拼接形式") << QStringLiteral("Worker format:")
+                                    << QStringLiteral("矿工格式:");
+    QTest::newRow("矿工号1") << QStringLiteral("矿工号1") << QStringLiteral("worker.ip")
+                             << QStringLiteral("矿工号.当前ip");
     QTest::newRow("矿工号2") << QStringLiteral("矿工号2") << QStringLiteral("worker") << QStringLiteral("矿工号");
     QTest::newRow("是否重启") << QStringLiteral("是否重启") << QStringLiteral("Restart:") << QStringLiteral("重启:");
 }
@@ -217,12 +423,14 @@ void TestTranslationLibrary::lookupChain_data()
                                        << QStringLiteral("型号");
     QTest::newRow("zh_TW falls to zh") << QStringLiteral("类型") << QStringLiteral("zh") << QStringLiteral("TW")
                                        << QStringLiteral("型号");
-    QTest::newRow("en") << QStringLiteral("类型") << QStringLiteral("en") << QStringLiteral("US") << QStringLiteral("Model");
-    QTest::newRow("other language is English") << QStringLiteral("类型") << QStringLiteral("fr") << QStringLiteral("FR")
-                                               << QStringLiteral("Model");
+    QTest::newRow("en") << QStringLiteral("类型") << QStringLiteral("en") << QStringLiteral("US")
+                        << QStringLiteral("Model");
+    QTest::newRow("other language is English")
+        << QStringLiteral("类型") << QStringLiteral("fr") << QStringLiteral("FR") << QStringLiteral("Model");
     QTest::newRow("he is English") << QStringLiteral("设置") << QStringLiteral("he") << QString()
                                    << QStringLiteral("Settings");
-    QTest::newRow("no key: null") << QStringLiteral("无IP Segment数据") << QStringLiteral("zh") << QString() << QString();
+    QTest::newRow("no key: null") << QStringLiteral("无IP Segment数据") << QStringLiteral("zh") << QString()
+                                  << QString();
 }
 
 void TestTranslationLibrary::lookupChain()
@@ -266,17 +474,24 @@ void TestTranslationLibrary::parameters_data()
     const Tr::Params segment{{QStringLiteral("ipSegment"), QStringLiteral("10.0.0.1-20")},
                              {QStringLiteral("count"), QStringLiteral("20")}};
     const Tr::Params minutes{{QStringLiteral("minutes"), QStringLiteral("15")}};
-    QTest::newRow("success en") << QStringLiteral("en") << QStringLiteral("操作成功") << five << QStringLiteral("5 successful");
-    QTest::newRow("success zh") << QStringLiteral("zh") << QStringLiteral("操作成功") << five << QStringLiteral("操作成功 5 条");
-    QTest::newRow("failed 0 en") << QStringLiteral("en") << QStringLiteral("操作失败") << zero << QStringLiteral("0 failed");
-    QTest::newRow("failed zh") << QStringLiteral("zh") << QStringLiteral("操作失败") << zero << QStringLiteral("操作失败 0 条");
+    QTest::newRow("success en") << QStringLiteral("en") << QStringLiteral("操作成功") << five
+                                << QStringLiteral("5 successful");
+    QTest::newRow("success zh") << QStringLiteral("zh") << QStringLiteral("操作成功") << five
+                                << QStringLiteral("操作成功 5 条");
+    QTest::newRow("failed 0 en") << QStringLiteral("en") << QStringLiteral("操作失败") << zero
+                                 << QStringLiteral("0 failed");
+    QTest::newRow("failed zh") << QStringLiteral("zh") << QStringLiteral("操作失败") << zero
+                               << QStringLiteral("操作失败 0 条");
     QTest::newRow("segment en") << QStringLiteral("en") << QStringLiteral("IP段与总计") << segment
                                 << QStringLiteral("IP segment: [ 10.0.0.1-20 ] , count[ 20 ]");
     QTest::newRow("segment zh") << QStringLiteral("zh") << QStringLiteral("IP段与总计") << segment
                                 << QStringLiteral("IP段: [ 10.0.0.1-20 ] , 总计[ 20 ]");
-    QTest::newRow("minutes en") << QStringLiteral("en") << QStringLiteral("分钟") << minutes << QStringLiteral("15 mins");
-    QTest::newRow("minutes zh") << QStringLiteral("zh") << QStringLiteral("分钟") << minutes << QStringLiteral("15 分钟");
-    QTest::newRow("unused parameter") << QStringLiteral("en") << QStringLiteral("开灯") << five << QStringLiteral("LED ON");
+    QTest::newRow("minutes en") << QStringLiteral("en") << QStringLiteral("分钟") << minutes
+                                << QStringLiteral("15 mins");
+    QTest::newRow("minutes zh") << QStringLiteral("zh") << QStringLiteral("分钟") << minutes
+                                << QStringLiteral("15 分钟");
+    QTest::newRow("unused parameter") << QStringLiteral("en") << QStringLiteral("开灯") << five
+                                      << QStringLiteral("LED ON");
 }
 
 void TestTranslationLibrary::parameters()
@@ -292,7 +507,8 @@ void TestTranslationLibrary::parameters()
 
 void TestTranslationLibrary::longerParameterNamesFirst()
 {
-    const Tr::Params params{{QStringLiteral("count"), QStringLiteral("1")}, {QStringLiteral("countAll"), QStringLiteral("9")}};
+    const Tr::Params params{{QStringLiteral("count"), QStringLiteral("1")},
+                            {QStringLiteral("countAll"), QStringLiteral("9")}};
     QCOMPARE(Tr::fill(QStringLiteral("@count of @countAll, @count"), params), QStringLiteral("1 of 9, 1"));
 }
 

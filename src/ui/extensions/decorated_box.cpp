@@ -51,8 +51,7 @@ QPainterPath DecoratedBox::shapePath(const QRectF &r) const
     p.lineTo(r.right() - c.topRight, r.top());
     p.arcTo(QRectF(r.right() - 2 * c.topRight, r.top(), 2 * c.topRight, 2 * c.topRight), 90, -90);
     p.lineTo(r.right(), r.bottom() - c.bottomRight);
-    p.arcTo(QRectF(r.right() - 2 * c.bottomRight, r.bottom() - 2 * c.bottomRight, 2 * c.bottomRight,
-                   2 * c.bottomRight),
+    p.arcTo(QRectF(r.right() - 2 * c.bottomRight, r.bottom() - 2 * c.bottomRight, 2 * c.bottomRight, 2 * c.bottomRight),
             0, -90);
     p.lineTo(r.left() + c.bottomLeft, r.bottom());
     p.arcTo(QRectF(r.left(), r.bottom() - 2 * c.bottomLeft, 2 * c.bottomLeft, 2 * c.bottomLeft), 270, -90);

@@ -92,8 +92,8 @@ QRectF LoadingOverlayView::boxRect(const QFontMetricsF &metrics) const
     else
         content = QSizeF(kToastIconSize, kToastIconSize);
     if (!m_text.isEmpty()) {
-        const QRectF textRect = metrics.boundingRect(QRectF(0, 0, kMaxTextWidth, 10000),
-                                                     Qt::AlignHCenter | Qt::TextWordWrap, m_text);
+        const QRectF textRect =
+            metrics.boundingRect(QRectF(0, 0, kMaxTextWidth, 10000), Qt::AlignHCenter | Qt::TextWordWrap, m_text);
         content = QSizeF(qMax(content.width(), textRect.width()), content.height() + kSpacing + textRect.height());
     }
     const QSizeF box(content.width() + 2 * kPaddingH, content.height() + 2 * kPaddingV);

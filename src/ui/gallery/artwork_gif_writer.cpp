@@ -3,8 +3,8 @@
 #include <QHash>
 
 #include <algorithm>
-#include <climits>
 #include <array>
+#include <climits>
 #include <vector>
 
 namespace {
@@ -46,7 +46,8 @@ Palette buildPalette(const QList<QImage> &frames)
     std::vector<std::pair<int, Bucket>> sorted;
     for (auto it = buckets.cbegin(); it != buckets.cend(); ++it)
         sorted.emplace_back(it.key(), it.value());
-    std::sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) { return a.second.count > b.second.count; });
+    std::sort(sorted.begin(), sorted.end(),
+              [](const auto &a, const auto &b) { return a.second.count > b.second.count; });
     Palette p;
     for (size_t i = 0; i < sorted.size() && p.colors.size() < size_t(kPaletteSize); ++i) {
         const Bucket &b = sorted[i].second;

@@ -44,8 +44,8 @@ struct Variant {
 QList<Variant> variants()
 {
     QList<Variant> all;
-    for (const auto &[mode, name] : {std::pair{ThemeMode::Light, QStringLiteral("light")},
-                                     std::pair{ThemeMode::Dark, QStringLiteral("dark")}}) {
+    for (const auto &[mode, name] :
+         {std::pair{ThemeMode::Light, QStringLiteral("light")}, std::pair{ThemeMode::Dark, QStringLiteral("dark")}}) {
         for (const QString &lang : {QStringLiteral("en"), QStringLiteral("zh")}) {
             for (const QSize &size : {QSize(1400, 900), QSize(420, 860)})
                 all.append({mode, name, lang, size});

@@ -92,7 +92,8 @@ QWidget *WidgetShowcase::sheetFrameCard()
 QWidget *WidgetShowcase::actionsCard()
 {
     const QList<SegmentedButtonsWidget::Item> items{
-        {QStringLiteral("1"), QStringLiteral("开灯")},   {QStringLiteral("2"), QStringLiteral("关灯")},
+        {QStringLiteral("1"), QStringLiteral("开灯")},
+        {QStringLiteral("2"), QStringLiteral("关灯")},
         {QStringLiteral("3"), QStringLiteral("重启")},
     };
     auto *segments = new SegmentedButtonsWidget(items);
@@ -107,10 +108,10 @@ QWidget *WidgetShowcase::actionsCard()
     auto *selected = new TextWidget;
     selected->setTextKey(QStringLiteral("已选择"));
     auto *buttons = Ext::toRow({save, Ext::paddingWidth(10), cancel, Ext::paddingWidth(10), disabled});
-    auto *column = Ext::toColumn({caption(QStringLiteral("SegmentedButtonsWidget")), Ext::paddingHeight(6),
-                                  segments, Ext::paddingHeight(14), caption(QStringLiteral("QPushButton")),
-                                  Ext::paddingHeight(6), buttons},
-                                 Ext::MainAxisAlignment::Start, Ext::CrossAxisAlignment::Stretch);
+    auto *column =
+        Ext::toColumn({caption(QStringLiteral("SegmentedButtonsWidget")), Ext::paddingHeight(6), segments,
+                       Ext::paddingHeight(14), caption(QStringLiteral("QPushButton")), Ext::paddingHeight(6), buttons},
+                      Ext::MainAxisAlignment::Start, Ext::CrossAxisAlignment::Stretch);
     return card(QStringLiteral("Actions"), column);
 }
 
@@ -158,8 +159,8 @@ QWidget *WidgetShowcase::controlsCard()
     // The owner keeps the value: the boxes flip because we set what they ask for.
     for (CheckBoxWidget *box : {checked, unchecked})
         connect(box, &CheckBoxWidget::changed, box, &CheckBoxWidget::setValue);
-    auto *toggle = new IconButtonWidget(QString::fromLatin1(Icons::kChevronDown),
-                                        QString::fromLatin1(Icons::kChevronDown));
+    auto *toggle =
+        new IconButtonWidget(QString::fromLatin1(Icons::kChevronDown), QString::fromLatin1(Icons::kChevronDown));
     auto *close = new CircularElevatedButton;
 
     // Two rows, so that the card still fits a narrow window.
@@ -180,8 +181,8 @@ QWidget *WidgetShowcase::controlsCard()
     }
     auto *iconRow = Ext::toColumn(rows, Ext::MainAxisAlignment::Start, Ext::CrossAxisAlignment::Start);
 
-    auto *row = Ext::toRow({checked, Ext::paddingWidth(12), unchecked, Ext::paddingWidth(24), toggle,
-                            Ext::paddingWidth(24), close});
+    auto *row = Ext::toRow(
+        {checked, Ext::paddingWidth(12), unchecked, Ext::paddingWidth(24), toggle, Ext::paddingWidth(24), close});
     auto *column = Ext::toColumn({caption(QStringLiteral("CheckBoxWidget · IconButtonWidget · "
                                                          "CircularElevatedButton")),
                                   Ext::paddingHeight(8), row, Ext::paddingHeight(14),
@@ -203,9 +204,8 @@ QWidget *WidgetShowcase::textCard()
                     QLatin1Char('\n') +
                     Tr::t(QStringLiteral("操作失败"), {{QStringLiteral("count"), QStringLiteral("0")}}));
     auto *segment = new TextWidget;
-    segment->setTextKey(QStringLiteral("IP段与总计"),
-                        {{QStringLiteral("ipSegment"), QStringLiteral("10.10.1.1-254")},
-                         {QStringLiteral("count"), QStringLiteral("254")}});
+    segment->setTextKey(QStringLiteral("IP段与总计"), {{QStringLiteral("ipSegment"), QStringLiteral("10.10.1.1-254")},
+                                                       {QStringLiteral("count"), QStringLiteral("254")}});
     auto *alert = new TextWidget;
     alert->setTextKey(QStringLiteral("温度异常"));
     alert->setColor(Theme::instance()->scheme().error);
@@ -219,10 +219,9 @@ QWidget *WidgetShowcase::textCard()
 QWidget *WidgetShowcase::picturesCard()
 {
     const bool dark = Theme::instance()->isDark();
-    auto *nothing = new IconWidget(IconWidget::Kind::Bitmap,
-                                   QStringLiteral("assets/images/") +
-                                       QString::fromLatin1(dark ? Assets::kNothingDark : Assets::kNothing),
-                                   96);
+    auto *nothing = new IconWidget(
+        IconWidget::Kind::Bitmap,
+        QStringLiteral("assets/images/") + QString::fromLatin1(dark ? Assets::kNothingDark : Assets::kNothing), 96);
     auto *emptyData = new IconWidget(IconWidget::Kind::Bitmap,
                                      QStringLiteral("assets/images/") + QString::fromLatin1(Assets::kEmptyData), 96);
     auto *image = new ImageWidget(QStringLiteral("assets/images/") + QString::fromLatin1(Assets::kSendCommand));

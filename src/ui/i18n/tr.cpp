@@ -18,8 +18,7 @@ constexpr const char *kContext = "Tallow";
 // of the owner, so it goes away with it.
 class LanguageWatcher final : public QObject {
 public:
-    LanguageWatcher(QObject *owner, std::function<void()> callback)
-        : QObject(owner), m_callback(std::move(callback))
+    LanguageWatcher(QObject *owner, std::function<void()> callback) : QObject(owner), m_callback(std::move(callback))
     {
         m_watched = owner->isWidgetType() ? owner : QCoreApplication::instance();
         if (m_watched)
@@ -59,8 +58,7 @@ QString Tr::t(const QString &key, const Params &params)
 QString Tr::fill(QString text, const Params &params)
 {
     QStringList names = params.keys();
-    std::sort(names.begin(), names.end(),
-              [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
     for (const QString &name : names)
         text.replace(QLatin1Char('@') + name, params.value(name));
     return text;

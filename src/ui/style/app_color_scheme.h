@@ -25,11 +25,11 @@ struct AppColorScheme {
     QColor error;
     QColor onError;
 
-    QColor surface;        // cards, sheets, inputs
+    QColor surface; // cards, sheets, inputs
     QColor onSurface;
     QColor surfaceVariant; // panels set off from the surface
     QColor onSurfaceVariant;
-    QColor background;     // the window behind everything (scaffold), the least tinted surface
+    QColor background; // the window behind everything (scaffold), the least tinted surface
     QColor outline;
     QColor shadow;
 };

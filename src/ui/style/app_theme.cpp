@@ -148,9 +148,9 @@ QPalette AppTheme::palette(const AppColorScheme &s)
     p.setColor(QPalette::Disabled, QPalette::Base, s.surface);
     p.setColor(QPalette::Disabled, QPalette::Button, withAlpha(s.onSurface, 0.12));
     p.setColor(QPalette::Disabled, QPalette::Highlight, withAlpha(s.onSurface, 0.12));
-    for (QPalette::ColorRole role : {QPalette::AlternateBase, QPalette::ToolTipBase, QPalette::ToolTipText,
-                                     QPalette::Link, QPalette::LinkVisited, QPalette::BrightText, QPalette::Light,
-                                     QPalette::Midlight, QPalette::Mid, QPalette::Dark, QPalette::Shadow}) {
+    for (QPalette::ColorRole role :
+         {QPalette::AlternateBase, QPalette::ToolTipBase, QPalette::ToolTipText, QPalette::Link, QPalette::LinkVisited,
+          QPalette::BrightText, QPalette::Light, QPalette::Midlight, QPalette::Mid, QPalette::Dark, QPalette::Shadow}) {
         p.setColor(QPalette::Disabled, role, p.color(QPalette::Active, role));
     }
     return p;

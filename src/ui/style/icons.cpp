@@ -38,8 +38,7 @@ QImage Icons::tinted(const QImage &source, const QColor &color)
 
 QPixmap Icons::pixmap(const QString &name, int size, const QColor &color, qreal devicePixelRatio)
 {
-    const QString cacheKey =
-        QStringLiteral("%1/%2/%3/%4").arg(name).arg(size).arg(color.rgba()).arg(devicePixelRatio);
+    const QString cacheKey = QStringLiteral("%1/%2/%3/%4").arg(name).arg(size).arg(color.rgba()).arg(devicePixelRatio);
     static QHash<QString, QPixmap> cache;
     if (auto it = cache.constFind(cacheKey); it != cache.constEnd())
         return *it;

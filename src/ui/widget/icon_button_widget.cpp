@@ -6,8 +6,8 @@
 #include <QPainter>
 #include <QVariantAnimation>
 
-IconButtonWidget::IconButtonWidget(const QString &onIcon, const QString &offIcon,
-                                   std::function<void(bool)> onChanged, QWidget *parent)
+IconButtonWidget::IconButtonWidget(const QString &onIcon, const QString &offIcon, std::function<void(bool)> onChanged,
+                                   QWidget *parent)
     : QAbstractButton(parent), m_onIcon(onIcon), m_offIcon(offIcon), m_onChanged(std::move(onChanged))
 {
     setCursor(Qt::PointingHandCursor);

@@ -85,8 +85,8 @@ void ImageWidget::paintEvent(QPaintEvent *)
     case State::Ready: {
         QSizeF fitted = m_pixmap.deviceIndependentSize();
         fitted.scale(box.size(), Qt::KeepAspectRatio);
-        painter.drawPixmap(QRectF(box.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted),
-                           m_pixmap, QRectF(m_pixmap.rect()));
+        painter.drawPixmap(QRectF(box.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted), m_pixmap,
+                           QRectF(m_pixmap.rect()));
         break;
     }
     case State::Loading: {

@@ -89,9 +89,8 @@ private:
 
 } // namespace
 
-SegmentedButtonsWidget::SegmentedButtonsWidget(const QList<Item> &items,
-                                               std::function<void(const QString &)> onPressed, bool shown,
-                                               QWidget *parent)
+SegmentedButtonsWidget::SegmentedButtonsWidget(const QList<Item> &items, std::function<void(const QString &)> onPressed,
+                                               bool shown, QWidget *parent)
     : QWidget(parent), m_onPressed(std::move(onPressed))
 {
     auto *bar = new QWidget;

@@ -232,8 +232,8 @@ void TextFormWidget::restyle()
     QFont labelFont = font();
     labelFont.setPixelSize(kLabelPixelSize);
     m_label->setFont(labelFont);
-    m_label->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                               .arg(css(m_errorKey ? s.error : s.onSurfaceVariant)));
+    m_label->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(css(m_errorKey ? s.error : s.onSurfaceVariant)));
     m_label->adjustSize();
 
     QFont errorFont = font();

@@ -13,8 +13,7 @@ class TranslateAnimationWidget final : public QWidget {
 public:
     static constexpr int kDurationMs = 200;
 
-    explicit TranslateAnimationWidget(QWidget *child = nullptr, bool shown = true,
-                                      Qt::Orientation axis = Qt::Vertical,
+    explicit TranslateAnimationWidget(QWidget *child = nullptr, bool shown = true, Qt::Orientation axis = Qt::Vertical,
                                       Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop,
                                       QWidget *parent = nullptr);
 
