@@ -33,6 +33,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -74,6 +75,13 @@ QString addressAt(const QString &first, int offset)
                          parts[3].toUInt();
     const quint32 a = base + quint32(offset);
     return QStringLiteral("%1.%2.%3.%4").arg(a >> 24).arg((a >> 16) & 0xff).arg((a >> 8) & 0xff).arg(a & 0xff);
+}
+
+qint64 threadCpuUs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
 }
 
 double rssMb()
@@ -121,13 +129,18 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     parser.addOption({QStringLiteral("scenario"), QStringLiteral("default or slash22"), QStringLiteral("name"),
                       QStringLiteral("default")});
+    parser.addOption({QStringLiteral("threads"), QStringLiteral("scan thread count (default 30)"), QStringLiteral("n")});
+    parser.addOption({QStringLiteral("sim-threads"), QStringLiteral("network threads of the simulated farm (default 2)"),
+                      QStringLiteral("n"), QStringLiteral("2")});
     parser.process(app);
     const QString name = parser.value(QStringLiteral("scenario"));
     if (name != QLatin1String("default") && name != QLatin1String("slash22")) {
         std::fprintf(stderr, "unknown scenario %s\n", qPrintable(name));
         return 2;
     }
-    const Scenario scenario = name == QLatin1String("slash22") ? slash22Scenario() : defaultScenario();
+    Scenario scenario = name == QLatin1String("slash22") ? slash22Scenario() : defaultScenario();
+    if (parser.isSet(QStringLiteral("threads")))
+        scenario.threads = parser.value(QStringLiteral("threads")).toInt();
 
     QStandardPaths::setTestModeEnabled(true);
     QTemporaryDir dir;
@@ -139,6 +152,7 @@ int main(int argc, char **argv)
     FarmOptions options;
     options.estatsDelayMs = scenario.estatsMs;
     options.otherDelayMs = scenario.otherMs;
+    options.threads = parser.value(QStringLiteral("sim-threads")).toInt();
     MinerFarm farm(options);
     int miners = 0;
     for (int i = 0; i < scenario.layout.size(); ++i) {
@@ -187,6 +201,9 @@ int main(int argc, char **argv)
     QElapsedTimer pulseClock;
     qint64 lastTick = 0;
     qint64 maxGap = 0;
+    qint64 lastCpu = 0;
+    qint64 maxGapCpuUs = 0; // UI-thread CPU time spent inside the longest gap
+    qint64 maxCpuInGapUs = 0; // the most UI-thread CPU time inside any one gap
     const double rssBefore = rssMb();
     double rssPeak = rssBefore;
     int ticks = 0;
@@ -195,8 +212,14 @@ int main(int argc, char **argv)
     pulse.setInterval(pulseMs);
     QObject::connect(&pulse, &QTimer::timeout, &pulse, [&] {
         const qint64 now = pulseClock.elapsed();
-        maxGap = qMax(maxGap, now - lastTick);
+        const qint64 cpu = threadCpuUs();
+        if (now - lastTick > maxGap) {
+            maxGap = now - lastTick;
+            maxGapCpuUs = cpu - lastCpu;
+        }
+        maxCpuInGapUs = qMax(maxCpuInGapUs, cpu - lastCpu);
         lastTick = now;
+        lastCpu = cpu;
         if (++ticks % 20 == 0)
             rssPeak = qMax(rssPeak, rssMb());
     });
@@ -205,6 +228,7 @@ int main(int argc, char **argv)
     QElapsedTimer wall;
     QTimer::singleShot(0, &app, [&] {
         pulseClock.start();
+        lastCpu = threadCpuUs();
         pulse.start();
         wall.start();
         if (!engine.reScan())
@@ -220,6 +244,27 @@ int main(int argc, char **argv)
     }
 
     const int stored = logDao.selectCount();
+
+    // The UI thread's share of one full results message: 100 answering miners parsed,
+    // classified, saved in one transaction and page 1 reloaded. Replies fetched without delay.
+    farm.setDelays(0, 0);
+    QStringList entries;
+    for (int i = 0; i < scenario.layout.size() && entries.size() < ScanEngine::kBatchSize; ++i) {
+        if (scenario.layout.at(i) == Kind::Miner)
+            entries.append(ScanEngine::_pingAddress(ScanIpModel{std::nullopt, places.currentPlaceId(), segment,
+                                                                addressAt(scenario.firstAddress, i), 4028, {}, {}, {}})
+                               .value_or(QString()));
+    }
+    qint64 messageWallUs = 0;
+    qint64 messageCpuUs = 0;
+    for (int round = 0; round < 5; ++round) {
+        QElapsedTimer t;
+        const qint64 cpu0 = threadCpuUs();
+        t.start();
+        engine._parseAndSave(entries);
+        messageWallUs = qMax(messageWallUs, t.nsecsElapsed() / 1000);
+        messageCpuUs = qMax(messageCpuUs, threadCpuUs() - cpu0);
+    }
     const double ratio = ideal > 0 ? double(wallMs) / double(ideal) : 0;
     const qint64 stall = qMax<qint64>(0, maxGap - pulseMs);
     const double growth = rssPeak - rssBefore;
@@ -229,8 +274,12 @@ int main(int argc, char **argv)
     std::printf("rows stored %d (expected %d), results messages %d\n", stored, miners, messages);
     std::printf("wall %lld ms, ideal %lld ms (slowest shard), ratio %.3f\n", qlonglong(wallMs), qlonglong(ideal),
                 ratio);
-    std::printf("longest event-loop stall %lld ms (largest gap between %d ms ticks: %lld ms)\n", qlonglong(stall),
-                pulseMs, qlonglong(maxGap));
+    std::printf("longest event-loop stall %lld ms (largest gap between %d ms ticks: %lld ms, of which the UI thread "
+                "ran %.1f ms; the most it ran in any gap: %.1f ms)\n",
+                qlonglong(stall), pulseMs, qlonglong(maxGap), maxGapCpuUs / 1000.0, maxCpuInGapUs / 1000.0);
+    std::printf("one results message of %lld answering miners on the UI thread (worst of 5): %.1f ms wall, %.1f ms "
+                "CPU\n",
+                qlonglong(entries.size()), messageWallUs / 1000.0, messageCpuUs / 1000.0);
     std::printf("RSS before %.1f MB, peak %.1f MB, growth %.1f MB\n", rssBefore, rssPeak, growth);
     if (scenario.targetRatio > 0)
         std::printf("target ratio < %.2f: %s\n", scenario.targetRatio, ratio < scenario.targetRatio ? "met" : "MISSED");
