@@ -23,7 +23,8 @@ namespace {
 // A record of place p1 with the given fields on top of an address and a DNA.
 MachineLogModel record(const QString &ip, const QVariantMap &fields = {}, const QString &placeId = QStringLiteral("p1"))
 {
-    QVariantMap map{{"placeId", placeId}, {"ip", ip}, {"dna", QStringLiteral("dna-") + ip}};
+    // The DNA is the row's natural key: one per miner and place, so rows of two places can coexist.
+    QVariantMap map{{"placeId", placeId}, {"ip", ip}, {"dna", placeId == QLatin1String("p1") ? QStringLiteral("dna-") + ip : QStringLiteral("dna-%1-%2").arg(placeId, ip)}};
     for (auto it = fields.cbegin(); it != fields.cend(); ++it)
         map.insert(it.key(), it.value());
     return MachineLogModel::fromJson(map);
@@ -344,11 +345,11 @@ private slots:
         AppLocale::apply(QStringLiteral("zh"));
         QVERIFY(headers.count() >= 1);
         QVERIFY(cells.count() >= 1);
-        QCOMPARE(header(DS::Ghsavg), QStringLiteral("一小时平均算力"));
-        QCOMPARE(header(DS::Tmax), QStringLiteral("算力板最高温度( °C )"));
+        QCOMPARE(header(DS::Ghsavg), QStringLiteral("平均算力(G)"));
+        QCOMPARE(header(DS::Tmax), QStringLiteral("最高温度( °C )"));
         QCOMPARE(header(DS::Dna), QStringLiteral("DNA"));
         QCOMPARE(header(DS::Ip), QStringLiteral("IP"));
-        QCOMPARE(m_source->index(0, DS::Ip).data(Qt::ToolTipRole).toString(), QStringLiteral("矿池异常"));
+        QCOMPARE(m_source->index(0, DS::Ip).data(Qt::ToolTipRole).toString(), QStringLiteral("矿池异常告警，请查看"));
 
         headers.clear();
         m_source->setTempUnitLabel(DS::tempUnitLabelFromSettings());

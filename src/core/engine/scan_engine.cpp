@@ -53,12 +53,14 @@ QString messageText(const MessagePort::Message &message)
 ScanEngine::ScanEngine(PlaceService *placeService, MachineLogDao *machineLogDao, ScanIpDao *scanIpDao,
                        QObject *parent)
     : QObject(parent), m_placeService(placeService), m_machineLogDao(machineLogDao), m_scanIpDao(scanIpDao),
-      m_workerStarter(&WorkerThread::start)
+      m_workerStarter(&WorkerThread::start), m_parsePool(std::make_unique<QThreadPool>())
 {
+    m_parsePool->setMaxThreadCount(1);
 }
 
 ScanEngine::~ScanEngine()
 {
+    m_parsePool->waitForDone(); // a parse job posts back to this engine
     // Workers still running go silent; their threads end with their current exchange.
     if (m_run) {
         m_run->port->close();
@@ -140,6 +142,7 @@ bool ScanEngine::_multiPingAction(const QList<QList<ScanIpModel>> &shards)
     if (m_run || shards.isEmpty())
         return false;
     auto run = std::make_unique<Run>();
+    run->serial = ++m_runSerial;
     run->startMs = QDateTime::currentMSecsSinceEpoch();
     run->port = new MessagePort(this);
     for (qsizetype i = 0; i < shards.size(); ++i) {
@@ -167,26 +170,70 @@ bool ScanEngine::_multiPingAction(const QList<QList<ScanIpModel>> &shards)
 
 void ScanEngine::_onMessage(const MessagePort::Message &message)
 {
+    if (!m_run)
+        return;
     const int kind = message.size() == 2 ? message.at(0).toInt() : -1;
     const bool kindIsNumber = message.size() == 2 && message.at(0).typeId() == QMetaType::Int;
     if (kindIsNumber && kind == Results && message.at(1).canConvert<QStringList>()) {
-        _parseAndSave(message.at(1).toStringList());
+        m_run->queue.push_back({Results, message.at(1).toStringList()});
     } else if (kindIsNumber && kind == Finished) {
-        _onWorkerFinished();
+        m_run->queue.push_back({Finished, {}});
     } else {
         Logger::log(QStringLiteral("无效的消息类型: ") + messageText(message));
+        return;
+    }
+    _pump();
+}
+
+void ScanEngine::_pump()
+{
+    while (m_run && !m_run->parsing && !m_run->queue.empty()) {
+        const Pending next = std::move(m_run->queue.front());
+        m_run->queue.pop_front();
+        if (next.kind == Finished)
+            _onWorkerFinished(); // may end the run
+        else if (!next.entries.isEmpty())
+            _startParsing(next.entries);
     }
 }
 
-void ScanEngine::_parseAndSave(const QStringList &entries)
+void ScanEngine::_startParsing(const QStringList &entries)
 {
-    if (entries.isEmpty())
-        return;
     m_scanDone += int(entries.size());
+    m_run->parsing = true;
+    const quint64 serial = m_run->serial;
+    // Reading a message's replies is most of its cost; the UI thread only saves and reloads.
+    m_parsePool->start([this, serial, entries, parser = _makeParser()] {
+        QList<MachineLogModel> rows;
+        try {
+            rows = _parseEntries(entries, parser);
+        } catch (const std::exception &e) {
+            Logger::log(QStringLiteral("准备入库的日志数据解析失败 - ") + errorText(e));
+        }
+        QMetaObject::invokeMethod(
+            this, [this, serial, rows = std::move(rows)] { _onParsed(serial, rows); }, Qt::QueuedConnection);
+    });
+}
 
-    const ScanEntryParser parser(
+void ScanEngine::_onParsed(quint64 runSerial, const QList<MachineLogModel> &rows)
+{
+    if (!m_run || m_run->serial != runSerial)
+        return;
+    m_run->parsing = false;
+    emit refresh({kProgress});
+    _saveRows(rows);
+    _pump();
+}
+
+ScanEntryParser ScanEngine::_makeParser() const
+{
+    return ScanEntryParser(
         m_placeService->currentPlaceId(),
         AbnormalClassifier(m_placeService->currPlaceEnableTriggerList(), m_placeService->poolList()));
+}
+
+QList<MachineLogModel> ScanEngine::_parseEntries(const QStringList &entries, const ScanEntryParser &parser)
+{
     QList<MachineLogModel> rows;
     rows.reserve(entries.size());
     for (const QString &entry : entries) {
@@ -198,10 +245,23 @@ void ScanEngine::_parseAndSave(const QStringList &entries)
             Logger::log(QStringLiteral("准备入库的日志数据解析失败 - ") + errorText(e));
         }
     }
+    return rows;
+}
+
+void ScanEngine::_parseAndSave(const QStringList &entries)
+{
+    if (entries.isEmpty())
+        return;
+    m_scanDone += int(entries.size());
+    const QList<MachineLogModel> rows = _parseEntries(entries, _makeParser());
     emit refresh({kProgress});
+    _saveRows(rows);
+}
+
+void ScanEngine::_saveRows(const QList<MachineLogModel> &rows)
+{
     if (rows.isEmpty())
         return;
-
     Logger::log(QStringLiteral("准备解析并入库 %1").arg(rows.size()));
     try {
         m_machineLogDao->saveBatchMachineLog(rows);

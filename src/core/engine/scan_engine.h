@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/message_port.h"
+#include "engine/scan_entry_parser.h"
 #include "engine/scan_worker_data.h"
 #include "engine/worker_thread.h"
 #include "model/scan_ip_model.h"
@@ -9,7 +10,9 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -78,8 +81,9 @@ public:
     // Starts one worker per shard and installs the message handler. False (nothing left
     // running) when a worker could not be started.
     bool _multiPingAction(const QList<QList<ScanIpModel>> &shards);
-    // Handles one results message: parses every entry, saves the rows, reloads page 1. An
-    // entry that cannot be read loses only its own row.
+    // Handles one results message on the calling thread: parses every entry, saves the rows,
+    // reloads page 1. An entry that cannot be read loses only its own row. (A run does the
+    // same in two steps: the parsing on the engine's parse thread, the rest on the UI thread.)
     void _parseAndSave(const QStringList &entries);
     // The entry function of a scan worker.
     static void _workerPing(WorkerContext &context, const ScanWorkerData &data);
@@ -96,16 +100,31 @@ signals:
     void scanFinished();
 
 private:
+    struct Pending {
+        int kind;
+        QStringList entries;
+    };
     struct Run {
+        quint64 serial = 0;
         qint64 startMs = 0;
         MessagePort *port = nullptr;
         std::vector<std::shared_ptr<WorkerThread>> workers;
         int unfinished = 0;
+        // Messages in arrival order, handled strictly one after the other: a finished message
+        // waits until the rows of every earlier results message are saved.
+        std::deque<Pending> queue;
+        bool parsing = false;
     };
 
     bool _prepareAndStart();
     bool _noAddresses();
     void _onMessage(const MessagePort::Message &message);
+    void _pump();
+    void _startParsing(const QStringList &entries);
+    void _onParsed(quint64 runSerial, const QList<MachineLogModel> &rows);
+    void _saveRows(const QList<MachineLogModel> &rows);
+    ScanEntryParser _makeParser() const;
+    static QList<MachineLogModel> _parseEntries(const QStringList &entries, const ScanEntryParser &parser);
     void _onWorkerFinished();
     void _endRun();
     void _abortRun(const QString &reason);
@@ -122,5 +141,8 @@ private:
     int m_scanTotal = 0;
     int m_scanDone = 0;
     int m_totalCount = 0;
+    quint64 m_runSerial = 0;
     std::unique_ptr<Run> m_run;
+    // Parses results messages off the UI thread, one at a time.
+    std::unique_ptr<QThreadPool> m_parsePool;
 };

@@ -23,6 +23,11 @@ public:
         std::optional<QString> pool3;
     };
 
+    struct Entry {
+        QString ip;
+        QStringList values;
+    };
+
     ScanEntryParser(QString placeId, AbnormalClassifier classifier);
 
     // The record of an answering miner, nothing for one that did not answer. Throws HiError
@@ -30,8 +35,10 @@ public:
     // entry, a pool reply without "POOLS", an IP item of fewer than four words.
     std::optional<MachineLogModel> parse(const QString &entryText) const;
 
-    // The entry text a worker sends for one address.
+    // The entry text a worker sends for one address, and its reading. readEntry throws HiError
+    // for a text that is not such an entry or holds no reply.
     static QString entryText(const QString &ip, const QStringList &values);
+    static Entry readEntry(const QString &text);
 
     // Copies the first "VERSION" entry into the record; MODEL replaces the type.
     static void applyVersion(MachineLogModel &record, const QString &reply);
