@@ -226,13 +226,18 @@ int main(int argc, char **argv)
     QObject::connect(&engine, &ScanEngine::scanFinished, &app, &QCoreApplication::quit);
 
     QElapsedTimer wall;
+    double reScanMs = 0;
+    double reScanCpuMs = 0;
     QTimer::singleShot(0, &app, [&] {
         pulseClock.start();
         lastCpu = threadCpuUs();
         pulse.start();
         wall.start();
+        const qint64 cpu0 = threadCpuUs();
         if (!engine.reScan())
             app.exit(1);
+        reScanMs = wall.nsecsElapsed() / 1e6;
+        reScanCpuMs = (threadCpuUs() - cpu0) / 1000.0;
     });
     const int rc = app.exec();
     const qint64 wallMs = wall.elapsed();
@@ -244,6 +249,7 @@ int main(int argc, char **argv)
     }
 
     const int stored = logDao.selectCount();
+    const int runMessages = messages;
 
     // The UI thread's share of one full results message: 100 answering miners parsed,
     // classified, saved in one transaction and page 1 reloaded. Replies fetched without delay.
@@ -271,12 +277,13 @@ int main(int argc, char **argv)
     std::printf("scenario %s: %lld addresses, %d miners, %d threads, %lld shards, open-file limit %d\n",
                 qPrintable(scenario.name), qlonglong(scenario.layout.size()), miners, scenario.threads,
                 qlonglong(shards.size()), fileLimit);
-    std::printf("rows stored %d (expected %d), results messages %d\n", stored, miners, messages);
+    std::printf("rows stored %d (expected %d), results messages %d\n", stored, miners, runMessages);
     std::printf("wall %lld ms, ideal %lld ms (slowest shard), ratio %.3f\n", qlonglong(wallMs), qlonglong(ideal),
                 ratio);
     std::printf("longest event-loop stall %lld ms (largest gap between %d ms ticks: %lld ms, of which the UI thread "
                 "ran %.1f ms; the most it ran in any gap: %.1f ms)\n",
                 qlonglong(stall), pulseMs, qlonglong(maxGap), maxGapCpuUs / 1000.0, maxCpuInGapUs / 1000.0);
+    std::printf("reScan() until the workers run (UI thread): %.1f ms wall, %.1f ms CPU\n", reScanMs, reScanCpuMs);
     std::printf("one results message of %lld answering miners on the UI thread (worst of 5): %.1f ms wall, %.1f ms "
                 "CPU\n",
                 qlonglong(entries.size()), messageWallUs / 1000.0, messageCpuUs / 1000.0);

@@ -401,52 +401,60 @@ private slots:
     void failedPreparationResets_data()
     {
         QTest::addColumn<bool>("databaseError");
-        QTest::newRow("database error") << true;
-        QTest::newRow("worker cannot start") << false;
+        QTest::addColumn<int>("failingWorker"); // 0: none
+        QTest::addColumn<bool>("started");
+        QTest::newRow("database error") << true << 0 << false;
+        QTest::newRow("second worker cannot start") << false << 2 << false;
+        QTest::newRow("ninth worker cannot start") << false << 9 << true; // started a pass later
     }
 
     void failedPreparationResets()
     {
         QFETCH(bool, databaseError);
+        QFETCH(int, failingWorker);
+        QFETCH(bool, started);
 
         MinerFarm farm;
         farm.addMiners(QStringLiteral("127.42.70.1-4"));
         farm.start();
-        m_places->changeAutoScanThreadCount(2);
-        addSegment(QStringLiteral("127.42.70.1-4"));
+        m_places->changeAutoScanThreadCount(10);
+        addSegment(QStringLiteral("127.42.70.1-10"));
 
-        std::shared_ptr<WorkerThread> firstWorker;
+        QList<std::shared_ptr<WorkerThread>> startedWorkers;
         if (databaseError) {
             HiDBManager::instance(QStringLiteral("machine_log_table"))->exec(QStringLiteral("DROP TABLE tb_machine_log"));
         } else {
-            m_engine->setWorkerStarter(
-                [&firstWorker](const QString &name, WorkerThread::Entry entry, MessagePort::Sender sender) {
-                    if (firstWorker)
-                        return std::shared_ptr<WorkerThread>();
-                    firstWorker = WorkerThread::start(name, std::move(entry), std::move(sender));
-                    return firstWorker;
-                });
+            m_engine->setWorkerStarter([&startedWorkers, failingWorker](const QString &name, WorkerThread::Entry entry,
+                                                                        MessagePort::Sender sender) {
+                if (startedWorkers.size() + 1 == failingWorker)
+                    return std::shared_ptr<WorkerThread>();
+                startedWorkers << WorkerThread::start(name, std::move(entry), std::move(sender));
+                return startedWorkers.last();
+            });
         }
 
-        QVERIFY(!m_engine->reScan());
+        QCOMPARE(m_engine->reScan(), started);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_engine->isScanning(), 20000);
         QCOMPARE(m_alerts, (QList<QPair<QString, QString>>{{QStringLiteral("注意"), QStringLiteral("扫描启动失败")}}));
         QCOMPARE(m_scanningChanges, (QList<bool>{true, false}));
         QCOMPARE(m_engine->scanDone(), 0);
         QCOMPARE(m_engine->scanTotal(), 0);
         QCOMPARE(logCount(QStringLiteral("扫描启动失败 - ")), 1);
+        if (databaseError)
+            return;
 
-        if (!databaseError) {
-            // The worker that did start was stopped: what it finds reaches nobody.
-            QVERIFY(firstWorker->wait(20000));
-            QCoreApplication::processEvents();
-            QCOMPARE(m_engine->scanDone(), 0);
-            QCOMPARE(m_logDao->selectCount(), 0);
-            // And nothing is stuck: the next scan runs.
-            m_engine->setWorkerStarter({});
-            QVERIFY(m_engine->reScan());
-            QTRY_VERIFY_WITH_TIMEOUT(!m_engine->isScanning(), 60000);
-            QCOMPARE(m_engine->totalCount(), 4);
-        }
+        // The workers that did start were stopped: what they find reaches nobody.
+        QCOMPARE(startedWorkers.size(), failingWorker - 1);
+        for (const auto &worker : startedWorkers)
+            QVERIFY(worker->wait(20000));
+        QCoreApplication::processEvents();
+        QCOMPARE(m_engine->scanDone(), 0);
+        QCOMPARE(m_logDao->selectCount(), 0);
+        // And nothing is stuck: the next scan runs.
+        m_engine->setWorkerStarter({});
+        QVERIFY(m_engine->reScan());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_engine->isScanning(), 60000);
+        QCOMPARE(m_engine->totalCount(), 4);
     }
 
     // Auto-scan ticks that come while a scan runs are skipped: the table is emptied once and

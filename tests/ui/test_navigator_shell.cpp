@@ -133,8 +133,8 @@ private slots:
         QTest::newRow("shop, cancel") << true << false << true << QString() << false;
         QTest::newRow("shop, ok") << true << true << true << QStringLiteral("http://127.0.0.1:9/shop") << false;
         QTest::newRow("help, ok") << false << true << true << QString(HiConstant::defaultMakerSupportUrl) << false;
-        QTest::newRow("help, ok, refused") << false << true << false << QString(HiConstant::defaultMakerSupportUrl)
-                                          << true;
+        QTest::newRow("help, ok, refused")
+            << false << true << false << QString(HiConstant::defaultMakerSupportUrl) << true;
     }
     void makerLinksAskFirst()
     {
@@ -145,7 +145,8 @@ private slots:
         QFETCH(bool, failureLogged);
 
         SettingsSandbox sandbox;
-        HiCache::getInstance()->setString(QString(HiConstant::makerHomeUrlKey), QStringLiteral("http://127.0.0.1:9/shop"));
+        HiCache::getInstance()->setString(QString(HiConstant::makerHomeUrlKey),
+                                          QStringLiteral("http://127.0.0.1:9/shop"));
         ScriptedDialogs dialogs;
         dialogs.answerConfirm(confirmed);
         Shell shell(1200);

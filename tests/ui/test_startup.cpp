@@ -167,9 +167,8 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<bool>("blockDatabase");
         QTest::addColumn<int>("stage");
-        QTest::newRow("setting_key_ not JSON")
-            << QStringLiteral("setting_key_") << QStringLiteral("{\"placeList\": [") << false
-            << int(StartupFailure::Stage::PlaceService);
+        QTest::newRow("setting_key_ not JSON") << QStringLiteral("setting_key_") << QStringLiteral("{\"placeList\": [")
+                                               << false << int(StartupFailure::Stage::PlaceService);
         QTest::newRow("schedule code unreadable")
             << QStringLiteral("scheduleSettingKey")
             << QStringLiteral("[{\"id\":\"a1\",\"placeId\":\"p\",\"scheduleCode\":\"99 99 * * *\",\"enable\":true}]")
@@ -232,7 +231,6 @@ private slots:
         QVERIFY(failure.message().startsWith(QStringLiteral("The miner database could not be opened.")));
         QVERIFY(failure.message().contains(QStringLiteral("Error: unable to open database file")));
     }
-
 };
 
 QTEST_MAIN(TestStartup)

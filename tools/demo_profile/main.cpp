@@ -54,19 +54,21 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("tallow-demo-profile"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Prepares a Tallow profile directory with one place and its IP segments."));
+    parser.setApplicationDescription(
+        QStringLiteral("Prepares a Tallow profile directory with one place and its IP segments."));
     parser.addHelpOption();
     parser.addOptions({
         {QStringLiteral("dir"), QStringLiteral("Profile directory (settings and database)."), QStringLiteral("dir")},
         {QStringLiteral("place"), QStringLiteral("Name of the place (default \"Demo Farm\")."), QStringLiteral("name")},
-        {QStringLiteral("segment"), QStringLiteral("An IP segment of the place (127.0.1.1-200). Repeatable."), QStringLiteral("segment")},
+        {QStringLiteral("segment"), QStringLiteral("An IP segment of the place (127.0.1.1-200). Repeatable."),
+         QStringLiteral("segment")},
     });
     parser.process(app);
 
     const QString dir = parser.value(QStringLiteral("dir"));
     const QStringList segments = parser.values(QStringLiteral("segment"));
-    const QString placeName = parser.isSet(QStringLiteral("place")) ? parser.value(QStringLiteral("place"))
-                                                                    : QStringLiteral("Demo Farm");
+    const QString placeName =
+        parser.isSet(QStringLiteral("place")) ? parser.value(QStringLiteral("place")) : QStringLiteral("Demo Farm");
     if (dir.isEmpty())
         fail(QStringLiteral("--dir is required; see --help"));
     if (segments.isEmpty())

@@ -7,6 +7,53 @@
 #include "utils/logger.h"
 
 #include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+std::optional<QString> textAt(const QSqlQuery &query, int column)
+{
+    if (column < 0)
+        return std::nullopt;
+    const QVariant v = query.value(column);
+    return v.isNull() ? std::nullopt : std::optional<QString>(v.toString());
+}
+
+std::optional<qint64> intAt(const QSqlQuery &query, int column)
+{
+    if (column < 0)
+        return std::nullopt;
+    const QVariant v = query.value(column);
+    bool ok = false;
+    const qint64 n = v.toLongLong(&ok);
+    return v.isNull() || !ok ? std::nullopt : std::optional<qint64>(n);
+}
+
+// The map reader's rules (null or missing -> absent), column by column: a scan reads
+// thousands of addresses on the UI thread, and a map per row costs several times more.
+QList<ScanIpModel> readScanIps(QSqlQuery &query)
+{
+    const QSqlRecord record = query.record();
+    const int id = record.indexOf(QStringLiteral("id"));
+    const int placeId = record.indexOf(QStringLiteral("placeId"));
+    const int ipSegment = record.indexOf(QStringLiteral("ipSegment"));
+    const int ip = record.indexOf(QStringLiteral("ip"));
+    const int port = record.indexOf(QStringLiteral("port"));
+    QList<ScanIpModel> rows;
+    while (query.next()) {
+        ScanIpModel row;
+        row.id = intAt(query, id);
+        row.placeId = textAt(query, placeId);
+        row.ipSegment = textAt(query, ipSegment);
+        row.ip = textAt(query, ip);
+        row.port = intAt(query, port);
+        rows.append(std::move(row));
+    }
+    return rows;
+}
+
+} // namespace
 
 ScanIpDao::ScanIpDao(HiDBManager *manager) : m_manager(manager), m_tableName(TableName::scanIp())
 {
@@ -42,10 +89,7 @@ QList<ScanIpModel> ScanIpDao::getScanIpList(const QStringList &segments, const Q
     Logger::log(QStringLiteral("getScanIpList 准备执行的SQL: ") + HiDBManager::describe(sql, args));
 
     QSqlQuery query = m_manager->exec(sql, args);
-    QList<ScanIpModel> result;
-    for (const QVariantMap &row : HiDBManager::readRows(query))
-        result.append(ScanIpModel::fromJson(row));
-    return result;
+    return readScanIps(query);
 }
 
 void ScanIpDao::saveBatchScanIp(const QList<ScanIpModel> &rows)

@@ -145,27 +145,57 @@ bool ScanEngine::_multiPingAction(const QList<QList<ScanIpModel>> &shards)
     run->serial = ++m_runSerial;
     run->startMs = QDateTime::currentMSecsSinceEpoch();
     run->port = new MessagePort(this);
-    for (qsizetype i = 0; i < shards.size(); ++i) {
-        const QString name = kWorkerPrefix + QString::number(i + 1);
-        const ScanWorkerData data{shards.at(i)};
-        auto worker = m_workerStarter(
-            name, [data](WorkerContext &context) { _workerPing(context, data); }, run->port->sender());
-        if (!worker || !worker->started()) {
-            Logger::log(QStringLiteral("扫描线程启动失败: ") + name);
-            run->port->close();
-            for (const auto &started : run->workers)
-                started->stop();
-            run->port->deleteLater();
-            return false;
-        }
-        run->workers.push_back(std::move(worker));
-    }
-    run->unfinished = int(run->workers.size());
+    run->shards = shards;
+    run->unfinished = int(shards.size());
     MessagePort *port = run->port;
     m_run = std::move(run);
     // Messages sent before this point wait in the port and are handled in order.
     port->setHandler([this](const MessagePort::Message &message) { _onMessage(message); });
+    if (!_startWorkers()) {
+        _discardRun();
+        return false;
+    }
     return true;
+}
+
+bool ScanEngine::_startWorkers()
+{
+    // Starting a thread costs a few hundred microseconds and the new worker competes for the
+    // processor at once: a few per event-loop pass keep the window responsive meanwhile.
+    for (int n = 0; n < kWorkersPerPass && m_run->workers.size() < size_t(m_run->shards.size()); ++n) {
+        const qsizetype i = qsizetype(m_run->workers.size());
+        const QString name = kWorkerPrefix + QString::number(i + 1);
+        const ScanWorkerData data{m_run->shards.at(i)};
+        auto worker = m_workerStarter(
+            name, [data](WorkerContext &context) { _workerPing(context, data); }, m_run->port->sender());
+        if (!worker || !worker->started()) {
+            Logger::log(QStringLiteral("扫描线程启动失败: ") + name);
+            return false;
+        }
+        m_run->workers.push_back(std::move(worker));
+    }
+    if (m_run->workers.size() < size_t(m_run->shards.size())) {
+        const quint64 serial = m_run->serial;
+        QMetaObject::invokeMethod(
+            this,
+            [this, serial] {
+                if (m_run && m_run->serial == serial && !_startWorkers())
+                    _abortRun(QStringLiteral("the scan workers could not be started"));
+            },
+            Qt::QueuedConnection);
+    }
+    return true;
+}
+
+void ScanEngine::_discardRun()
+{
+    if (!m_run)
+        return;
+    m_run->port->close();
+    m_run->port->deleteLater();
+    for (const auto &worker : m_run->workers)
+        worker->stop();
+    m_run.reset();
 }
 
 void ScanEngine::_onMessage(const MessagePort::Message &message)
@@ -303,13 +333,7 @@ void ScanEngine::_endRun()
 void ScanEngine::_abortRun(const QString &reason)
 {
     Logger::log(QStringLiteral("扫描启动失败 - ") + reason);
-    if (m_run) {
-        m_run->port->close();
-        m_run->port->deleteLater();
-        for (const auto &worker : m_run->workers)
-            worker->stop();
-        m_run.reset();
-    }
+    _discardRun();
     try {
         _setTotalCount(m_machineLogDao->selectCount());
     } catch (const std::exception &e) {

@@ -54,6 +54,7 @@ public:
 
     static constexpr int kReplyTimeoutMs = 2000;
     static constexpr int kBatchSize = 100;
+    static constexpr int kWorkersPerPass = 8;
     static const QString kWorkerPrefix;
 
     // How a worker thread is started; tests replace it to make a start fail. A null result or
@@ -78,8 +79,10 @@ public:
     void setWorkerStarter(WorkerStarter starter);
 
     // ---- the steps of a run, public for the home controller's tests and the benchmark -----
-    // Starts one worker per shard and installs the message handler. False (nothing left
-    // running) when a worker could not be started.
+    // Starts one worker per shard and installs the message handler; the first workers start
+    // now, the others in the next event-loop passes. False (nothing left running) when a
+    // worker of the first ones could not be started; a later failure ends the run like a
+    // failed preparation (logged, alerted, flag back to false).
     bool _multiPingAction(const QList<QList<ScanIpModel>> &shards);
     // Handles one results message on the calling thread: parses every entry, saves the rows,
     // reloads page 1. An entry that cannot be read loses only its own row. (A run does the
@@ -108,7 +111,8 @@ private:
         quint64 serial = 0;
         qint64 startMs = 0;
         MessagePort *port = nullptr;
-        std::vector<std::shared_ptr<WorkerThread>> workers;
+        QList<QList<ScanIpModel>> shards;
+        std::vector<std::shared_ptr<WorkerThread>> workers; // started so far, in shard order
         int unfinished = 0;
         // Messages in arrival order, handled strictly one after the other: a finished message
         // waits until the rows of every earlier results message are saved.
@@ -117,6 +121,8 @@ private:
     };
 
     bool _prepareAndStart();
+    bool _startWorkers();
+    void _discardRun();
     bool _noAddresses();
     void _onMessage(const MessagePort::Message &message);
     void _pump();

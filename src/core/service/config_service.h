@@ -17,9 +17,9 @@ class ConfigService final : public QObject {
     Q_OBJECT
 public:
     struct Hooks {
-        std::function<void()> initLocale;                     // apply the stored language
-        std::function<void()> getTheme;                       // load and apply the stored theme mode
-        std::function<void(const QString &)> onLocaleUpdate;  // store and apply a chosen language
+        std::function<void()> initLocale;                    // apply the stored language
+        std::function<void()> getTheme;                      // load and apply the stored theme mode
+        std::function<void(const QString &)> onLocaleUpdate; // store and apply a chosen language
     };
 
     explicit ConfigService(QObject *parent = nullptr);

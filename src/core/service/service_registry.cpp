@@ -107,9 +107,8 @@ void ServiceRegistry::watchOwner(std::type_index type, quint64 serial, QObject *
 void ServiceRegistry::clear()
 {
     while (!entries().empty()) {
-        auto latest = std::max_element(entries().begin(), entries().end(), [](const auto &a, const auto &b) {
-            return a.second.serial < b.second.serial;
-        });
+        auto latest = std::max_element(entries().begin(), entries().end(),
+                                       [](const auto &a, const auto &b) { return a.second.serial < b.second.serial; });
         removeEntry(latest->first, 0);
     }
 }

@@ -22,8 +22,7 @@ class ServiceRegistry final {
 public:
     // Registers the instance under T, replacing (and deleting) another instance registered
     // under T. With an owner, the entry is removed when the owner is destroyed. Returns it.
-    template <typename T>
-    static T *put(T *instance, QObject *lifetimeOwner = nullptr)
+    template <typename T> static T *put(T *instance, QObject *lifetimeOwner = nullptr)
     {
         const quint64 serial = putEntry(std::type_index(typeid(T)), instance, disposer<T>());
         if (lifetimeOwner)
@@ -33,41 +32,25 @@ public:
 
     // Registers a factory under T; the instance is made by the first find<T>(). Does
     // nothing when T is already registered (made or not).
-    template <typename T>
-    static void lazyPut(std::function<T *()> factory)
+    template <typename T> static void lazyPut(std::function<T *()> factory)
     {
-        putFactory(std::type_index(typeid(T)), [factory = std::move(factory)]() -> void * { return factory(); },
-                   disposer<T>());
+        putFactory(
+            std::type_index(typeid(T)), [factory = std::move(factory)]() -> void * { return factory(); },
+            disposer<T>());
     }
 
     // The instance registered under T, made now when only its factory is registered;
     // nullptr when T is not registered.
-    template <typename T>
-    static T *find()
-    {
-        return static_cast<T *>(findEntry(std::type_index(typeid(T))));
-    }
+    template <typename T> static T *find() { return static_cast<T *>(findEntry(std::type_index(typeid(T)))); }
 
     // Registered, either as an instance or as a factory.
-    template <typename T>
-    static bool isRegistered()
-    {
-        return contains(std::type_index(typeid(T)), false);
-    }
+    template <typename T> static bool isRegistered() { return contains(std::type_index(typeid(T)), false); }
 
     // Registered and already made.
-    template <typename T>
-    static bool isPrepared()
-    {
-        return contains(std::type_index(typeid(T)), true);
-    }
+    template <typename T> static bool isPrepared() { return contains(std::type_index(typeid(T)), true); }
 
     // Removes T's entry, closing and deleting its instance. False when T was not registered.
-    template <typename T>
-    static bool remove()
-    {
-        return removeEntry(std::type_index(typeid(T)), 0);
-    }
+    template <typename T> static bool remove() { return removeEntry(std::type_index(typeid(T)), 0); }
 
     // Removes every entry, the latest registered first.
     static void clear();
@@ -76,12 +59,11 @@ public:
 private:
     using Disposer = std::function<void(void *)>;
 
-    template <typename T>
-    static Disposer disposer()
+    template <typename T> static Disposer disposer()
     {
         return [](void *p) {
             T *instance = static_cast<T *>(p);
-            if constexpr (requires(T &t) { t.onClose(); })
+            if constexpr (requires(T & t) { t.onClose(); })
                 instance->onClose();
             delete instance;
         };

@@ -60,13 +60,14 @@ QString StartupFailure::message() const
         QStringLiteral("Tallow has not changed the file. Repair it, or move it away to start with a new one, "
                        "then start Tallow again."),
         QStringLiteral("Tallow 没有修改该文件。请修复该文件, 或将其移走以使用新文件, 然后重新启动 Tallow。")};
-    return what.current() + QStringLiteral("\n\n") + file.current() + m_filePath + QLatin1Char('\n') +
-           error.current() + m_error + QStringLiteral("\n\n") + advice.current();
+    return what.current() + QStringLiteral("\n\n") + file.current() + m_filePath + QLatin1Char('\n') + error.current() +
+           m_error + QStringLiteral("\n\n") + advice.current();
 }
 
 QString StartupFailure::logText() const
 {
-    return QStringLiteral("启动失败: ") + stageName(m_stage) + QLatin1Char(' ') + m_filePath + QLatin1Char(' ') + m_error;
+    return QStringLiteral("启动失败: ") + stageName(m_stage) + QLatin1Char(' ') + m_filePath + QLatin1Char(' ') +
+           m_error;
 }
 
 void StartupFailure::report() const

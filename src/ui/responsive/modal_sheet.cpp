@@ -21,8 +21,7 @@ ModalSheet::ModalSheet(QWidget *window, QWidget *content, ModalType type)
     const qreal r = kCornerRadius;
     box->setCorners(type == ModalType::Dialog ? DecoratedBox::Corners::all(r) : DecoratedBox::Corners{r, r, 0, 0});
     box->setColor(Theme::instance()->scheme().surface);
-    connect(Theme::instance(), &Theme::changed, box,
-            [box] { box->setColor(Theme::instance()->scheme().surface); });
+    connect(Theme::instance(), &Theme::changed, box, [box] { box->setColor(Theme::instance()->scheme().surface); });
     m_panel = box;
 
     if (type == ModalType::Dialog) {

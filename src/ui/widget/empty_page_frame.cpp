@@ -10,12 +10,11 @@
 #include <QVBoxLayout>
 
 EmptyPageFrame::EmptyPageFrame(QWidget *parent)
-    : QWidget(parent),
-      m_message{QStringLiteral("This page is not available in this version"),
-                QStringLiteral("此版本暂未提供此页面")}
+    : QWidget(parent), m_message{QStringLiteral("This page is not available in this version"),
+                                 QStringLiteral("此版本暂未提供此页面")}
 {
-    m_picture = new IconWidget(IconWidget::Kind::Bitmap, Assets::path(QString::fromLatin1(Assets::kNothing)),
-                               kPictureWidth);
+    m_picture =
+        new IconWidget(IconWidget::Kind::Bitmap, Assets::path(QString::fromLatin1(Assets::kNothing)), kPictureWidth);
     m_text = new TextWidget(m_message.current());
     m_text->setTextStyle(16);
     m_text->setAlignment(Qt::AlignCenter);

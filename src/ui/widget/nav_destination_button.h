@@ -11,8 +11,8 @@ class NavDestinationButton final : public QAbstractButton {
 public:
     struct Style {
         QSize indicator{56, 32};
-        int bottomSpace = 4;        // below the label
-        QColor indicatorColor;      // fill of the indicator
+        int bottomSpace = 4;   // below the label
+        QColor indicatorColor; // fill of the indicator
         QColor selectedIconColor;
         QColor iconColor;
         QColor labelColor;

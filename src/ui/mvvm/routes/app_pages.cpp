@@ -15,14 +15,12 @@
 
 namespace {
 
-template <typename Page>
-std::function<QWidget *()> make()
+template <typename Page> std::function<QWidget *()> make()
 {
     return [] { return new Page; };
 }
 
-template <typename Binding>
-std::function<std::unique_ptr<Bindings>()> bind()
+template <typename Binding> std::function<std::unique_ptr<Bindings>()> bind()
 {
     return [] { return std::make_unique<Binding>(); };
 }
