@@ -14,7 +14,9 @@
 #include "db/hi_db_manager.h"
 #include "db/machine_log_dao.h"
 #include "db/scan_ip_dao.h"
+#include "engine/abnormal_classifier.h"
 #include "engine/scan_engine.h"
+#include "engine/scan_entry_parser.h"
 #include "service/place_service.h"
 #include "utils/hi_cache.h"
 #include "utils/hi_constant.h"
@@ -34,7 +36,9 @@
 
 #include <cstdio>
 #include <ctime>
+
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -47,7 +51,7 @@ struct Scenario {
     int estatsMs = 0;
     int otherMs = 0;
     int threads = 30;
-    double targetRatio = 0; // 0: no ratio target
+    double targetRatio = 0;  // 0: no ratio target
     qint64 targetWallMs = 0; // 0: no wall target
 };
 
@@ -71,10 +75,23 @@ Scenario slash22Scenario()
 QString addressAt(const QString &first, int offset)
 {
     const QStringList parts = first.split(QLatin1Char('.'));
-    const quint32 base = (parts[0].toUInt() << 24) | (parts[1].toUInt() << 16) | (parts[2].toUInt() << 8) |
-                         parts[3].toUInt();
+    const quint32 base =
+        (parts[0].toUInt() << 24) | (parts[1].toUInt() << 16) | (parts[2].toUInt() << 8) | parts[3].toUInt();
     const quint32 a = base + quint32(offset);
     return QStringLiteral("%1.%2.%3.%4").arg(a >> 24).arg((a >> 16) & 0xff).arg((a >> 8) & 0xff).arg(a & 0xff);
+}
+
+qint64 processCpuUs()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (qint64(u.ru_utime.tv_sec) + u.ru_stime.tv_sec) * 1000000 + u.ru_utime.tv_usec + u.ru_stime.tv_usec;
+}
+
+QString loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2) : QString();
 }
 
 qint64 threadCpuUs()
@@ -129,9 +146,11 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     parser.addOption({QStringLiteral("scenario"), QStringLiteral("default or slash22"), QStringLiteral("name"),
                       QStringLiteral("default")});
-    parser.addOption({QStringLiteral("threads"), QStringLiteral("scan thread count (default 30)"), QStringLiteral("n")});
-    parser.addOption({QStringLiteral("sim-threads"), QStringLiteral("network threads of the simulated farm (default 2)"),
-                      QStringLiteral("n"), QStringLiteral("2")});
+    parser.addOption(
+        {QStringLiteral("threads"), QStringLiteral("scan thread count (default 30)"), QStringLiteral("n")});
+    parser.addOption({QStringLiteral("sim-threads"),
+                      QStringLiteral("network threads of the simulated farm (default 2)"), QStringLiteral("n"),
+                      QStringLiteral("2")});
     parser.process(app);
     const QString name = parser.value(QStringLiteral("scenario"));
     if (name != QLatin1String("default") && name != QLatin1String("slash22")) {
@@ -177,8 +196,8 @@ int main(int argc, char **argv)
     places.addNetworkSegment(*places.currentPlace(), segment, QString());
     QList<ScanIpModel> rows;
     for (int i = 0; i < scenario.layout.size(); ++i)
-        rows.append(ScanIpModel{std::nullopt, places.currentPlaceId(), segment, addressAt(scenario.firstAddress, i),
-                                4028, {}, {}, {}});
+        rows.append(ScanIpModel{
+            std::nullopt, places.currentPlaceId(), segment, addressAt(scenario.firstAddress, i), 4028, {}, {}, {}});
     scanIpDao.saveBatchScanIp(rows);
 
     QList<int> indexes;
@@ -202,8 +221,9 @@ int main(int argc, char **argv)
     qint64 lastTick = 0;
     qint64 maxGap = 0;
     qint64 lastCpu = 0;
-    qint64 maxGapCpuUs = 0; // UI-thread CPU time spent inside the longest gap
+    qint64 maxGapCpuUs = 0;   // UI-thread CPU time spent inside the longest gap
     qint64 maxCpuInGapUs = 0; // the most UI-thread CPU time inside any one gap
+    qint64 maxGapAt = 0;
     const double rssBefore = rssMb();
     double rssPeak = rssBefore;
     int ticks = 0;
@@ -216,6 +236,7 @@ int main(int argc, char **argv)
         if (now - lastTick > maxGap) {
             maxGap = now - lastTick;
             maxGapCpuUs = cpu - lastCpu;
+            maxGapAt = now;
         }
         maxCpuInGapUs = qMax(maxCpuInGapUs, cpu - lastCpu);
         lastTick = now;
@@ -228,12 +249,15 @@ int main(int argc, char **argv)
     QElapsedTimer wall;
     double reScanMs = 0;
     double reScanCpuMs = 0;
+    qint64 processCpu0 = 0;
+    const QString loadBefore = loadAverage();
     QTimer::singleShot(0, &app, [&] {
         pulseClock.start();
         lastCpu = threadCpuUs();
         pulse.start();
         wall.start();
         const qint64 cpu0 = threadCpuUs();
+        processCpu0 = processCpuUs();
         if (!engine.reScan())
             app.exit(1);
         reScanMs = wall.nsecsElapsed() / 1e6;
@@ -241,6 +265,7 @@ int main(int argc, char **argv)
     });
     const int rc = app.exec();
     const qint64 wallMs = wall.elapsed();
+    const double processCpuMs = (processCpuUs() - processCpu0) / 1000.0;
     pulse.stop();
     rssPeak = qMax(rssPeak, rssMb());
     if (rc != 0) {
@@ -251,26 +276,38 @@ int main(int argc, char **argv)
     const int stored = logDao.selectCount();
     const int runMessages = messages;
 
-    // The UI thread's share of one full results message: 100 answering miners parsed,
-    // classified, saved in one transaction and page 1 reloaded. Replies fetched without delay.
+    // One full results message: 100 answering miners (replies fetched again, without delays).
     farm.setDelays(0, 0);
     QStringList entries;
     for (int i = 0; i < scenario.layout.size() && entries.size() < ScanEngine::kBatchSize; ++i) {
-        if (scenario.layout.at(i) == Kind::Miner)
-            entries.append(ScanEngine::_pingAddress(ScanIpModel{std::nullopt, places.currentPlaceId(), segment,
-                                                                addressAt(scenario.firstAddress, i), 4028, {}, {}, {}})
-                               .value_or(QString()));
+        if (scenario.layout.at(i) != Kind::Miner)
+            continue;
+        ScanIpModel row;
+        row.ip = addressAt(scenario.firstAddress, i);
+        row.port = 4028;
+        entries.append(ScanEngine::_pingAddress(row).value_or(QString()));
     }
-    qint64 messageWallUs = 0;
-    qint64 messageCpuUs = 0;
+    // Parsing runs on the engine's parse thread during a scan; saving and reloading on the UI thread.
+    ScanEntryParser entryParser(places.currentPlaceId(), AbnormalClassifier());
+    QList<MachineLogModel> parsed;
+    qint64 parseUs = 0;
+    qint64 saveWallUs = 0;
+    qint64 saveCpuUs = 0;
     for (int round = 0; round < 5; ++round) {
         QElapsedTimer t;
+        t.start();
+        parsed.clear();
+        for (const QString &entry : entries)
+            parsed.append(entryParser.parse(entry).value_or(MachineLogModel()));
+        parseUs = qMax(parseUs, t.nsecsElapsed() / 1000);
         const qint64 cpu0 = threadCpuUs();
         t.start();
-        engine._parseAndSave(entries);
-        messageWallUs = qMax(messageWallUs, t.nsecsElapsed() / 1000);
-        messageCpuUs = qMax(messageCpuUs, threadCpuUs() - cpu0);
+        logDao.saveBatchMachineLog(parsed);
+        logDao.getMachineLogList(1, 15);
+        saveWallUs = qMax(saveWallUs, t.nsecsElapsed() / 1000);
+        saveCpuUs = qMax(saveCpuUs, threadCpuUs() - cpu0);
     }
+
     const double ratio = ideal > 0 ? double(wallMs) / double(ideal) : 0;
     const qint64 stall = qMax<qint64>(0, maxGap - pulseMs);
     const double growth = rssPeak - rssBefore;
@@ -280,13 +317,17 @@ int main(int argc, char **argv)
     std::printf("rows stored %d (expected %d), results messages %d\n", stored, miners, runMessages);
     std::printf("wall %lld ms, ideal %lld ms (slowest shard), ratio %.3f\n", qlonglong(wallMs), qlonglong(ideal),
                 ratio);
-    std::printf("longest event-loop stall %lld ms (largest gap between %d ms ticks: %lld ms, of which the UI thread "
-                "ran %.1f ms; the most it ran in any gap: %.1f ms)\n",
-                qlonglong(stall), pulseMs, qlonglong(maxGap), maxGapCpuUs / 1000.0, maxCpuInGapUs / 1000.0);
+    std::printf("longest event-loop stall %lld ms (largest gap between %d ms ticks: %lld ms, ending %lld ms into the "
+                "scan, of which the UI thread ran %.1f ms; the most it ran in any gap: %.1f ms)\n",
+                qlonglong(stall), pulseMs, qlonglong(maxGap), qlonglong(maxGapAt), maxGapCpuUs / 1000.0,
+                maxCpuInGapUs / 1000.0);
+    std::printf("CPU used by the whole process during the scan (workers, simulated farm, UI): %.0f ms = %.2f cores; "
+                "machine load average before: %s\n",
+                processCpuMs, processCpuMs / double(qMax<qint64>(1, wallMs)), qPrintable(loadBefore));
     std::printf("reScan() until the workers run (UI thread): %.1f ms wall, %.1f ms CPU\n", reScanMs, reScanCpuMs);
-    std::printf("one results message of %lld answering miners on the UI thread (worst of 5): %.1f ms wall, %.1f ms "
-                "CPU\n",
-                qlonglong(entries.size()), messageWallUs / 1000.0, messageCpuUs / 1000.0);
+    std::printf("one results message of %lld answering miners (worst of 5): parsing %.1f ms (parse thread); one "
+                "transaction + page reload %.1f ms wall, %.1f ms CPU (UI thread)\n",
+                qlonglong(entries.size()), parseUs / 1000.0, saveWallUs / 1000.0, saveCpuUs / 1000.0);
     std::printf("RSS before %.1f MB, peak %.1f MB, growth %.1f MB\n", rssBefore, rssPeak, growth);
     if (scenario.targetRatio > 0)
         std::printf("target ratio < %.2f: %s\n", scenario.targetRatio, ratio < scenario.targetRatio ? "met" : "MISSED");

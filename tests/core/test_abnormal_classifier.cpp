@@ -64,8 +64,8 @@ private slots:
     void parseException_data()
     {
         QTest::addColumn<QStringList>("triggers");
-        QTest::addColumn<QStringList>("users");      // "-" = absent
-        QTest::addColumn<QStringList>("addresses");  // "-" = absent
+        QTest::addColumn<QStringList>("users");     // "-" = absent
+        QTest::addColumn<QStringList>("addresses"); // "-" = absent
         QTest::addColumn<OptText>("temp");
         QTest::addColumn<QString>("expected");
 
@@ -81,14 +81,14 @@ private slots:
                                      << txt("25") << "11";
         QTest::newRow("user is exact") << pool << QStringList{"w1.10", "w1.10", "w1.10"} << okPools << txt("25") << "1";
         QTest::newRow("address is exact") << pool << ok << QStringList{"P1", "p2", "p3"} << txt("25") << "1";
-        QTest::newRow("deleted configuration") << QStringList{"pool:Gone"} << QStringList{"x", "y", "z"}
-                                               << QStringList{"a", "b", "c"} << txt("25") << "";
-        QTest::newRow("slot 2 missing: absent user") << pool << QStringList{"w1", "-", "w1"}
-                                                     << QStringList{"p1", "-", "p3"} << txt("25") << "11";
-        QTest::newRow("no pool reply") << pool << QStringList{"-", "-", "-"} << QStringList{"-", "-", "-"}
-                                       << txt("25") << "11";
-        QTest::newRow("configuration without pool 3") << QStringList{"pool:NoPool3"} << ok << okPools << txt("25")
-                                                      << "1";
+        QTest::newRow("deleted configuration")
+            << QStringList{"pool:Gone"} << QStringList{"x", "y", "z"} << QStringList{"a", "b", "c"} << txt("25") << "";
+        QTest::newRow("slot 2 missing: absent user")
+            << pool << QStringList{"w1", "-", "w1"} << QStringList{"p1", "-", "p3"} << txt("25") << "11";
+        QTest::newRow("no pool reply") << pool << QStringList{"-", "-", "-"} << QStringList{"-", "-", "-"} << txt("25")
+                                       << "11";
+        QTest::newRow("configuration without pool 3")
+            << QStringList{"pool:NoPool3"} << ok << okPools << txt("25") << "1";
 
         QTest::newRow("greater: 36 > 35") << QStringList{"temp:1:35"} << ok << okPools << txt("36") << "2";
         QTest::newRow("greater: 35 is not") << QStringList{"temp:1:35"} << ok << okPools << txt("35") << "";
@@ -108,8 +108,8 @@ private slots:
         QTest::newRow("threshold not a number") << QStringList{"temp:4:warm"} << ok << okPools << txt("30") << "";
         QTest::newRow("pool, temp, temp") << QStringList{"pool:A", "temp:1:30", "temp:4:35"} << ok
                                           << QStringList{"p1", "p2", "px"} << txt("36") << "122";
-        QTest::newRow("trigger order is kept") << QStringList{"temp:1:30", "pool:A"} << QStringList{"w2", "w1", "w1"}
-                                               << okPools << txt("36") << "21";
+        QTest::newRow("trigger order is kept")
+            << QStringList{"temp:1:30", "pool:A"} << QStringList{"w2", "w1", "w1"} << okPools << txt("36") << "21";
         QTest::newRow("other attribute") << QStringList{"3"} << QStringList{"x", "y", "z"} << okPools << txt("99")
                                          << "";
     }

@@ -74,9 +74,12 @@ private slots:
 
     void removeDuplicatesKeepsFirstOfEachIp()
     {
-        const QList<ScanIpModel> rows{row(1, QStringLiteral("127.0.0.1")), row(2, QStringLiteral("127.0.0.2")),
-                                      row(3, std::nullopt),              row(4, QStringLiteral("127.0.0.1")),
-                                      row(5, QStringLiteral("127.0.0.3")), row(6, QStringLiteral("127.0.0.2"))};
+        const QList<ScanIpModel> rows{row(1, QStringLiteral("127.0.0.1")),
+                                      row(2, QStringLiteral("127.0.0.2")),
+                                      row(3, std::nullopt),
+                                      row(4, QStringLiteral("127.0.0.1")),
+                                      row(5, QStringLiteral("127.0.0.3")),
+                                      row(6, QStringLiteral("127.0.0.2"))};
         const QList<ScanIpModel> unique = HiUtils::removeDuplicates(rows);
         QList<qint64> ids;
         for (const ScanIpModel &r : unique)

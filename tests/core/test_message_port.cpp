@@ -1,6 +1,7 @@
 #include "engine/message_port.h"
 #include "engine/worker_thread.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -99,6 +100,43 @@ private slots:
         QVERIFY(!sender.send({0, 2}));
         QCoreApplication::processEvents();
         QCOMPARE(delivered, 0);
+    }
+
+    // A handler that throws must neither take the event loop down nor stall the port.
+    void throwingHandlerKeepsThePortDelivering()
+    {
+        MessagePort port;
+        QStringList got;
+        port.setHandler([&](const MessagePort::Message &m) {
+            got << m.at(1).toString();
+            if (got.size() == 1)
+                throw std::runtime_error("bad message");
+        });
+        auto sender = port.sender();
+        sender.send({0, QStringLiteral("a")});
+        sender.send({0, QStringLiteral("b")});
+        QTRY_COMPARE(got, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+        sender.send({0, QStringLiteral("c")});
+        QTRY_COMPARE(got.size(), 3);
+    }
+
+    // The handler of a run's last message tears the port down; delivery must not touch it after.
+    void handlerMayDeleteItsPort()
+    {
+        auto *port = new MessagePort;
+        QPointer<MessagePort> alive(port);
+        int delivered = 0;
+        port->setHandler([&](const MessagePort::Message &) {
+            ++delivered;
+            delete port;
+        });
+        auto sender = port->sender();
+        sender.send({1, QStringLiteral("w1")});
+        sender.send({1, QStringLiteral("w2")}); // queued behind: dropped with the port
+        QTRY_VERIFY(!alive);
+        QCoreApplication::processEvents();
+        QCOMPARE(delivered, 1);
+        QVERIFY(!sender.send({0, 3}));
     }
 
     void throwingEntryEndsTheWorkerQuietly()

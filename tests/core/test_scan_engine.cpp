@@ -20,8 +20,7 @@
 #include <memory>
 
 namespace QTest {
-template <>
-inline char *toString(const std::optional<QString> &value)
+template <> inline char *toString(const std::optional<QString> &value)
 {
     return value ? toString(*value) : qstrdup("(absent)");
 }
@@ -43,9 +42,9 @@ class TestScanEngine : public QObject {
     QList<QPair<QString, QString>> m_alerts;
     QList<bool> m_scanningChanges;
     int m_reloads = 0;
-    int m_messages = 0;         // progress refreshes during a run = results messages handled
-    int m_firstScanTotal = -1;  // scanTotal as the first results message saw it
-    int m_lastScanDone = 0;     // scanDone after the last results message
+    int m_messages = 0;        // progress refreshes during a run = results messages handled
+    int m_firstScanTotal = -1; // scanTotal as the first results message saw it
+    int m_lastScanDone = 0;    // scanDone after the last results message
     QStringList m_workerNames;
 
     Place place() const { return *m_places->currentPlace(); }
@@ -65,9 +64,8 @@ class TestScanEngine : public QObject {
 
     void addPoolTrigger(const FarmOptions &farm)
     {
-        m_places->addPool(PoolModel{QStringLiteral("pool-a"), QStringLiteral("A"), farm.poolWorker,
-                                    farm.poolUrls.at(0), farm.poolUrls.at(1), farm.poolUrls.at(2),
-                                    QStringLiteral("x")});
+        m_places->addPool(PoolModel{QStringLiteral("pool-a"), QStringLiteral("A"), farm.poolWorker, farm.poolUrls.at(0),
+                                    farm.poolUrls.at(1), farm.poolUrls.at(2), QStringLiteral("x")});
         m_places->addTrigger(TriggerModel{QStringLiteral("t-pool"), m_places->currentPlaceId(), QStringLiteral("1"),
                                           QStringLiteral("A"), std::nullopt, true});
     }
@@ -99,8 +97,9 @@ private slots:
         m_reloads = m_messages = m_lastScanDone = 0;
         m_firstScanTotal = -1;
         m_workerNames.clear();
-        connect(m_engine.get(), &ScanEngine::alert, this,
-                [this](const QString &title, const QString &message) { m_alerts.append({title, message}); });
+        connect(m_engine.get(), &ScanEngine::alert, this, [this](const QString &title, const QString &message) {
+            m_alerts.append({title, message});
+        });
         connect(m_engine.get(), &ScanEngine::isScanningChanged, this, [this](bool on) { m_scanningChanges << on; });
         connect(m_engine.get(), &ScanEngine::reloadFirstPage, this, [this] {
             ++m_reloads;
@@ -114,11 +113,10 @@ private slots:
                 m_firstScanTotal = m_engine->scanTotal();
             m_lastScanDone = m_engine->scanDone();
         });
-        m_engine->setWorkerStarter(
-            [this](const QString &name, WorkerThread::Entry entry, MessagePort::Sender sender) {
-                m_workerNames << name;
-                return WorkerThread::start(name, std::move(entry), std::move(sender));
-            });
+        m_engine->setWorkerStarter([this](const QString &name, WorkerThread::Entry entry, MessagePort::Sender sender) {
+            m_workerNames << name;
+            return WorkerThread::start(name, std::move(entry), std::move(sender));
+        });
     }
 
     void cleanup()
@@ -150,9 +148,13 @@ private slots:
         m_places->changeAutoScanThreadCount(8);
         addSegment(QStringLiteral("127.42.1.1-250"));
 
+        QSignalSpy counts(m_engine.get(), &ScanEngine::totalCountChanged);
         QVERIFY(m_engine->reScan());
         QVERIFY(m_engine->isScanning());
+        QCOMPARE(counts.count(), 1); // the emptied table, announced even though 0 is no news here
+        QCOMPARE(counts.at(0).at(0).toInt(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(!m_engine->isScanning(), 120000);
+        QCOMPARE(counts.last().at(0).toInt(), 250);
 
         QStringList expectedNames;
         for (int i = 1; i <= 8; ++i)
@@ -179,7 +181,8 @@ private slots:
         QCOMPARE(page.size(), 15);
         QMap<QString, QString> flagged{{page.at(0).ip.value(), page.at(0).execType.value()},
                                        {page.at(1).ip.value(), page.at(1).execType.value()}};
-        QCOMPARE(flagged, (QMap<QString, QString>{{poolTampered, QStringLiteral("1")}, {tooWarm, QStringLiteral("2")}}));
+        QCOMPARE(flagged,
+                 (QMap<QString, QString>{{poolTampered, QStringLiteral("1")}, {tooWarm, QStringLiteral("2")}}));
         for (qsizetype i = 2; i < page.size(); ++i)
             QCOMPARE(page.at(i).execType, QString());
 
@@ -246,8 +249,14 @@ private slots:
     {
         QList<ScanIpModel> shard;
         for (int i = 0; i < 250; ++i)
-            shard.append(ScanIpModel{std::nullopt, QStringLiteral("p"), QStringLiteral("s"),
-                                     QStringLiteral("127.42.14.%1").arg(i), 4028, {}, {}, {}});
+            shard.append(ScanIpModel{std::nullopt,
+                                     QStringLiteral("p"),
+                                     QStringLiteral("s"),
+                                     QStringLiteral("127.42.14.%1").arg(i),
+                                     4028,
+                                     {},
+                                     {},
+                                     {}});
         MessagePort port;
         QList<MessagePort::Message> got;
         port.setHandler([&](const MessagePort::Message &m) { got.append(m); });
@@ -266,7 +275,8 @@ private slots:
         QCOMPARE(got.at(3), (MessagePort::Message{1, QStringLiteral("scan-worker-1")}));
         const QJsonObject first = QJsonDocument::fromJson(got.at(0).at(1).toStringList().at(0).toUtf8()).object();
         QCOMPARE(first.value(QStringLiteral("key")).toString(), QStringLiteral("127.42.14.0"));
-        QCOMPARE(first.value(QStringLiteral("value")).toVariant().toStringList(), QStringList{QStringLiteral("未响应")});
+        QCOMPARE(first.value(QStringLiteral("value")).toVariant().toStringList(),
+                 QStringList{QStringLiteral("未响应")});
     }
 
     // Silent, closing and slow miners, and one that answers only "estats" in time.
@@ -310,8 +320,11 @@ private slots:
         const QString staticIp = QStringLiteral("127.42.40.2");
         farm.updateBehavior(twoPools, [](MinerBehavior &b) { b.poolSlots = QList<int>{0, 2}; });
         farm.updateState(staticIp, [](MinerState &s) {
-            s.network = SimNetwork{true, QStringLiteral("192.168.1.10"), QStringLiteral("255.255.255.0"),
-                                   QStringLiteral("192.168.1.1"), QStringLiteral("192.168.1.1"),
+            s.network = SimNetwork{true,
+                                   QStringLiteral("192.168.1.10"),
+                                   QStringLiteral("255.255.255.0"),
+                                   QStringLiteral("192.168.1.1"),
+                                   QStringLiteral("192.168.1.1"),
                                    QStringLiteral("8.8.8.8")};
         });
         farm.start();
@@ -368,8 +381,10 @@ private slots:
         QTest::addColumn<bool>("disabled");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("message");
-        QTest::newRow("only segment disabled") << true << "注意" << "无IP Segment数据";
-        QTest::newRow("segment without addresses") << false << "无IP数据" << "";
+        QTest::newRow("only segment disabled") << true << "注意"
+                                               << "无IP Segment数据";
+        QTest::newRow("segment without addresses") << false << "无IP数据"
+                                                   << "";
     }
 
     void refusedStartsLeaveTheTable()
@@ -422,7 +437,8 @@ private slots:
 
         QList<std::shared_ptr<WorkerThread>> startedWorkers;
         if (databaseError) {
-            HiDBManager::instance(QStringLiteral("machine_log_table"))->exec(QStringLiteral("DROP TABLE tb_machine_log"));
+            HiDBManager::instance(QStringLiteral("machine_log_table"))
+                ->exec(QStringLiteral("DROP TABLE tb_machine_log"));
         } else {
             m_engine->setWorkerStarter([&startedWorkers, failingWorker](const QString &name, WorkerThread::Entry entry,
                                                                         MessagePort::Sender sender) {
@@ -495,11 +511,12 @@ private slots:
     {
         const QString estats = EstatsSamples::realisticSample(7).reply; // one DNA: a saved row replaces
                                                                         // an earlier one of the same miner
-        const QString version = QStringLiteral(
-            "{\"STATUS\":[{\"STATUS\":\"S\"}],\"VERSION\":[{\"CGMiner\":\"4.11.1\",\"MODEL\":\"1366\",\"MAC\":\"02ab\"}]}");
-        const QString pools = QStringLiteral(
-            "{\"STATUS\":[{\"STATUS\":\"S\"}],\"POOLS\":[{\"POOL\":0,\"URL\":\"u0\",\"User\":\"w\",\"Stratum Active\":true},"
-            "{\"POOL\":2,\"URL\":\"u2\",\"User\":\"w\",\"Accepted\":12,\"Stratum Active\":false}]}");
+        const QString version = QStringLiteral("{\"STATUS\":[{\"STATUS\":\"S\"}],\"VERSION\":[{\"CGMiner\":\"4.11.1\","
+                                               "\"MODEL\":\"1366\",\"MAC\":\"02ab\"}]}");
+        const QString pools =
+            QStringLiteral("{\"STATUS\":[{\"STATUS\":\"S\"}],\"POOLS\":[{\"POOL\":0,\"URL\":\"u0\",\"User\":\"w\","
+                           "\"Stratum Active\":true},"
+                           "{\"POOL\":2,\"URL\":\"u2\",\"User\":\"w\",\"Accepted\":12,\"Stratum Active\":false}]}");
         const QString ipReply = QStringLiteral("STATUS=S,Code=119,Msg=IP[S 10.0.0.9 255.255.0.0 10.0.0.1 10.0.0.1]|");
         const QStringList entries{
             entry(QStringLiteral("10.9.0.1"), estats, version, pools, ipReply),

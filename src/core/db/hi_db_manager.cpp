@@ -1,5 +1,6 @@
 #include "db/hi_db_manager.h"
 
+#include "db/wal_checkpointer.h"
 #include "utils/logger.h"
 
 #include <QDir>
@@ -80,6 +81,7 @@ HiDBManager::HiDBManager(const QString &fileName, const QString &directory)
 
 HiDBManager::~HiDBManager()
 {
+    m_checkpointer.reset();
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         if (db.isOpen())
@@ -134,6 +136,12 @@ void HiDBManager::_init()
     // the last commits, which the next scan rewrites anyway. Scans commit every 100
     // rows, so this is what keeps saving tens of thousands of rows fast.
     execScript(QStringLiteral("PRAGMA journal_mode=WAL;PRAGMA synchronous=NORMAL;"));
+    // The automatic checkpoint would run inside a commit on this (the UI) thread.
+    auto checkpointer = std::make_unique<WalCheckpointer>(db.databaseName());
+    if (checkpointer->isReady()) {
+        execScript(QStringLiteral("PRAGMA wal_autocheckpoint=0;"));
+        m_checkpointer = std::move(checkpointer);
+    }
 
     Logger::log(QStringLiteral("当前操作系统: [") + operatingSystemName() + QStringLiteral("] 数据库初始化完毕: db var ")
                 + QString::number(userVersion()) + QStringLiteral(" path = ") + path());
@@ -193,6 +201,8 @@ void HiDBManager::commit() const
         db.rollback();
         throw HiDbError(QStringLiteral("COMMIT"), error);
     }
+    if (m_checkpointer)
+        m_checkpointer->afterCommit();
 }
 
 void HiDBManager::rollback() const

@@ -11,6 +11,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <memory>
+
 // Owner of one SQLite database file, opened once per process and never closed while
 // the program runs. The data-access objects borrow the manager and run their
 // statements through it.
@@ -18,6 +20,8 @@
 // Threading: a manager and everything it returns belong to the thread that created
 // it (the user-interface thread). Calls are synchronous, so requests run one at a
 // time in the order they are made and a transaction holds the database until it ends.
+// The write-ahead log is moved into the file by a second connection on a thread of its
+// own (WalCheckpointer), so no commit on this thread pays for a checkpoint.
 //
 // Location: the file lives in the per-user application-data directory
 // (QStandardPaths::AppDataLocation). setStorageDirectory() points new managers at
@@ -26,6 +30,8 @@
 //
 // Errors: every failure (directory, open, prepare, run, begin, commit) throws
 // HiDbError carrying the statement and SQLite's error text. Nothing is swallowed.
+class WalCheckpointer;
+
 class HiDBManager final {
 public:
     // The manager of "<name>.db" (".db" is appended unless the name already ends with
@@ -100,6 +106,8 @@ private:
     QString m_fileName;
     QString m_directory;
     QString m_connectionName;
+    // Checkpoints the write-ahead log off this thread (none: SQLite's automatic checkpoint).
+    std::unique_ptr<WalCheckpointer> m_checkpointer;
 
     // Full file path -> its manager: each file is opened at most once per process.
     static QHash<QString, HiDBManager *> _storageMap;

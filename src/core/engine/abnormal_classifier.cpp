@@ -58,8 +58,7 @@ QString AbnormalClassifier::parseException(const MachineLogModel &record, const 
     return result;
 }
 
-QString AbnormalClassifier::evaluateCondition(const QString &code, const QString &temperature,
-                                              const QString &threshold)
+QString AbnormalClassifier::evaluateCondition(const QString &code, const QString &temperature, const QString &threshold)
 {
     const std::optional<double> t = number(temperature);
     const std::optional<double> v = number(threshold);
@@ -104,8 +103,7 @@ const PoolModel *AbnormalClassifier::_poolNamed(const std::optional<QString> &na
 }
 
 QString AbnormalClassifier::_poolCodes(const PoolModel &pool, const MachineLogModel &record,
-                                       const std::optional<QString> &pool1User,
-                                       const std::optional<QString> &pool2User,
+                                       const std::optional<QString> &pool1User, const std::optional<QString> &pool2User,
                                        const std::optional<QString> &pool3User)
 {
     QString codes;

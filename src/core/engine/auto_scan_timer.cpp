@@ -46,7 +46,8 @@ void AutoScanTimer::setMinuteMs(int ms)
 QString AutoScanTimer::tickTimeText(const QDateTime &time)
 {
     const int hour = time.time().hour() % 12;
-    return time.toString(QStringLiteral("yyyy-MM-dd ")) + QStringLiteral("%1").arg(hour == 0 ? 12 : hour, 2, 10, QLatin1Char('0')) +
+    return time.toString(QStringLiteral("yyyy-MM-dd ")) +
+           QStringLiteral("%1").arg(hour == 0 ? 12 : hour, 2, 10, QLatin1Char('0')) +
            time.toString(QStringLiteral(":mm:ss"));
 }
 

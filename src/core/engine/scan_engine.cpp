@@ -50,8 +50,7 @@ QString messageText(const MessagePort::Message &message)
 
 } // namespace
 
-ScanEngine::ScanEngine(PlaceService *placeService, MachineLogDao *machineLogDao, ScanIpDao *scanIpDao,
-                       QObject *parent)
+ScanEngine::ScanEngine(PlaceService *placeService, MachineLogDao *machineLogDao, ScanIpDao *scanIpDao, QObject *parent)
     : QObject(parent), m_placeService(placeService), m_machineLogDao(machineLogDao), m_scanIpDao(scanIpDao),
       m_workerStarter(&WorkerThread::start), m_parsePool(std::make_unique<QThreadPool>())
 {
@@ -205,9 +204,11 @@ void ScanEngine::_onMessage(const MessagePort::Message &message)
     const int kind = message.size() == 2 ? message.at(0).toInt() : -1;
     const bool kindIsNumber = message.size() == 2 && message.at(0).typeId() == QMetaType::Int;
     if (kindIsNumber && kind == Results && message.at(1).canConvert<QStringList>()) {
-        m_run->queue.push_back({Results, message.at(1).toStringList()});
+        const QStringList entries = message.at(1).toStringList();
+        if (!entries.isEmpty())
+            m_run->queue.push_back({Results, _startParsing(entries), std::nullopt});
     } else if (kindIsNumber && kind == Finished) {
-        m_run->queue.push_back({Finished, {}});
+        m_run->queue.push_back({Finished, 0, std::nullopt});
     } else {
         Logger::log(QStringLiteral("无效的消息类型: ") + messageText(message));
         return;
@@ -217,23 +218,51 @@ void ScanEngine::_onMessage(const MessagePort::Message &message)
 
 void ScanEngine::_pump()
 {
-    while (m_run && !m_run->parsing && !m_run->queue.empty()) {
-        const Pending next = std::move(m_run->queue.front());
-        m_run->queue.pop_front();
-        if (next.kind == Finished)
+    while (m_run && !m_run->queue.empty()) {
+        Pending &front = m_run->queue.front();
+        if (front.kind == Finished) {
+            m_run->queue.pop_front();
             _onWorkerFinished(); // may end the run
-        else if (!next.entries.isEmpty())
-            _startParsing(next.entries);
+            continue;
+        }
+        if (!front.rows)
+            return; // still being parsed: its completion asks for the next pass
+        const QList<MachineLogModel> rows = std::move(*front.rows);
+        m_run->queue.pop_front();
+        emit refresh({kProgress});
+        _saveRows(rows);
+        // One transaction per event-loop pass: what else is ready waits for the next one.
+        if (m_run && !m_run->queue.empty() && (m_run->queue.front().kind == Finished || m_run->queue.front().rows))
+            _schedulePump();
+        return;
     }
 }
 
-void ScanEngine::_startParsing(const QStringList &entries)
+void ScanEngine::_schedulePump()
+{
+    if (m_run->pumpScheduled)
+        return;
+    m_run->pumpScheduled = true;
+    const quint64 serial = m_run->serial;
+    QMetaObject::invokeMethod(
+        this,
+        [this, serial] {
+            if (!m_run || m_run->serial != serial)
+                return;
+            m_run->pumpScheduled = false;
+            _pump();
+        },
+        Qt::QueuedConnection);
+}
+
+quint64 ScanEngine::_startParsing(const QStringList &entries)
 {
     m_scanDone += int(entries.size());
-    m_run->parsing = true;
     const quint64 serial = m_run->serial;
+    const quint64 job = ++m_run->nextJob;
     // Reading a message's replies is most of its cost; the UI thread only saves and reloads.
-    m_parsePool->start([this, serial, entries, parser = _makeParser()] {
+    // The one parse thread takes the messages in arrival order.
+    m_parsePool->start([this, serial, job, entries, parser = _makeParser()] {
         QList<MachineLogModel> rows;
         try {
             rows = _parseEntries(entries, parser);
@@ -241,18 +270,24 @@ void ScanEngine::_startParsing(const QStringList &entries)
             Logger::log(QStringLiteral("准备入库的日志数据解析失败 - ") + errorText(e));
         }
         QMetaObject::invokeMethod(
-            this, [this, serial, rows = std::move(rows)] { _onParsed(serial, rows); }, Qt::QueuedConnection);
+            this, [this, serial, job, rows = std::move(rows)] { _onParsed(serial, job, rows); }, Qt::QueuedConnection);
     });
+    return job;
 }
 
-void ScanEngine::_onParsed(quint64 runSerial, const QList<MachineLogModel> &rows)
+void ScanEngine::_onParsed(quint64 runSerial, quint64 job, const QList<MachineLogModel> &rows)
 {
     if (!m_run || m_run->serial != runSerial)
         return;
-    m_run->parsing = false;
-    emit refresh({kProgress});
-    _saveRows(rows);
-    _pump();
+    for (Pending &pending : m_run->queue) {
+        if (pending.kind == Results && pending.id == job) {
+            pending.rows = rows;
+            break;
+        }
+    }
+    // Several parses may finish while this thread is busy; their completions all arrive in
+    // one pass, and each must not bring its own transaction into it.
+    _schedulePump();
 }
 
 ScanEntryParser ScanEngine::_makeParser() const
@@ -313,7 +348,7 @@ void ScanEngine::_endRun()
 {
     const std::unique_ptr<Run> run = std::move(m_run);
     run->port->close();
-    run->port->deleteLater(); // this very port is delivering the message being handled
+    run->port->deleteLater(); // it may be delivering the very message being handled
     for (const auto &worker : run->workers)
         worker->stop();
     try {
@@ -362,8 +397,7 @@ void ScanEngine::_setScanning(bool scanning)
 
 void ScanEngine::_setTotalCount(int count)
 {
-    if (m_totalCount == count)
-        return;
+    // Announced on every recount: the page may hold a count of its own from before the scan.
     m_totalCount = count;
     emit totalCountChanged(count);
 }

@@ -26,10 +26,12 @@ class ScanIpDao;
 // empties the status table, cuts the addresses into at most threadCount contiguous shards
 // and starts one worker thread per shard. Each worker asks its miners, one after the
 // other, for "estats", version, pools and network settings and posts its findings in
-// messages of at most 100 address entries; the UI thread parses each message, classifies
-// the miners by the current place's triggers, saves the rows in one transaction and has
-// page 1 of the grid reloaded. When every worker has reported that it is finished, the
-// run stops them, recounts the rows and ends.
+// messages of at most 100 address entries. Each message is parsed and its miners classified
+// by the current place's triggers on the engine's parse thread (reading a hundred replies
+// would hold the window for tens of milliseconds); the UI thread then saves its rows in one
+// transaction and has page 1 of the grid reloaded, one message per event-loop pass, in
+// arrival order. When every worker has reported that it is finished (and every earlier
+// message is saved), the run stops the workers, recounts the rows and ends.
 //
 // Lives on the UI thread; it touches no view. The home controller connects:
 //  - refresh(viewIds): rebuild those views ("segment_button", "data_table", "data_pager",
@@ -38,7 +40,9 @@ class ScanIpDao;
 //  - reloadFirstPage(): reload page 1 with the controller's rows per page. The engine goes
 //    on when the slot returns, so connect it directly (the default on the same thread);
 //  - alert(title, message): show an alert with an OK button;
-//  - isScanningChanged / totalCountChanged / scanFinished: state for the page.
+//  - isScanningChanged(bool); totalCountChanged(count), sent on every recount (at the start,
+//    at the end, after a failed start); scanFinished() after a run's end. scanTotal and
+//    scanDone are read on refresh("scan_progress_indicator").
 //
 // One run at a time: reScan() while a run is preparing or running is refused and logged,
 // so a timer tick can never empty the table under a running scan.
@@ -66,9 +70,10 @@ public:
                QObject *parent = nullptr);
     ~ScanEngine() override;
 
-    // Starts a scan of the current place; returns once its workers run (true), or false when
-    // nothing was started: a scan already runs, the place has no enabled segment or no stored
-    // address, or the preparation failed (logged and alerted; the flag is back to false).
+    // Starts a scan of the current place; returns once its workers are starting (true), or
+    // false when nothing was started: a scan already runs, the place has no enabled segment or
+    // no stored address, or the preparation failed (logged and alerted "注意"/"扫描启动失败";
+    // the flag is back to false). Connect a timer or a button to it directly.
     bool reScan();
 
     bool isScanning() const { return m_isScanning; }
@@ -105,7 +110,8 @@ signals:
 private:
     struct Pending {
         int kind;
-        QStringList entries;
+        quint64 id = 0;                             // results: its parse job
+        std::optional<QList<MachineLogModel>> rows; // results: set once parsed
     };
     struct Run {
         quint64 serial = 0;
@@ -114,10 +120,12 @@ private:
         QList<QList<ScanIpModel>> shards;
         std::vector<std::shared_ptr<WorkerThread>> workers; // started so far, in shard order
         int unfinished = 0;
-        // Messages in arrival order, handled strictly one after the other: a finished message
-        // waits until the rows of every earlier results message are saved.
+        // Messages in arrival order. Results are parsed ahead on the parse thread, but saved
+        // strictly in this order, and a finished message waits until the rows of every earlier
+        // results message are saved.
         std::deque<Pending> queue;
-        bool parsing = false;
+        quint64 nextJob = 0;
+        bool pumpScheduled = false;
     };
 
     bool _prepareAndStart();
@@ -126,8 +134,9 @@ private:
     bool _noAddresses();
     void _onMessage(const MessagePort::Message &message);
     void _pump();
-    void _startParsing(const QStringList &entries);
-    void _onParsed(quint64 runSerial, const QList<MachineLogModel> &rows);
+    void _schedulePump();
+    quint64 _startParsing(const QStringList &entries);
+    void _onParsed(quint64 runSerial, quint64 job, const QList<MachineLogModel> &rows);
     void _saveRows(const QList<MachineLogModel> &rows);
     ScanEntryParser _makeParser() const;
     static QList<MachineLogModel> _parseEntries(const QStringList &entries, const ScanEntryParser &parser);

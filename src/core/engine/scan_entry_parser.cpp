@@ -46,14 +46,30 @@ bool readText(QStringView text, qsizetype &pos, QString *out)
         const char16_t e = text[pos + 1].unicode();
         pos += 2;
         switch (e) {
-        case u'"': out->append(QChar(u'"')); break;
-        case u'\\': out->append(QChar(u'\\')); break;
-        case u'/': out->append(QChar(u'/')); break;
-        case u'b': out->append(QChar(u'\b')); break;
-        case u'f': out->append(QChar(u'\f')); break;
-        case u'n': out->append(QChar(u'\n')); break;
-        case u'r': out->append(QChar(u'\r')); break;
-        case u't': out->append(QChar(u'\t')); break;
+        case u'"':
+            out->append(QChar(u'"'));
+            break;
+        case u'\\':
+            out->append(QChar(u'\\'));
+            break;
+        case u'/':
+            out->append(QChar(u'/'));
+            break;
+        case u'b':
+            out->append(QChar(u'\b'));
+            break;
+        case u'f':
+            out->append(QChar(u'\f'));
+            break;
+        case u'n':
+            out->append(QChar(u'\n'));
+            break;
+        case u'r':
+            out->append(QChar(u'\r'));
+            break;
+        case u't':
+            out->append(QChar(u'\t'));
+            break;
         case u'u': {
             if (pos + 4 > text.size())
                 return false;

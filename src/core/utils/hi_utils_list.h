@@ -11,8 +11,7 @@
 
 #include <exception>
 
-template <typename T>
-QList<QList<T>> HiUtils::splitList(const QList<T> &list, int count)
+template <typename T> QList<QList<T>> HiUtils::splitList(const QList<T> &list, int count)
 {
     try {
         if (count < 1)
