@@ -1,5 +1,6 @@
 // tallow-demo-profile: prepares a profile directory for Tallow with one place, current,
-// whose IP segments are added and expanded as the settings screen would do it:
+// whose IP segments are added and expanded as the settings screen would do it, with the
+// simulator's pools as a pool configuration and a pool and a temperature warning trigger:
 //
 //   tallow-demo-profile --dir build/demo-profile --place "Demo Farm"
 //                       --segment 127.0.1.1-200 --segment 127.0.2.1-100
@@ -9,6 +10,8 @@
 
 #include "model/app_setting_model.h"
 #include "model/place.h"
+#include "model/pool_model.h"
+#include "model/trigger_model.h"
 #include "service/db_service.h"
 #include "service/place_service.h"
 #include "utils/hi_cache.h"
@@ -36,6 +39,35 @@ void print(const QString &line)
 {
     std::fprintf(stderr, "tallow-demo-profile: %s\n", qPrintable(message));
     std::exit(2);
+}
+
+// The pools every simulated miner starts on (tallow-minersim's defaults), as the place's pool
+// configuration, and two warning triggers: miners moved to another pool or user, and miners
+// whose ambient temperature is above 40 °C, are listed first after a scan.
+PoolModel demoPool()
+{
+    PoolModel pool;
+    pool.id = HiUtils::uuidHex();
+    pool.name = QStringLiteral("Demo pools");
+    pool.worker = QStringLiteral("farm01");
+    pool.pool1 = QStringLiteral("stratum+tcp://pool1.example.com:3333");
+    pool.pool2 = QStringLiteral("stratum+tcp://pool2.example.com:3333");
+    pool.pool3 = QStringLiteral("stratum+tcp://pool3.example.com:3333");
+    pool.password = QStringLiteral("x");
+    return pool;
+}
+
+TriggerModel demoTrigger(const QString &placeId, const QString &attribute, const QString &value,
+                         const QString &condition)
+{
+    TriggerModel trigger;
+    trigger.id = HiUtils::uuidHex();
+    trigger.placeId = placeId;
+    trigger.attribute = attribute;
+    trigger.triggerValue = value;
+    trigger.triggerCondition = condition;
+    trigger.enable = true;
+    return trigger;
 }
 
 Place newPlace(const QString &name)
@@ -104,6 +136,10 @@ int main(int argc, char *argv[])
         int total = 0;
         for (const QString &segment : segments)
             total += places.addNetworkSegmentAndExpand(place, segment, QString());
+        const PoolModel pool = demoPool();
+        places.addPool(pool);
+        places.addTrigger(demoTrigger(*place.id, QStringLiteral("1"), *pool.name, QString()));
+        places.addTrigger(demoTrigger(*place.id, QStringLiteral("2"), QStringLiteral("40"), QStringLiteral("1")));
         print(QStringLiteral("profile %1: place \"%2\" with %3 segments, %4 addresses")
                   .arg(QDir(dir).absolutePath(), placeName)
                   .arg(segments.size())
