@@ -150,6 +150,8 @@ private slots:
         HiDBManager *db = HiDBManager::instance(QStringLiteral("machine_log_table"));
         QCOMPARE(column(db, QStringLiteral("PRAGMA journal_mode")), QStringList(QStringLiteral("wal")));
         QCOMPARE(column(db, QStringLiteral("PRAGMA synchronous")), QStringList(QStringLiteral("1"))); // NORMAL
+        // Emptying the status table must not rewrite every freed page (some SQLite builds default to 1).
+        QCOMPARE(column(db, QStringLiteral("PRAGMA secure_delete")), QStringList(QStringLiteral("2"))); // FAST
     }
 
     void unusableDirectoryThrowsAndCanBeRetried()

@@ -1,4 +1,5 @@
 #include "app/global.h"
+#include "engine/schedule_executor.h"
 #include "app/main_window.h"
 #include "app/my_app.h"
 #include "db/hi_db_manager.h"
@@ -115,6 +116,8 @@ private slots:
         QCOMPARE(AppLocale::language(), QStringLiteral("en"));
         // The table reads are limited to the current place.
         QCOMPARE(DbService::to()->machineLogDao()->selectCount(), 0);
+        // Schedules have their executor from the start, whichever page is shown.
+        QVERIFY(ServiceRegistry::isPrepared<ScheduleExecutor>());
 
         AppNavigator *navigator = MyApp(&window).build();
         window.showReady();

@@ -30,6 +30,7 @@ private slots:
 
 private:
     static QStringList expectedKeys();
+    static QStringList addedKeys();
     static QSet<QString> differingKeys();
 };
 
@@ -224,14 +225,34 @@ QStringList TestTranslationLibrary::expectedKeys()
             QStringLiteral("否")};
 }
 
+// Texts the screens show beyond the base table (pager buttons, engine alerts...).
+QStringList TestTranslationLibrary::addedKeys()
+{
+    return {QStringLiteral("首页"),
+            QStringLiteral("上一页"),
+            QStringLiteral("下一页"),
+            QStringLiteral("尾页"),
+            QStringLiteral("每页行数"),
+            QStringLiteral("清除"),
+            QStringLiteral("扫描启动失败"),
+            QStringLiteral("缺少IP、掩码或网关的机器已跳过"),
+            QStringLiteral("该机器的数据已不存在, 请重新扫描后查看")};
+}
+
 void TestTranslationLibrary::everyKeyHasBothTexts()
 {
     const QStringList expected = expectedKeys();
+    const QStringList added = addedKeys();
     QCOMPARE(expected.size(), 187);
-    QCOMPARE(TranslationLibrary::keyOrder(), expected);
-    QCOMPARE(TranslationLibrary::enUs().size(), 187);
-    QCOMPARE(TranslationLibrary::zhCn().size(), 187);
-    for (const QString &key : expected) {
+    // The base keys keep their order; every other key is a known addition.
+    QStringList base = TranslationLibrary::keyOrder();
+    base.removeIf([&added](const QString &key) { return added.contains(key); });
+    QCOMPARE(base, expected);
+    const qsizetype total = expected.size() + added.size();
+    QCOMPARE(TranslationLibrary::keyOrder().size(), total);
+    QCOMPARE(TranslationLibrary::enUs().size(), total);
+    QCOMPARE(TranslationLibrary::zhCn().size(), total);
+    for (const QString &key : TranslationLibrary::keyOrder()) {
         QVERIFY2(!TranslationLibrary::enUs().value(key).trimmed().isEmpty(), qPrintable(key));
         QVERIFY2(!TranslationLibrary::zhCn().value(key).trimmed().isEmpty(), qPrintable(key));
     }
@@ -383,10 +404,11 @@ QSet<QString> TestTranslationLibrary::differingKeys()
 
 void TestTranslationLibrary::everyOtherChineseTextIsTheKey()
 {
-    // 141 keys show as themselves in Chinese; exactly the 46 of the table above differ.
+    // 141 base keys (and the additions) show as themselves in Chinese; exactly the 46 of the
+    // table above differ.
     const QSet<QString> differing = differingKeys();
     QCOMPARE(differing.size(), 46);
-    QCOMPARE(TranslationLibrary::keyOrder().size() - differing.size(), 141);
+    QCOMPARE(TranslationLibrary::keyOrder().size() - differing.size(), 141 + addedKeys().size());
 }
 
 void TestTranslationLibrary::englishTexts_data()

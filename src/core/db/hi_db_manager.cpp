@@ -136,6 +136,11 @@ void HiDBManager::_init()
     // the last commits, which the next scan rewrites anyway. Scans commit every 100
     // rows, so this is what keeps saving tens of thousands of rows fast.
     execScript(QStringLiteral("PRAGMA journal_mode=WAL;PRAGMA synchronous=NORMAL;"));
+    // Some SQLite builds (Debian's among them) zero every freed page by default. Emptying
+    // the status table at each scan start then writes the whole table once more through
+    // the log: with 65,536 rows about 37 MB and a UI-thread stall of a tenth of a second.
+    // FAST still clears deleted content where that costs no extra I/O.
+    execScript(QStringLiteral("PRAGMA secure_delete=FAST;"));
     // The automatic checkpoint would run inside a commit on this (the UI) thread.
     auto checkpointer = std::make_unique<WalCheckpointer>(db.databaseName());
     if (checkpointer->isReady()) {

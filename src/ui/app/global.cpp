@@ -1,8 +1,11 @@
 #include "app/global.h"
 
 #include "db/machine_log_dao.h"
+#include "engine/batch_runner.h"
+#include "engine/schedule_executor.h"
 #include "feedback/loading.h"
 #include "i18n/app_locale.h"
+#include "mvvm/pc_home/pc_home_controller.h"
 #include "service/config_service.h"
 #include "service/db_service.h"
 #include "service/place_service.h"
@@ -63,7 +66,25 @@ std::optional<StartupFailure> Global::init(QWidget *window)
         const PlaceService *places = PlaceService::to();
         return places ? places->currentPlaceId() : QString();
     });
+    startScheduleExecutor();
     return std::nullopt;
+}
+
+void Global::startScheduleExecutor()
+{
+    // Schedules run for the whole life of the program, whichever layout is shown and while
+    // the window is minimised; they wait while the home page's scan runs.
+    auto *runner = new BatchRunner;
+    auto *executor = new ScheduleExecutor(runner, DbService::to()->machineLogDao());
+    runner->setParent(executor);
+    executor->setScanningQuery([] {
+        const PcHomeController *home = ServiceRegistry::isPrepared<PcHomeController>()
+                                           ? ServiceRegistry::find<PcHomeController>()
+                                           : nullptr;
+        return home && home->isScanning();
+    });
+    executor->install(PlaceService::to());
+    ServiceRegistry::put(executor);
 }
 
 std::optional<StartupFailure> Global::openSettingsStore()

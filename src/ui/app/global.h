@@ -8,7 +8,8 @@ class QWidget;
 
 // Everything that must exist before the first frame: the settings store, the loading
 // overlay on the window, and the three long-lived services (ConfigService, DbService,
-// PlaceService), each registered in the ServiceRegistry as soon as its start has finished.
+// PlaceService), each registered in the ServiceRegistry as soon as its start has finished,
+// and the executor that runs the schedules.
 class Global final {
 public:
     // Runs the start-up steps in order and stops at the first failure, before any later
@@ -23,4 +24,5 @@ private:
     static std::optional<StartupFailure> startConfigService();
     static std::optional<StartupFailure> startDbService();
     static std::optional<StartupFailure> startPlaceService();
+    static void startScheduleExecutor();
 };

@@ -2,6 +2,9 @@
 
 #include "feedback/loading.h"
 #include "feedback/loading_overlay.h"
+#include "gallery/gallery_data_grid.h"
+#include "gallery/gallery_home_farm.h"
+#include "gallery/gallery_sheet_samples.h"
 #include "gallery/widget_showcase.h"
 #include "i18n/tr.h"
 #include "mvvm/binding/initial_binding.h"
@@ -87,6 +90,14 @@ const QList<GalleryScreen> &galleryScreens()
         {QStringLiteral("shell_settings"), freshMainPage, chooseSettings},
         {QStringLiteral("shell_modal_sheet"), freshMainPage, openSheet},
         {QStringLiteral("pc_report"), [] { return new PcReportPage; }},
+        {QStringLiteral("pc_home_farm"), GalleryHomeFarm::page, GalleryHomeFarm::selectSome},
+        {QStringLiteral("pc_data_grid"), GalleryDataGrid::page},
+        {QStringLiteral("pc_data_grid_scrolled"), GalleryDataGrid::page, GalleryDataGrid::scrollToEnd},
+        {QStringLiteral("sheet_custom_columns"), freshMainPage, GallerySheetSamples::openColumnChooser},
+        {QStringLiteral("sheet_command_progress"), freshMainPage, GallerySheetSamples::openProgressSheet},
+        {QStringLiteral("snack_bar_result"), freshMainPage, GallerySheetSamples::showResultSnackBar},
+        {QStringLiteral("sheet_machine_detail"), freshMainPage, GallerySheetSamples::openMachineDetail},
+        {QStringLiteral("sheet_machine_detail_raw"), freshMainPage, GallerySheetSamples::openMachineDetailRawReply},
     };
     return screens;
 }

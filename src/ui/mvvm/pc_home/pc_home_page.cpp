@@ -1,14 +1,192 @@
 #include "mvvm/pc_home/pc_home_page.h"
 
-#include "widget/desktop_page_frame.h"
-#include "widget/empty_page_frame.h"
+#include "extensions/decorated_box.h"
+#include "mvvm/pc_home/home_sheet_presenter.h"
+#include "mvvm/pc_home/pc_home_controller.h"
+#include "mvvm/pc_home/widgets/custom_data_pager.h"
+#include "mvvm/pc_home/widgets/home_bottom_bar.h"
+#include "mvvm/pc_home/widgets/home_empty_state.h"
+#include "mvvm/pc_home/widgets/home_header_row.h"
+#include "mvvm/pc_home/widgets/home_selection_row.h"
+#include "mvvm/pc_home/widgets/pc_data_grid.h"
+#include "mvvm/pc_home/widgets/pc_search_widget.h"
+#include "mvvm/pc_home/widgets/scan_progress_bar.h"
+#include "service/place_service.h"
+#include "service/service_registry.h"
+#include "style/theme.h"
 
+#include <QScrollArea>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 PcHomePage::PcHomePage(QWidget *parent) : QWidget(parent)
 {
-    m_body = new EmptyPageFrame;
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new DesktopPageFrame(QStringLiteral("主页"), m_body));
+    m_controller = ServiceRegistry::find<PcHomeController>();
+    const bool made = !m_controller;
+    if (made)
+        m_controller = ServiceRegistry::put(new PcHomeController, this);
+    _build();
+    _connect();
+    if (made) {
+        m_controller->onInit();
+        m_controller->onReady();
+    }
+    rebuild({});
+}
+
+void PcHomePage::_build()
+{
+    m_progress = new ScanProgressBar;
+    m_header = new HomeHeaderRow;
+    m_selection = new HomeSelectionRow;
+    m_grid = new PcDataGrid;
+    m_grid->setDataSource(m_controller->dataSource());
+    m_grid->setSelectionModel(m_controller->dataGridController());
+    m_empty = new HomeEmptyState;
+    m_tableArea = new QStackedWidget;
+    m_tableArea->addWidget(m_grid);
+    m_tableArea->addWidget(m_empty);
+
+    auto *inner = new QWidget;
+    auto *column = new QVBoxLayout(inner);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_progress);
+    auto *content = new QVBoxLayout;
+    content->setContentsMargins(16, 16, 16, 8);
+    content->setSpacing(12);
+    content->addWidget(m_header);
+    content->addWidget(m_selection);
+    content->addWidget(m_tableArea, 1);
+    column->addLayout(content, 1);
+
+    m_panel = new DecoratedBox(inner);
+    m_panel->setCorners(DecoratedBox::Corners::all(kPanelRadius));
+    m_panel->setClip(true);
+    m_bottom = new HomeBottomBar;
+
+    // A desktop window can be as narrow as the compact limit: below the page's natural
+    // width the page scrolls instead of forcing the window wider.
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(kRailGap, kRailGap, kRailGap, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_panel, 1);
+    layout->addWidget(m_bottom);
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setWidget(page);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+
+    m_sheets = new HomeSheetPresenter(m_controller, this);
+    _applyTheme();
+}
+
+void PcHomePage::_connect()
+{
+    PcHomeController *c = m_controller;
+    connect(c, &ViewController::refresh, this, &PcHomePage::rebuild);
+    connect(c, &PcHomeController::isScanningChanged, this, [this] {
+        _rebuildProgress();
+        _rebuildTable();
+    });
+    connect(c->dataSource(), &PcTableDataSource::loaded, this, &PcHomePage::_rebuildTable);
+
+    PcSearchWidget *search = m_header->search();
+    connect(search, &PcSearchWidget::textEdited, c, &PcHomeController::setSearchText);
+    connect(search, &PcSearchWidget::submitted, c, &PcHomeController::onSubmitted);
+    connect(m_header, &HomeHeaderRow::rescanPressed, c, &PcHomeController::reScan);
+    connect(m_header, &HomeHeaderRow::customColumnsPressed, c, &PcHomeController::openCustomColumns);
+    connect(m_selection, &HomeSelectionRow::segmentPressed, c, &PcHomeController::onSegmentPressed);
+    connect(m_grid, &PcDataGrid::contextMenuRequested, c, &PcHomeController::showContextMenu);
+
+    CustomDataPager *pager = m_bottom->pager();
+    connect(pager, &CustomDataPager::pageNavigationEnd, c, &PcHomeController::onPageNavigationEnd);
+    connect(pager, &CustomDataPager::rowsPerPageChanged, c, [c](int value) { c->changeRowsPerPage(value); });
+
+    if (PlaceService *places = PlaceService::to()) {
+        connect(places, &PlaceService::placesChanged, this, &PcHomePage::_rebuildPlace);
+        connect(places, &PlaceService::segmentsChanged, this, &PcHomePage::_rebuildPlace);
+    }
+    connect(Theme::instance(), &Theme::changed, this, &PcHomePage::_applyTheme);
+}
+
+bool PcHomePage::isGridShown() const
+{
+    return m_tableArea->currentWidget() == m_grid;
+}
+
+void PcHomePage::rebuild(const QStringList &viewIds)
+{
+    auto concerns = [&viewIds](const QString &id) {
+        return PcHomeController::concerns(viewIds, PcHomeController::kPcHome) ||
+               PcHomeController::concerns(viewIds, id);
+    };
+    if (concerns(PcHomeController::kScanProgressIndicator))
+        _rebuildProgress();
+    if (concerns(PcHomeController::kHomeSearch))
+        _rebuildSearch();
+    if (concerns(PcHomeController::kSegmentButton))
+        _rebuildSegmentButton();
+    if (concerns(PcHomeController::kDataTable))
+        _rebuildTable();
+    if (concerns(PcHomeController::kDataPager))
+        _rebuildPager();
+    if (concerns(PcHomeController::kHomeTooltip))
+        _rebuildPlace();
+    m_sheets->rebuild(viewIds);
+}
+
+void PcHomePage::_rebuildSearch()
+{
+    if (m_header->search()->text() != m_controller->searchText())
+        m_header->search()->setText(m_controller->searchText());
+}
+
+void PcHomePage::_rebuildSegmentButton()
+{
+    m_selection->setCount(m_controller->multipleMap().size());
+}
+
+void PcHomePage::_rebuildTable()
+{
+    m_grid->applyCustomColumns(m_controller->customColumns());
+    const bool empty = m_controller->dataSource()->rowCount() == 0;
+    m_empty->setScanning(m_controller->isScanning());
+    m_tableArea->setCurrentWidget(empty ? static_cast<QWidget *>(m_empty) : m_grid);
+}
+
+void PcHomePage::_rebuildPager()
+{
+    CustomDataPager *pager = m_bottom->pager();
+    pager->setTotalCount(m_controller->totalCount());
+    pager->setPageCount(m_controller->calculatePageCount());
+    pager->setCurrentPage(qMin(m_controller->displayedPage(), pager->pageCount() - 1));
+    if (CustomDataPager::rowsPerPageChoices().contains(m_controller->rowsPerPage()))
+        pager->setRowsPerPage(m_controller->rowsPerPage());
+}
+
+void PcHomePage::_rebuildProgress()
+{
+    const bool scanning = m_controller->isScanning();
+    m_progress->setVisible(scanning);
+    m_progress->setProgress(m_controller->scanDone(), m_controller->scanTotal());
+    m_header->setScanning(scanning);
+}
+
+void PcHomePage::_rebuildPlace()
+{
+    m_bottom->setPlaceName(m_controller->currentPlaceName());
+    m_bottom->setEnabledSegments(m_controller->currentEnableSegment());
+}
+
+void PcHomePage::_applyTheme()
+{
+    QColor fill = Theme::instance()->scheme().surfaceVariant;
+    fill.setAlphaF(fill.alphaF() * 0.5);
+    m_panel->setColor(fill);
 }

@@ -1,18 +1,65 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
-class EmptyPageFrame;
+class DecoratedBox;
+class HomeBottomBar;
+class HomeEmptyState;
+class HomeHeaderRow;
+class HomeSelectionRow;
+class HomeSheetPresenter;
+class PcDataGrid;
+class PcHomeController;
+class QStackedWidget;
+class ScanProgressBar;
 
-// The desktop home page (destination "主页" of the navigation rail). This version shows
-// its frame: the title and an empty panel.
+// The desktop home page: a rounded panel with the scan progress bar, the header row (search,
+// "重新扫描", "自定义列"), the selection row with the action buttons and the machine table
+// (or its empty-state picture); under it the current place and the pager.
+//
+// Binds to the registered PcHomeController, registering one on first use (it then lives as
+// long as this page). Each part rebuilds when the controller refreshes its view identifier.
 class PcHomePage final : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int kPanelRadius = 15;
+    static constexpr int kRailGap = 8;
+
     explicit PcHomePage(QWidget *parent = nullptr);
 
-    EmptyPageFrame *body() const { return m_body; }
+    PcHomeController *controller() const { return m_controller; }
+    HomeHeaderRow *headerRow() const { return m_header; }
+    HomeSelectionRow *selectionRow() const { return m_selection; }
+    PcDataGrid *grid() const { return m_grid; }
+    HomeEmptyState *emptyState() const { return m_empty; }
+    ScanProgressBar *progressBar() const { return m_progress; }
+    HomeBottomBar *bottomBar() const { return m_bottom; }
+    HomeSheetPresenter *sheets() const { return m_sheets; }
+    // Whether the table area shows the grid (else the empty-state picture).
+    bool isGridShown() const;
+
+    void rebuild(const QStringList &viewIds);
 
 private:
-    EmptyPageFrame *m_body = nullptr;
+    void _build();
+    void _connect();
+    void _rebuildSearch();
+    void _rebuildSegmentButton();
+    void _rebuildTable();
+    void _rebuildPager();
+    void _rebuildProgress();
+    void _rebuildPlace();
+    void _applyTheme();
+
+    PcHomeController *m_controller = nullptr;
+    DecoratedBox *m_panel = nullptr;
+    ScanProgressBar *m_progress = nullptr;
+    HomeHeaderRow *m_header = nullptr;
+    HomeSelectionRow *m_selection = nullptr;
+    QStackedWidget *m_tableArea = nullptr;
+    PcDataGrid *m_grid = nullptr;
+    HomeEmptyState *m_empty = nullptr;
+    HomeBottomBar *m_bottom = nullptr;
+    HomeSheetPresenter *m_sheets = nullptr;
 };

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "model/machine_log_model.h"
+
+class QWidget;
+
+// The home page's sheets and snack bar as the gallery shows them, over `window`, with
+// plausible data (no database, no miners).
+class GallerySheetSamples final {
+public:
+    static void openColumnChooser(QWidget *window);
+    static void openProgressSheet(QWidget *window);
+    static void showResultSnackBar(QWidget *window);
+    static void openMachineDetail(QWidget *window);
+    static void openMachineDetailRawReply(QWidget *window);
+
+    // A status row as a scan of a healthy miner stores it.
+    static MachineLogModel machineRow();
+    // A raw status reply of the same miner.
+    static QString rawStatusReply();
+};

@@ -1,0 +1,159 @@
+#include "mvvm/pc_home/home_sheet_presenter.h"
+
+#include "i18n/tr.h"
+#include "mvvm/pc_home/pc_home_controller.h"
+#include "mvvm/pc_home/widgets/sheet_page/common_command_sheet_page.h"
+#include "mvvm/pc_home/widgets/sheet_page/custom_columns_sheet_page.h"
+#include "mvvm/pc_home/widgets/sheet_page/detail_content.h"
+#include "mvvm/pc_home/widgets/sheet_page/machine_detail_sheet_page.h"
+#include "mvvm/pc_home/widgets/snack_bar.h"
+#include "responsive/modal_sheet.h"
+#include "responsive/responsive_widget.h"
+
+#include <QMenu>
+
+HomeSheetPresenter::HomeSheetPresenter(PcHomeController *controller, QWidget *host)
+    : QObject(host), m_controller(controller), m_host(host)
+{
+    connect(controller, &PcHomeController::showDelayDialogRequested, this, &HomeSheetPresenter::_showDelayDialog);
+    connect(controller, &PcHomeController::closeTopSheetRequested, this, &HomeSheetPresenter::closeTopSheet);
+    connect(controller, &PcHomeController::openColumnChooserRequested, this, &HomeSheetPresenter::_showColumnChooser);
+    connect(controller, &PcHomeController::machineDetailRequested, this, &HomeSheetPresenter::_showMachineDetail);
+    connect(controller, &PcHomeController::snackMessageRequested, this, &HomeSheetPresenter::_showSnackMessage);
+    connect(controller, &PcHomeController::contextMenuRequested, this, &HomeSheetPresenter::_showContextMenu);
+}
+
+CustomColumnsSheetPage *HomeSheetPresenter::columnChooser() const
+{
+    return m_columnChooser;
+}
+
+MachineDetailSheetPage *HomeSheetPresenter::detailPage() const
+{
+    return m_detailPage;
+}
+
+CommonCommandSheetPage *HomeSheetPresenter::delayPage() const
+{
+    return m_delayPage;
+}
+
+SnackBar *HomeSheetPresenter::snackBar() const
+{
+    return m_snackBar;
+}
+
+QList<ModalSheet *> HomeSheetPresenter::openSheets() const
+{
+    QList<ModalSheet *> open;
+    for (const QPointer<ModalSheet> &sheet : m_sheets) {
+        if (sheet && !sheet->isDismissing())
+            open.append(sheet);
+    }
+    return open;
+}
+
+ModalSheet *HomeSheetPresenter::topSheet() const
+{
+    const QList<ModalSheet *> open = openSheets();
+    return open.isEmpty() ? nullptr : open.last();
+}
+
+bool HomeSheetPresenter::closeTopSheet()
+{
+    ModalSheet *sheet = topSheet();
+    if (!sheet)
+        return false;
+    sheet->dismiss();
+    return true;
+}
+
+void HomeSheetPresenter::rebuild(const QStringList &viewIds)
+{
+    if (m_columnChooser && PcHomeController::concerns(viewIds, PcHomeController::kCustomColumnsDialog))
+        m_columnChooser->setModel(m_controller->customColumns());
+    if (m_detailPage && PcHomeController::concerns(viewIds, PcHomeController::kMachineDetailSheetPage))
+        m_detailPage->reload();
+}
+
+ModalSheet *HomeSheetPresenter::_present(QWidget *content)
+{
+    m_sheets.removeAll(QPointer<ModalSheet>());
+    ModalSheet *sheet = ResponsiveWidget::showModalSheet(m_host, content);
+    m_sheets.append(sheet);
+    return sheet;
+}
+
+void HomeSheetPresenter::_dismissSheetOf(QWidget *content)
+{
+    for (const QPointer<ModalSheet> &sheet : std::as_const(m_sheets)) {
+        if (sheet && sheet->content() == content && !sheet->isDismissing())
+            sheet->dismiss();
+    }
+}
+
+void HomeSheetPresenter::_showDelayDialog()
+{
+    auto *page = new CommonCommandSheetPage;
+    m_delayPage = page;
+    _present(page);
+}
+
+void HomeSheetPresenter::_showColumnChooser()
+{
+    if (m_columnChooser) {
+        m_columnChooser->setModel(m_controller->customColumns());
+        return;
+    }
+    auto *page = new CustomColumnsSheetPage(m_controller->customColumns());
+    m_columnChooser = page;
+    connect(page, &CustomColumnsSheetPage::customColumnsChanged, m_controller,
+            &PcHomeController::onChangeCustomColumns);
+    connect(page, &CustomColumnsSheetPage::closeRequested, this, [this, page] { _dismissSheetOf(page); });
+    _present(page);
+}
+
+void HomeSheetPresenter::_showMachineDetail(qint64 id)
+{
+    QPointer<PcHomeController> controller = m_controller;
+    MachineDetailSheetPage::DetailQuery query = [controller](const MachineLogModel &row,
+                                                             std::function<void(const QString &)> done) {
+        if (controller)
+            controller->getNewMachineDetail(row, std::move(done));
+        else
+            done(QString());
+    };
+    auto *page =
+        new MachineDetailSheetPage(id, std::move(query), DetailContent::daoReader(m_controller->machineLogDao()));
+    m_detailPage = page;
+    connect(page, &MachineDetailSheetPage::closeRequested, m_controller, &PcHomeController::closeDialog);
+    _present(page);
+}
+
+void HomeSheetPresenter::_showSnackMessage(const QString &text, bool withCheckAction)
+{
+    SnackBar *bar = SnackBar::showMessage(m_host, text, withCheckAction ? QStringLiteral("查看失败列表") : QString());
+    m_snackBar = bar;
+    const quint64 serial = m_controller->summarySerial();
+    connect(bar, &SnackBar::actionTriggered, m_controller,
+            [controller = m_controller, serial] { controller->onSnackBarAction(serial); });
+    connect(bar, &SnackBar::closed, m_controller,
+            [controller = m_controller, serial] { controller->onSnackBarClosed(serial); });
+}
+
+void HomeSheetPresenter::_showContextMenu(const QPoint &globalPos, qint64 id, const QString &ip)
+{
+    if (m_menu)
+        m_menu->close();
+    auto *menu = new QMenu(m_host);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setObjectName(QStringLiteral("homeRowMenu"));
+    for (const QString &value : PcHomeController::_buildMenuItem()) {
+        QAction *action = menu->addAction(Tr::t(value));
+        action->setData(value);
+        connect(action, &QAction::triggered, m_controller,
+                [controller = m_controller, id, ip, value] { controller->onMenuItemSelected(id, ip, value); });
+    }
+    m_menu = menu;
+    menu->popup(globalPos);
+}

@@ -1,0 +1,355 @@
+#include "mvvm/pc_home/pc_home_controller.h"
+
+#include "db/machine_log_dao.h"
+#include "engine/abnormal_classifier.h"
+#include "engine/auto_scan_timer.h"
+#include "engine/batch_runner.h"
+#include "engine/machine_detail_query.h"
+#include "engine/scan_engine.h"
+#include "service/db_service.h"
+#include "service/place_service.h"
+#include "utils/hi_error.h"
+#include "utils/logger.h"
+
+#include <QDesktopServices>
+#include <QItemSelectionModel>
+
+#include <algorithm>
+#include <exception>
+
+PcHomeController::PcHomeController(QObject *parent) : ViewController(parent)
+{
+    DbService *db = DbService::to();
+    _construct(PlaceService::to(), db ? db->machineLogDao() : nullptr, db ? db->scanIpDao() : nullptr);
+}
+
+PcHomeController::PcHomeController(PlaceService *placeService, MachineLogDao *machineLogDao, ScanIpDao *scanIpDao,
+                                   QObject *parent)
+    : ViewController(parent)
+{
+    _construct(placeService, machineLogDao, scanIpDao);
+}
+
+PcHomeController::~PcHomeController() = default;
+
+void PcHomeController::_construct(PlaceService *placeService, MachineLogDao *machineLogDao, ScanIpDao *scanIpDao)
+{
+    m_placeService = placeService;
+    m_machineLogDao = machineLogDao;
+    m_scanIpDao = scanIpDao;
+    m_urlOpener = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+
+    m_dataSource = new PcTableDataSource(this);
+    m_dataSource->setMachineLogDao(machineLogDao);
+    m_dataGridController = new QItemSelectionModel(m_dataSource, this);
+    connect(m_dataGridController, &QItemSelectionModel::selectionChanged, this,
+            &PcHomeController::handleTableListCheckBox);
+    // Every load replaces the page (and silently drops the grid's selection): mark the
+    // selected rows of the new page again, whoever loaded it.
+    connect(m_dataSource, &PcTableDataSource::loaded, this, &PcHomeController::reSelect);
+
+    m_scanEngine = new ScanEngine(placeService, machineLogDao, scanIpDao, this);
+    m_scanTimer = new AutoScanTimer(placeService, this);
+    m_batchRunner = new BatchRunner(this);
+    m_detailQuery = new MachineDetailQuery(machineLogDao, this);
+    if (placeService) {
+        // The fresh detail row is classified, and reboot runs are paced, by this controller's
+        // place service (the registered one in the program, a test's own otherwise).
+        m_detailQuery->setClassifierProvider([placeService] {
+            return AbnormalClassifier(placeService->currPlaceEnableTriggerList(), placeService->poolList());
+        });
+        m_batchRunner->setThreadDelayProvider([placeService] { return placeService->threadDelay(); });
+    }
+    _connectScanEngine();
+    _connectBatchRunner();
+}
+
+// ---- lifecycle ------------------------------------------------------------------------------
+
+void PcHomeController::onInit()
+{
+    _fetchInitialData(m_pageIndex, m_rowsPerPage);
+    m_customColumns = CustomColumnsModel::loadOrCreate();
+    // startScanTimer replaces a running timer, so there is never more than one.
+    startScanTimer();
+}
+
+void PcHomeController::onReady()
+{
+    _initData();
+}
+
+void PcHomeController::_initData()
+{
+    _countRows();
+    m_tempUnitLabel = PcTableDataSource::tempUnitLabelFromSettings();
+    m_dataSource->setTempUnitLabel(m_tempUnitLabel);
+    update({kPcHome, kDataTable, kDataPager, kSegmentButton});
+}
+
+void PcHomeController::onClose()
+{
+    m_closed = true;
+    stopScanTimer();
+    m_searchText.clear();
+    m_reselecting = true;
+    m_dataGridController->clear();
+    m_reselecting = false;
+}
+
+// ---- view state -----------------------------------------------------------------------------
+
+void PcHomeController::setSearchText(const QString &text)
+{
+    m_searchText = text;
+}
+
+bool PcHomeController::isScanning() const
+{
+    return m_scanEngine->isScanning();
+}
+
+int PcHomeController::scanTotal() const
+{
+    return m_scanEngine->scanTotal();
+}
+
+int PcHomeController::scanDone() const
+{
+    return m_scanEngine->scanDone();
+}
+
+QString PcHomeController::currentPlaceName() const
+{
+    const PlaceService *places = _placeService();
+    return places ? places->currentPlaceName() : QString();
+}
+
+QStringList PcHomeController::currentEnableSegment() const
+{
+    const PlaceService *places = _placeService();
+    return places ? places->currentEnableSegment() : QStringList();
+}
+
+// ---- table operations -------------------------------------------------------------------------
+
+void PcHomeController::onSubmitted(const QString &text)
+{
+    Logger::log(QStringLiteral("点击了搜索框的提交 ") + text);
+    m_searchText = text;
+    m_multipleMap.clear();
+    m_pageIndex = 0;
+    m_displayedPage = 0;
+    _loadPage(1, m_rowsPerPage, text);
+    reSelect();
+    update({kPcHome, kDataTable, kDataPager});
+}
+
+void PcHomeController::onPageNavigationEnd(int newIndex)
+{
+    Logger::log(QStringLiteral("跳转到了End  ") + QString::number(newIndex + 1));
+    m_displayedPage = qMax(newIndex, 0);
+    _loadPage(newIndex + 1, m_rowsPerPage);
+    reSelect();
+    update({kPcHome, kDataTable, kDataPager});
+}
+
+void PcHomeController::changeRowsPerPage(std::optional<int> value)
+{
+    if (!value)
+        return;
+    m_rowsPerPage = *value;
+    m_pageIndex = 0;
+    m_displayedPage = 0;
+    _fetchInitialData(1, m_rowsPerPage);
+    reSelect();
+    update({kPcHome, kDataTable, kDataPager});
+}
+
+int PcHomeController::calculatePageCount() const
+{
+    if (m_totalCount <= 0 || m_rowsPerPage <= 0)
+        return 1;
+    return (m_totalCount + m_rowsPerPage - 1) / m_rowsPerPage;
+}
+
+void PcHomeController::handleTableListCheckBox(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    if (m_reselecting)
+        return;
+    const QList<GridRow> &rows = m_dataSource->rows();
+    auto rowsOf = [&rows](const QItemSelection &selection) {
+        QList<int> result;
+        for (const QItemSelectionRange &range : selection) {
+            for (int row = range.top(); row <= range.bottom(); ++row) {
+                if (row >= 0 && row < rows.size() && !result.contains(row))
+                    result.append(row);
+            }
+        }
+        std::sort(result.begin(), result.end());
+        return result;
+    };
+    for (int row : rowsOf(selected)) {
+        if (const std::optional<qint64> id = PcTableDataSource::rowId(rows.at(row)))
+            m_multipleMap.insert(*id, PcTableDataSource::withBareIp(rows.at(row)));
+    }
+    for (int row : rowsOf(deselected)) {
+        // Part of a row deselected while the row as such stays selected.
+        if (m_dataGridController->rowIntersectsSelection(row, QModelIndex()))
+            continue;
+        if (const std::optional<qint64> id = PcTableDataSource::rowId(rows.at(row)))
+            m_multipleMap.remove(*id);
+    }
+    update({kSegmentButton});
+}
+
+void PcHomeController::reSelect()
+{
+    QItemSelection selection;
+    const QList<GridRow> &rows = m_dataSource->rows();
+    const int lastColumn = m_dataSource->columnCount() - 1;
+    for (int row = 0; row < rows.size(); ++row) {
+        const std::optional<qint64> id = PcTableDataSource::rowId(rows.at(row));
+        if (id && m_multipleMap.contains(*id))
+            selection.select(m_dataSource->index(row, 0), m_dataSource->index(row, lastColumn));
+    }
+    m_reselecting = true;
+    m_dataGridController->select(selection, QItemSelectionModel::ClearAndSelect);
+    m_reselecting = false;
+}
+
+void PcHomeController::onChangeCustomColumns(const CustomColumnsModel &model)
+{
+    m_customColumns = model;
+    m_customColumns.store();
+    update({kPcHome, kDataTable, kCustomColumnsDialog, kDataPager});
+}
+
+void PcHomeController::refreshDataSource()
+{
+    Logger::log(QStringLiteral("触发刷新数据源  pageIndex = ") + QString::number(m_pageIndex) +
+                QStringLiteral(", rowsPerPage = ") + QString::number(m_rowsPerPage) + QStringLiteral("  "));
+    m_tempUnitLabel = PcTableDataSource::tempUnitLabelFromSettings();
+    m_dataSource->setTempUnitLabel(m_tempUnitLabel);
+    m_multipleMap.clear();
+    m_displayedPage = 0;
+    _fetchInitialData(m_pageIndex, m_rowsPerPage);
+    m_reselecting = true;
+    m_dataGridController->clear();
+    m_reselecting = false;
+    update({kPcHome, kDataTable, kDataPager});
+}
+
+void PcHomeController::openCustomColumns()
+{
+    emit openColumnChooserRequested();
+}
+
+// ---- context menu ---------------------------------------------------------------------------
+
+void PcHomeController::showContextMenu(const QPoint &globalPos, int row)
+{
+    const QList<GridRow> &rows = m_dataSource->rows();
+    if (row < 0 || row >= rows.size())
+        return;
+    const std::optional<qint64> id = PcTableDataSource::rowId(rows.at(row));
+    const QString ip = PcTableDataSource::bareIp(rows.at(row));
+    Logger::log(QStringLiteral("右键Id = ") + (id ? QString::number(*id) : QStringLiteral("null")));
+    Logger::log(QStringLiteral("右键ip = ") + ip);
+    if (id)
+        emit contextMenuRequested(globalPos, *id, ip);
+}
+
+QStringList PcHomeController::_buildMenuItem()
+{
+    return {kMenuDetail, kMenuOpenBrowser};
+}
+
+void PcHomeController::onMenuItemSelected(qint64 id, const QString &ip, const QString &value)
+{
+    Logger::log(QStringLiteral("操作菜单: ID: ") + QString::number(id) + QStringLiteral(" 值: ") + value +
+                QStringLiteral(" "));
+    if (value == kMenuDetail)
+        _buildMachineDetailDialog(id);
+    else if (value == kMenuOpenBrowser)
+        _openMinerByGoogle(ip);
+}
+
+void PcHomeController::_buildMachineDetailDialog(qint64 id)
+{
+    emit machineDetailRequested(id);
+}
+
+void PcHomeController::_openMinerByGoogle(const QString &ip)
+{
+    const QString address = QStringLiteral("http://") + ip;
+    const QUrl url(address);
+    if (!url.isValid() || !m_urlOpener || !m_urlOpener(url)) {
+        Logger::log(QStringLiteral("无法打开 URL: ") + address);
+        return;
+    }
+    emit urlOpened(url);
+}
+
+void PcHomeController::setUrlOpener(UrlOpener opener)
+{
+    m_urlOpener = std::move(opener);
+}
+
+// ---- helpers --------------------------------------------------------------------------------
+
+MachineLogDao *PcHomeController::_machineLogDao() const
+{
+    if (m_machineLogDao)
+        return m_machineLogDao;
+    DbService *db = DbService::to();
+    return db ? db->machineLogDao() : nullptr;
+}
+
+PlaceService *PcHomeController::_placeService() const
+{
+    return m_placeService ? m_placeService : PlaceService::to();
+}
+
+bool PcHomeController::_loadPage(int pageIndex, int pageSize, const std::optional<QString> &searchContent)
+{
+    try {
+        m_dataSource->loadPage(pageIndex, pageSize, searchContent);
+        return true;
+    } catch (const std::exception &e) {
+        // The grid keeps the rows it showed.
+        Logger::log(QStringLiteral("加载表格数据失败 - ") + QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+bool PcHomeController::_fetchInitialData(int pageIndex, int pageSize)
+{
+    try {
+        m_dataSource->fetchInitialData(pageIndex, pageSize);
+        return true;
+    } catch (const std::exception &e) {
+        Logger::log(QStringLiteral("加载表格数据失败 - ") + QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+void PcHomeController::_countRows()
+{
+    MachineLogDao *dao = _machineLogDao();
+    if (!dao)
+        return;
+    try {
+        m_totalCount = dao->selectCount();
+    } catch (const std::exception &e) {
+        Logger::log(QStringLiteral("统计机器数量失败 - ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void PcHomeController::_clearSelection()
+{
+    m_searchText.clear();
+    m_multipleMap.clear();
+    reSelect();
+    update({kHomeSearch});
+}

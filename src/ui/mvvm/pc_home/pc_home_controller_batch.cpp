@@ -1,0 +1,157 @@
+// The batch operations of the home controller: the action buttons, the progress sheet, the
+// result summary and its "Check" action, and the fresh query of the detail sheet. The runs
+// themselves belong to the engine's BatchRunner and MachineDetailQuery.
+#include "mvvm/pc_home/pc_home_controller.h"
+
+#include "engine/batch_commands.h"
+#include "engine/batch_runner.h"
+#include "engine/machine_detail_query.h"
+#include "feedback/dialogs.h"
+#include "i18n/tr.h"
+#include "utils/hi_constant.h"
+#include "utils/logger.h"
+
+#include <exception>
+
+void PcHomeController::_connectBatchRunner()
+{
+    connect(m_batchRunner, &BatchRunner::summaryReady, this, &PcHomeController::showSnackMessage);
+    connect(m_batchRunner, &BatchRunner::alert, this,
+            [](const QString &title, const QString &message) { Dialogs::alert(Tr::t(title), Tr::t(message)); });
+    connect(m_batchRunner, &BatchRunner::devicesSkipped, this, [](const QString &reason, const QStringList &ips) {
+        Dialogs::alert(Tr::t(QStringLiteral("注意")),
+                       Tr::t(reason) + QLatin1Char('\n') + ips.join(QStringLiteral(", ")));
+    });
+    connect(m_detailQuery, &MachineDetailQuery::detailSaved, this, [this](qint64) {
+        _loadPage(m_pageIndex, m_rowsPerPage);
+        m_displayedPage = 0;
+        update({kMachineDetailSheetPage, kDataTable, kDataPager});
+    });
+}
+
+void PcHomeController::onSegmentPressed(const QString &code)
+{
+    const QList<KeyValueModel> &buttons = HiConstant::buttonListTxt();
+    const auto entry = std::find_if(buttons.cbegin(), buttons.cend(),
+                                    [&code](const KeyValueModel &button) { return button.key == code; });
+    if (entry == buttons.cend()) {
+        Logger::log(QStringLiteral("点击按钮: ") + code + QStringLiteral(", value: null"));
+        return;
+    }
+    Logger::log(QStringLiteral("点击按钮: ") + entry->key + QStringLiteral(", value: ") + entry->value.toString());
+    switch (BatchCommands::segmentAction(code)) {
+    case BatchCommands::SegmentAction::CommonCommand:
+        _buildCommonCommandDialog(*entry);
+        break;
+    case BatchCommands::SegmentAction::Unknown:
+        break;
+    default:
+        emit operationSheetRequested(code);
+        break;
+    }
+}
+
+void PcHomeController::_buildCommonCommandDialog(const KeyValueModel &entry)
+{
+    if (m_multipleMap.isEmpty()) {
+        Dialogs::alert(Tr::t(QStringLiteral("错误")), Tr::t(QStringLiteral("请选择机器")));
+        return;
+    }
+    _showDelayDialog();
+    BatchRun *run = nullptr;
+    try {
+        run = m_batchRunner->commonCommandAction(entry.key, selectedRows());
+    } catch (const std::exception &e) {
+        Logger::log(QStringLiteral("执行指令出现异常: ") + QString::fromUtf8(e.what()));
+    }
+    // Nothing was sent: no summary will close the progress sheet.
+    if (!run)
+        emit closeTopSheetRequested();
+}
+
+void PcHomeController::_showDelayDialog()
+{
+    Logger::log(QStringLiteral("展示过渡动画"));
+    emit showDelayDialogRequested();
+}
+
+void PcHomeController::closeDialog()
+{
+    Logger::log(QStringLiteral("关闭当前弹窗"));
+    emit closeTopSheetRequested();
+}
+
+QString PcHomeController::snackText(int successCount, int failCount)
+{
+    QString text = Tr::t(QStringLiteral("操作成功"), {{QStringLiteral("count"), QString::number(successCount)}});
+    if (failCount > 0)
+        text += QLatin1Char('\n') +
+                Tr::t(QStringLiteral("操作失败"), {{QStringLiteral("count"), QString::number(failCount)}});
+    return text;
+}
+
+void PcHomeController::showSnackMessage(const QStringList &successList, const QStringList &failList)
+{
+    ++m_summarySerial;
+    m_successList = successList;
+    m_failList = failList;
+    emit snackMessageRequested(snackText(int(successList.size()), int(failList.size())), !failList.isEmpty());
+    emit closeTopSheetRequested();
+}
+
+void PcHomeController::onSnackBarAction(quint64 serial)
+{
+    if (serial != 0 && serial != m_summarySerial)
+        return;
+    const QString text = m_failList.join(QLatin1Char(','));
+    m_displayedPage = 0;
+    _loadPage(m_pageIndex, m_rowsPerPage, text);
+    m_searchText = text;
+    m_multipleMap.clear();
+    reSelect();
+    update({kDataTable, kDataPager, kHomeSearch, kSegmentButton});
+}
+
+void PcHomeController::onSnackBarClosed(quint64 serial)
+{
+    Logger::log(QStringLiteral("SnackBar关闭了, 清空successList 与 failList"));
+    if (serial != 0 && serial != m_summarySerial)
+        return;
+    m_successList.clear();
+    m_failList.clear();
+}
+
+QList<MachineLogModel> PcHomeController::selectedRows() const
+{
+    QList<MachineLogModel> rows;
+    for (const GridRow &row : m_multipleMap.values())
+        rows.append(_rowToModel(row));
+    return rows;
+}
+
+MachineLogModel PcHomeController::_rowToModel(const GridRow &row)
+{
+    auto text = [&row](int column) -> std::optional<QString> {
+        const QVariant value = row.value(column);
+        if (value.isNull())
+            return std::nullopt;
+        return value.toString();
+    };
+    MachineLogModel model;
+    model.id = PcTableDataSource::rowId(row);
+    const QString ip = PcTableDataSource::bareIp(row);
+    if (!ip.isEmpty())
+        model.ip = ip;
+    model.dna = text(PcTableDataSource::Dna);
+    model.type = text(PcTableDataSource::Type);
+    model.status = text(PcTableDataSource::Status);
+    model.ver = text(PcTableDataSource::Ver);
+    model.mask = text(PcTableDataSource::Mask);
+    model.gateway = text(PcTableDataSource::Gateway);
+    return model;
+}
+
+void PcHomeController::getNewMachineDetail(const MachineLogModel &row, DetailDone done)
+{
+    m_detailQuery->getNewMachineDetail(row, std::move(done));
+}

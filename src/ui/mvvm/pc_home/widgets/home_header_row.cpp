@@ -1,0 +1,35 @@
+#include "mvvm/pc_home/widgets/home_header_row.h"
+
+#include "i18n/tr.h"
+#include "mvvm/pc_home/widgets/pc_search_widget.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+
+HomeHeaderRow::HomeHeaderRow(QWidget *parent) : QWidget(parent)
+{
+    m_search = new PcSearchWidget;
+    m_rescan = new QPushButton;
+    m_rescan->setObjectName(QStringLiteral("homeRescanButton"));
+    Tr::bindText(m_rescan, QStringLiteral("重新扫描"));
+    m_customColumns = new QPushButton;
+    m_customColumns->setObjectName(QStringLiteral("homeCustomColumnsButton"));
+    Tr::bindText(m_customColumns, QStringLiteral("自定义列"));
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_search);
+    layout->addStretch(1);
+    layout->addWidget(m_rescan);
+    layout->addSpacing(kButtonGap);
+    layout->addWidget(m_customColumns);
+
+    connect(m_rescan, &QPushButton::clicked, this, &HomeHeaderRow::rescanPressed);
+    connect(m_customColumns, &QPushButton::clicked, this, &HomeHeaderRow::customColumnsPressed);
+}
+
+void HomeHeaderRow::setScanning(bool scanning)
+{
+    m_rescan->setEnabled(!scanning);
+}

@@ -1,0 +1,208 @@
+#include "mvvm/pc_home/widgets/snack_bar.h"
+
+#include "i18n/custom_material_localizations.h"
+#include "i18n/tr.h"
+#include "style/app_theme.h"
+#include "style/icons.h"
+#include "style/theme.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+constexpr int kRadius = 4;
+constexpr int kMinHeight = 52;
+constexpr int kCloseIconSize = 20;
+
+} // namespace
+
+SnackBar *SnackBar::showMessage(QWidget *host, const QString &text, const QString &actionKey)
+{
+    QWidget *window = host ? host->window() : nullptr;
+    if (!window)
+        return nullptr;
+    if (SnackBar *older = current(window))
+        older->dismiss();
+    auto *bar = new SnackBar(window, text, actionKey);
+    bar->_place();
+    bar->show();
+    bar->raise();
+    bar->m_timer->start(bar->timeout());
+    return bar;
+}
+
+SnackBar *SnackBar::current(QWidget *host)
+{
+    QWidget *window = host ? host->window() : nullptr;
+    if (!window)
+        return nullptr;
+    const auto bars = window->findChildren<SnackBar *>(Qt::FindDirectChildrenOnly);
+    for (SnackBar *bar : bars) {
+        if (!bar->m_closing)
+            return bar;
+    }
+    return nullptr;
+}
+
+SnackBar::SnackBar(QWidget *window, const QString &text, const QString &actionKey)
+    : QWidget(window), m_window(window), m_text(text), m_actionKey(actionKey)
+{
+    setObjectName(QStringLiteral("snack_bar"));
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 10, 8, 10);
+    row->setSpacing(8);
+
+    m_label = new QLabel(text, this);
+    m_label->setWordWrap(true);
+    m_label->setTextFormat(Qt::PlainText);
+    m_label->setTextInteractionFlags(Qt::NoTextInteraction);
+    row->addWidget(m_label, 1);
+
+    if (!actionKey.isEmpty()) {
+        m_action = new QPushButton(this);
+        m_action->setObjectName(QStringLiteral("snack_bar_action"));
+        m_action->setCursor(Qt::PointingHandCursor);
+        Tr::bindText(m_action, actionKey);
+        connect(m_action, &QPushButton::clicked, this, &SnackBar::triggerAction);
+        row->addWidget(m_action, 0, Qt::AlignVCenter);
+    }
+
+    m_close = new QToolButton(this);
+    m_close->setObjectName(QStringLiteral("snack_bar_close"));
+    m_close->setAutoRaise(true);
+    m_close->setCursor(Qt::PointingHandCursor);
+    m_close->setIconSize(QSize(kCloseIconSize, kCloseIconSize));
+    m_close->setAccessibleName(CustomMaterialLocalizations::closeButtonLabel());
+    connect(m_close, &QToolButton::clicked, this, &SnackBar::dismiss);
+    row->addWidget(m_close, 0, Qt::AlignVCenter);
+
+    m_timer = new QTimer(this);
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, &SnackBar::dismiss);
+
+    _applyColors();
+    connect(Theme::instance(), &Theme::changed, this, &SnackBar::_applyColors);
+    window->installEventFilter(this);
+}
+
+SnackBar::~SnackBar()
+{
+    if (!m_closing) {
+        m_closing = true;
+        emit closed();
+    }
+}
+
+int SnackBar::timeout() const
+{
+    return hasAction() ? kActionTimeoutMs : kTimeoutMs;
+}
+
+void SnackBar::dismiss()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    m_timer->stop();
+    hide();
+    emit closed();
+    deleteLater();
+}
+
+void SnackBar::triggerAction()
+{
+    if (m_closing)
+        return;
+    emit actionTriggered();
+    dismiss();
+}
+
+QSize SnackBar::sizeHint() const
+{
+    int width = kWidth;
+    if (m_window)
+        width = qMin(kWidth, m_window->width() - 2 * kSideMargin);
+    width = qMax(width, 0);
+    return {width, qMax(kMinHeight, layout()->totalHeightForWidth(width))};
+}
+
+void SnackBar::_place()
+{
+    if (!m_window)
+        return;
+    const QSize size = sizeHint();
+    setGeometry((m_window->width() - size.width()) / 2, m_window->height() - size.height() - kBottomMargin,
+                size.width(), size.height());
+}
+
+void SnackBar::_applyColors()
+{
+    // Inverted against the window so it stands out from whatever lies behind it.
+    const AppColorScheme &s = Theme::instance()->scheme();
+    const QColor background = s.onSurface;
+    const QColor ink = s.surface;
+    const QColor action = s.dark ? s.primaryContainer : s.primary;
+
+    QPalette pal = m_label->palette();
+    pal.setColor(QPalette::WindowText, ink);
+    m_label->setPalette(pal);
+
+    if (m_action) {
+        m_action->setStyleSheet(QStringLiteral("QPushButton#snack_bar_action { background: transparent; color: %1; "
+                                               "border: none; border-radius: 18px; padding: 8px 12px; font-weight: 600; }"
+                                               "QPushButton#snack_bar_action:hover { background: %2; }"
+                                               "QPushButton#snack_bar_action:pressed { background: %3; }")
+                                    .arg(action.name(QColor::HexArgb),
+                                         AppTheme::withAlpha(action, 0.12).name(QColor::HexArgb),
+                                         AppTheme::withAlpha(action, 0.2).name(QColor::HexArgb)));
+    }
+    m_close->setIcon(Icons::icon(QString::fromLatin1(Icons::kClose), ink, kCloseIconSize));
+    m_close->setStyleSheet(QStringLiteral("QToolButton#snack_bar_close { border: none; border-radius: 18px; padding: 8px; }"
+                                          "QToolButton#snack_bar_close:hover { background: %1; }")
+                               .arg(AppTheme::withAlpha(ink, 0.12).name(QColor::HexArgb)));
+    m_background = background;
+    update();
+}
+
+bool SnackBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::Resize)
+        _place();
+    return QWidget::eventFilter(watched, event);
+}
+
+void SnackBar::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(m_background);
+    p.drawRoundedRect(QRectF(rect()), kRadius, kRadius);
+}
+
+void SnackBar::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::LanguageChange)
+        QTimer::singleShot(0, this, &SnackBar::_place);
+    QWidget::changeEvent(event);
+}
+
+void SnackBar::enterEvent(QEnterEvent *event)
+{
+    m_timer->stop();
+    QWidget::enterEvent(event);
+}
+
+void SnackBar::leaveEvent(QEvent *event)
+{
+    if (!m_closing)
+        m_timer->start(timeout());
+    QWidget::leaveEvent(event);
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QColor>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QTimer;
+class QToolButton;
+
+// A floating message at the bottom centre of a window: the text (up to two lines), an
+// optional action button and a close icon, 800 logical pixels wide (narrower windows: the
+// window's width less a margin). It closes itself after a while (4 s, 8 s with an action),
+// when its action or close icon is pressed, or when a newer snack bar replaces it on the
+// same window; in every case closed() is emitted exactly once and the bar deletes itself.
+// The time runs only while the pointer is not over the bar.
+class SnackBar final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 800;
+    static constexpr int kSideMargin = 12;   // kept free at both sides of a narrow window
+    static constexpr int kBottomMargin = 16;
+    static constexpr int kTimeoutMs = 4000;
+    static constexpr int kActionTimeoutMs = 8000;
+    static constexpr int kMaxLines = 2;
+
+    // Shows `text` over host's window, replacing the snack bar it shows, if any.
+    // `actionKey` is the translation key of the action's label ("查看失败列表"); empty = none.
+    static SnackBar *showMessage(QWidget *host, const QString &text, const QString &actionKey = {});
+    // The snack bar the window of `host` shows now, nullptr when none.
+    static SnackBar *current(QWidget *host);
+    // A bar destroyed with its window still reports closed().
+    ~SnackBar() override;
+
+    QString text() const { return m_text; }
+    QString actionKey() const { return m_actionKey; }
+    bool hasAction() const { return !m_actionKey.isEmpty(); }
+    bool isClosing() const { return m_closing; }
+    // Milliseconds until the bar closes by itself.
+    int timeout() const;
+
+    // Closes now: emits closed() (once) and deletes the bar later.
+    void dismiss();
+    // Presses the action: emits actionTriggered(), then closes.
+    void triggerAction();
+
+    QSize sizeHint() const override;
+
+signals:
+    void actionTriggered();
+    void closed();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    SnackBar(QWidget *window, const QString &text, const QString &actionKey);
+    void _place();
+    void _applyColors();
+
+    QPointer<QWidget> m_window;
+    QString m_text;
+    QString m_actionKey;
+    QLabel *m_label = nullptr;
+    QPushButton *m_action = nullptr;
+    QToolButton *m_close = nullptr;
+    QTimer *m_timer = nullptr;
+    QColor m_background;
+    bool m_closing = false;
+};
