@@ -140,7 +140,7 @@ void HiDBManager::_init()
     // the status table at each scan start then writes the whole table once more through
     // the log: with 65,536 rows about 37 MB and a UI-thread stall of a tenth of a second.
     // FAST still clears deleted content where that costs no extra I/O.
-    execScript(QStringLiteral("PRAGMA secure_delete=FAST;"));
+    execScript(QStringLiteral("PRAGMA secure_delete=FAST;PRAGMA cache_size=-65536;"));
     // The automatic checkpoint would run inside a commit on this (the UI) thread.
     auto checkpointer = std::make_unique<WalCheckpointer>(db.databaseName());
     if (checkpointer->isReady()) {

@@ -188,6 +188,7 @@ bool ScanEngine::_startWorkers()
 
 void ScanEngine::_discardRun()
 {
+    _flushReload();
     if (!m_run)
         return;
     m_run->port->close();
@@ -213,7 +214,9 @@ void ScanEngine::_onMessage(const MessagePort::Message &message)
         Logger::log(QStringLiteral("无效的消息类型: ") + messageText(message));
         return;
     }
-    _pump();
+    // Never save inside the delivery: the port may deliver in the same event-loop pass as a
+    // pending pump, and two transactions in one pass would hold the window twice as long.
+    _schedulePump();
 }
 
 void ScanEngine::_pump()
@@ -231,17 +234,20 @@ void ScanEngine::_pump()
         m_run->queue.pop_front();
         emit refresh({kProgress});
         _saveRows(rows);
-        // One transaction per event-loop pass: what else is ready waits for the next one.
-        if (m_run && !m_run->queue.empty() && (m_run->queue.front().kind == Finished || m_run->queue.front().rows))
-            _schedulePump();
+        // One transaction per event-loop pass, and the page reload in a pass of its own:
+        // what else is ready waits until the reload ran.
+        _schedulePump();
         return;
     }
 }
 
 void ScanEngine::_schedulePump()
 {
-    if (m_run->pumpScheduled)
-        return;
+    if (!m_run || m_run->pumpScheduled || m_reloadPending)
+        return; // a pending reload schedules the pump once it ran
+    if (m_run->queue.empty() || (m_run->queue.front().kind != Finished && !m_run->queue.front().rows))
+        return; // nothing ready: a parse completion or a message asks again
+    m_run->pumpScheduled = true;
     m_run->pumpScheduled = true;
     const quint64 serial = m_run->serial;
     QMetaObject::invokeMethod(
@@ -253,6 +259,31 @@ void ScanEngine::_schedulePump()
             _pump();
         },
         Qt::QueuedConnection);
+}
+
+void ScanEngine::_scheduleReload()
+{
+    if (m_reloadPending)
+        return;
+    m_reloadPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_reloadPending)
+                return; // flushed by the end of the run
+            _flushReload();
+            _schedulePump();
+        },
+        Qt::QueuedConnection);
+}
+
+void ScanEngine::_flushReload()
+{
+    if (!m_reloadPending)
+        return;
+    m_reloadPending = false;
+    emit reloadFirstPage();
+    emit refresh({kDataTable, kDataPager});
 }
 
 quint64 ScanEngine::_startParsing(const QStringList &entries)
@@ -321,6 +352,7 @@ void ScanEngine::_parseAndSave(const QStringList &entries)
     const QList<MachineLogModel> rows = _parseEntries(entries, _makeParser());
     emit refresh({kProgress});
     _saveRows(rows);
+    _flushReload();
 }
 
 void ScanEngine::_saveRows(const QList<MachineLogModel> &rows)
@@ -330,8 +362,7 @@ void ScanEngine::_saveRows(const QList<MachineLogModel> &rows)
     Logger::log(QStringLiteral("准备解析并入库 %1").arg(rows.size()));
     try {
         m_machineLogDao->saveBatchMachineLog(rows);
-        emit reloadFirstPage();
-        emit refresh({kDataTable, kDataPager});
+        _scheduleReload();
     } catch (const std::exception &e) {
         Logger::log(QStringLiteral("准备入库的日志数据解析失败 - ") + errorText(e));
     }
@@ -346,6 +377,7 @@ void ScanEngine::_onWorkerFinished()
 
 void ScanEngine::_endRun()
 {
+    _flushReload();
     const std::unique_ptr<Run> run = std::move(m_run);
     run->port->close();
     run->port->deleteLater(); // it may be delivering the very message being handled

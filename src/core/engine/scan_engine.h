@@ -135,6 +135,9 @@ private:
     void _onMessage(const MessagePort::Message &message);
     void _pump();
     void _schedulePump();
+    // Page 1 is reloaded in the event-loop pass after a save, never in the same one.
+    void _scheduleReload();
+    void _flushReload();
     quint64 _startParsing(const QStringList &entries);
     void _onParsed(quint64 runSerial, quint64 job, const QList<MachineLogModel> &rows);
     void _saveRows(const QList<MachineLogModel> &rows);
@@ -157,6 +160,7 @@ private:
     int m_scanDone = 0;
     int m_totalCount = 0;
     quint64 m_runSerial = 0;
+    bool m_reloadPending = false;
     std::unique_ptr<Run> m_run;
     // Parses results messages off the UI thread, one at a time.
     std::unique_ptr<QThreadPool> m_parsePool;
