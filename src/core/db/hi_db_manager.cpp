@@ -139,7 +139,9 @@ void HiDBManager::_init()
     // Some SQLite builds (Debian's among them) zero every freed page by default. Emptying
     // the status table at each scan start then writes the whole table once more through
     // the log: with 65,536 rows about 37 MB and a UI-thread stall of a tenth of a second.
-    // FAST still clears deleted content where that costs no extra I/O.
+    // FAST still clears deleted content where that costs no extra I/O. The larger page
+    // cache (64 MB at most, filled only as pages are read) keeps a scanned table in memory,
+    // so emptying it does not read every page back from the file on the UI thread.
     execScript(QStringLiteral("PRAGMA secure_delete=FAST;PRAGMA cache_size=-65536;"));
     // The automatic checkpoint would run inside a commit on this (the UI) thread.
     auto checkpointer = std::make_unique<WalCheckpointer>(db.databaseName());
