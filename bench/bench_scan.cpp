@@ -34,6 +34,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "ui_thread_pulse.h"
+
 #include <cstdio>
 #include <ctime>
 
@@ -92,13 +94,6 @@ QString loadAverage()
 {
     QFile f(QStringLiteral("/proc/loadavg"));
     return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2) : QString();
-}
-
-qint64 threadCpuUs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return qint64(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
 }
 
 double rssMb()
@@ -216,31 +211,11 @@ int main(int argc, char **argv)
     });
 
     // The UI thread's pulse: a 5 ms timer whose late ticks are the stalls.
-    const int pulseMs = 5;
-    QElapsedTimer pulseClock;
-    qint64 lastTick = 0;
-    qint64 maxGap = 0;
-    qint64 lastCpu = 0;
-    qint64 maxGapCpuUs = 0;   // UI-thread CPU time spent inside the longest gap
-    qint64 maxCpuInGapUs = 0; // the most UI-thread CPU time inside any one gap
-    qint64 maxGapAt = 0;
+    UiThreadPulse pulse;
     const double rssBefore = rssMb();
     double rssPeak = rssBefore;
     int ticks = 0;
-    QTimer pulse;
-    pulse.setTimerType(Qt::PreciseTimer);
-    pulse.setInterval(pulseMs);
-    QObject::connect(&pulse, &QTimer::timeout, &pulse, [&] {
-        const qint64 now = pulseClock.elapsed();
-        const qint64 cpu = threadCpuUs();
-        if (now - lastTick > maxGap) {
-            maxGap = now - lastTick;
-            maxGapCpuUs = cpu - lastCpu;
-            maxGapAt = now;
-        }
-        maxCpuInGapUs = qMax(maxCpuInGapUs, cpu - lastCpu);
-        lastTick = now;
-        lastCpu = cpu;
+    pulse.setOnTick([&] {
         if (++ticks % 20 == 0)
             rssPeak = qMax(rssPeak, rssMb());
     });
@@ -252,8 +227,6 @@ int main(int argc, char **argv)
     qint64 processCpu0 = 0;
     const QString loadBefore = loadAverage();
     QTimer::singleShot(0, &app, [&] {
-        pulseClock.start();
-        lastCpu = threadCpuUs();
         pulse.start();
         wall.start();
         const qint64 cpu0 = threadCpuUs();
@@ -309,7 +282,8 @@ int main(int argc, char **argv)
     }
 
     const double ratio = ideal > 0 ? double(wallMs) / double(ideal) : 0;
-    const qint64 stall = qMax<qint64>(0, maxGap - pulseMs);
+    const UiThreadPulse::Gap maxGap = pulse.longest();
+    const qint64 stall = pulse.stallMs(maxGap);
     const double growth = rssPeak - rssBefore;
     std::printf("scenario %s: %lld addresses, %d miners, %d threads, %lld shards, open-file limit %d\n",
                 qPrintable(scenario.name), qlonglong(scenario.layout.size()), miners, scenario.threads,
@@ -319,8 +293,8 @@ int main(int argc, char **argv)
                 ratio);
     std::printf("longest event-loop stall %lld ms (largest gap between %d ms ticks: %lld ms, ending %lld ms into the "
                 "scan, of which the UI thread ran %.1f ms; the most it ran in any gap: %.1f ms)\n",
-                qlonglong(stall), pulseMs, qlonglong(maxGap), qlonglong(maxGapAt), maxGapCpuUs / 1000.0,
-                maxCpuInGapUs / 1000.0);
+                qlonglong(stall), pulse.intervalMs(), qlonglong(maxGap.ms), qlonglong(maxGap.endMs),
+                maxGap.cpuUs / 1000.0, pulse.maxCpuInGapUs() / 1000.0);
     std::printf("CPU used by the whole process during the scan (workers, simulated farm, UI): %.0f ms = %.2f cores; "
                 "machine load average before: %s\n",
                 processCpuMs, processCpuMs / double(qMax<qint64>(1, wallMs)), qPrintable(loadBefore));

@@ -36,6 +36,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include "ui_thread_pulse.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -43,13 +45,6 @@
 #include <vector>
 
 namespace {
-
-qint64 threadCpuUs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return qint64(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
-}
 
 QString loadAverage()
 {
@@ -277,34 +272,7 @@ int main(int argc, char **argv)
     });
     QObject::connect(&engine, &ScanEngine::clearSelection, &selection, &QItemSelectionModel::clear);
 
-    const int pulseMs = 5;
-    QElapsedTimer pulseClock;
-    qint64 lastTick = 0;
-    qint64 maxGap = 0;
-    qint64 lastCpu = 0;
-    qint64 maxGapCpuUs = 0;
-    qint64 maxGapAt = 0;
-    qint64 reScanEndMs = -1;     // gaps that start after reScan() returned: the reloads' share
-    qint64 maxGapAfter = 0;
-    qint64 maxGapAfterCpuUs = 0;
-    QTimer pulse;
-    pulse.setTimerType(Qt::PreciseTimer);
-    pulse.setInterval(pulseMs);
-    QObject::connect(&pulse, &QTimer::timeout, &pulse, [&] {
-        const qint64 now = pulseClock.elapsed();
-        const qint64 cpu = threadCpuUs();
-        if (now - lastTick > maxGap) {
-            maxGap = now - lastTick;
-            maxGapCpuUs = cpu - lastCpu;
-            maxGapAt = now;
-        }
-        if (reScanEndMs >= 0 && lastTick >= reScanEndMs && now - lastTick > maxGapAfter) {
-            maxGapAfter = now - lastTick;
-            maxGapAfterCpuUs = cpu - lastCpu;
-        }
-        lastTick = now;
-        lastCpu = cpu;
-    });
+    UiThreadPulse pulse;
     QEventLoop loop;
     QObject::connect(&engine, &ScanEngine::scanFinished, &loop, &QEventLoop::quit);
     const QString loadBefore = loadAverage();
@@ -313,15 +281,13 @@ int main(int argc, char **argv)
     double reScanMs = 0;
     double reScanCpuMs = 0;
     QTimer::singleShot(0, &loop, [&] {
-        pulseClock.start();
-        lastCpu = threadCpuUs();
         pulse.start();
         scanWall.start();
         const qint64 cpu0 = threadCpuUs();
         started = engine.reScan();
         reScanMs = scanWall.nsecsElapsed() / 1e6;
         reScanCpuMs = (threadCpuUs() - cpu0) / 1000.0;
-        reScanEndMs = pulseClock.elapsed();
+        pulse.mark();
         if (!started)
             loop.quit();
     });
@@ -330,7 +296,9 @@ int main(int argc, char **argv)
     app.watching = false;
     pulse.stop();
     const qint64 scanMs = scanWall.elapsed();
-    const qint64 stall = std::max<qint64>(0, maxGap - pulseMs);
+    const UiThreadPulse::Gap maxGap = pulse.longest();
+    const UiThreadPulse::Gap maxGapAfter = pulse.longestAfterMark();
+    const qint64 stall = pulse.stallMs(maxGap);
     const int scanned = logDao.selectCount();
 
     auto line = [](const char *what, const Summary &s) {
@@ -354,12 +322,11 @@ int main(int argc, char **argv)
                 stored, reScanMs, reScanCpuMs);
     std::printf("  longest UI-thread stall %lld ms (largest gap between %d ms ticks: %lld ms, ending %lld ms into the "
                 "scan, of which the UI thread ran %.1f ms)%s\n",
-                qlonglong(stall), pulseMs, qlonglong(maxGap), qlonglong(maxGapAt), maxGapCpuUs / 1000.0,
+                qlonglong(stall), pulse.intervalMs(), qlonglong(maxGap.ms), qlonglong(maxGap.endMs), maxGap.cpuUs / 1000.0,
                 parser.isSet(QStringLiteral("detached")) ? " [grid detached]" : "");
     std::printf("  longest stall once the workers ran (saves + page-1 reloads + repaints): %lld ms (gap %lld ms, of "
                 "which the UI thread ran %.1f ms)\n",
-                qlonglong(std::max<qint64>(0, maxGapAfter - pulseMs)), qlonglong(maxGapAfter),
-                maxGapAfterCpuUs / 1000.0);
+                qlonglong(pulse.stallMs(maxGapAfter)), qlonglong(maxGapAfter.ms), maxGapAfter.cpuUs / 1000.0);
     std::printf("  slowest events delivered on the UI thread during the scan (nested events count in their parents):\n");
     for (const auto &slow : app.slowest)
         std::printf("    %7.2f ms  %s\n", slow.ms, qPrintable(slow.what));

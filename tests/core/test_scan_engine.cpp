@@ -1,5 +1,5 @@
 #include "estats_samples.h"
-#include "settings_sandbox.h"
+#include "farm_store.h"
 
 #include "db/hi_db_manager.h"
 #include "db/machine_log_dao.h"
@@ -32,10 +32,7 @@ template <> inline char *toString(const std::optional<QString> &value)
 class TestScanEngine : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<SettingsSandbox> m_box;
-    std::unique_ptr<ScanIpDao> m_scanIpDao;
-    std::unique_ptr<MachineLogDao> m_logDao;
-    std::unique_ptr<PlaceService> m_places;
+    std::unique_ptr<FarmStore> m_store;
     std::unique_ptr<ScanEngine> m_engine;
 
     // What the engine asked of the home page.
@@ -47,15 +44,15 @@ class TestScanEngine : public QObject {
     int m_lastScanDone = 0;    // scanDone after the last results message
     QStringList m_workerNames;
 
-    Place place() const { return *m_places->currentPlace(); }
+    Place place() const { return *m_store->places->currentPlace(); }
 
-    void addSegment(const QString &segment) { m_places->addNetworkSegmentAndExpand(place(), segment, QString()); }
+    void addSegment(const QString &segment) { m_store->places->addNetworkSegmentAndExpand(place(), segment, QString()); }
 
-    int logCount(const QString &text) const { return int(m_box->logText().count(text)); }
+    int logCount(const QString &text) const { return int(m_store->box->logText().count(text)); }
 
     MachineLogModel row(const QString &ip)
     {
-        for (const MachineLogModel &r : m_logDao->getMachineLogList(1, 1000)) {
+        for (const MachineLogModel &r : m_store->logDao->getMachineLogList(1, 1000)) {
             if (r.ip == ip)
                 return r;
         }
@@ -64,9 +61,9 @@ class TestScanEngine : public QObject {
 
     void addPoolTrigger(const FarmOptions &farm)
     {
-        m_places->addPool(PoolModel{QStringLiteral("pool-a"), QStringLiteral("A"), farm.poolWorker, farm.poolUrls.at(0),
+        m_store->places->addPool(PoolModel{QStringLiteral("pool-a"), QStringLiteral("A"), farm.poolWorker, farm.poolUrls.at(0),
                                     farm.poolUrls.at(1), farm.poolUrls.at(2), QStringLiteral("x")});
-        m_places->addTrigger(TriggerModel{QStringLiteral("t-pool"), m_places->currentPlaceId(), QStringLiteral("1"),
+        m_store->places->addTrigger(TriggerModel{QStringLiteral("t-pool"), m_store->places->currentPlaceId(), QStringLiteral("1"),
                                           QStringLiteral("A"), std::nullopt, true});
     }
 
@@ -81,16 +78,9 @@ private slots:
 
     void init()
     {
-        m_box = std::make_unique<SettingsSandbox>();
-        QVERIFY(m_box->isValid());
-        HiDBManager::setStorageDirectory(m_box->path());
-        HiDBManager *db = HiDBManager::instance(QStringLiteral("machine_log_table"));
-        m_scanIpDao = std::make_unique<ScanIpDao>(db);
-        m_logDao = std::make_unique<MachineLogDao>(db);
-        m_places = std::make_unique<PlaceService>(m_scanIpDao.get());
-        m_places->init();
-        m_logDao->setPlaceIdProvider([this] { return m_places->currentPlaceId(); });
-        m_engine = std::make_unique<ScanEngine>(m_places.get(), m_logDao.get(), m_scanIpDao.get());
+        m_store = std::make_unique<FarmStore>();
+        QVERIFY(m_store->isValid());
+        m_engine = std::make_unique<ScanEngine>(m_store->places.get(), m_store->logDao.get(), m_store->scanIpDao.get());
 
         m_alerts.clear();
         m_scanningChanges.clear();
@@ -103,7 +93,7 @@ private slots:
         connect(m_engine.get(), &ScanEngine::isScanningChanged, this, [this](bool on) { m_scanningChanges << on; });
         connect(m_engine.get(), &ScanEngine::reloadFirstPage, this, [this] {
             ++m_reloads;
-            m_logDao->getMachineLogList(1, 15); // what the home page does
+            m_store->logDao->getMachineLogList(1, 15); // what the home page does
         });
         connect(m_engine.get(), &ScanEngine::refresh, this, [this](const QStringList &ids) {
             if (!ids.contains(QStringLiteral("scan_progress_indicator")) || m_engine->scanDone() == 0)
@@ -122,12 +112,7 @@ private slots:
     void cleanup()
     {
         m_engine.reset();
-        m_places.reset();
-        m_logDao.reset();
-        m_scanIpDao.reset();
-        HiDBManager::closeAll();
-        HiDBManager::setStorageDirectory(QString());
-        m_box.reset();
+        m_store.reset();
     }
 
     // 250 miners, 8 threads: shards of 32 (the last 26), one results and one finished
@@ -143,9 +128,9 @@ private slots:
         farm.start();
 
         addPoolTrigger(farm.options());
-        m_places->addTrigger(TriggerModel{QStringLiteral("t-temp"), m_places->currentPlaceId(), QStringLiteral("2"),
+        m_store->places->addTrigger(TriggerModel{QStringLiteral("t-temp"), m_store->places->currentPlaceId(), QStringLiteral("2"),
                                           QStringLiteral("40"), QStringLiteral("1"), true});
-        m_places->changeAutoScanThreadCount(8);
+        m_store->places->changeAutoScanThreadCount(8);
         addSegment(QStringLiteral("127.42.1.1-250"));
 
         QSignalSpy counts(m_engine.get(), &ScanEngine::totalCountChanged);
@@ -173,11 +158,11 @@ private slots:
         QCOMPARE(m_engine->scanTotal(), 0);
         QCOMPARE(m_engine->totalCount(), 250);
         QCOMPARE(logCount(QStringLiteral("计算完毕 整体结束")), 1);
-        QVERIFY(m_box->logText().contains(QStringLiteral("],共扫描到机器数:[250]")));
+        QVERIFY(m_store->box->logText().contains(QStringLiteral("],共扫描到机器数:[250]")));
         QVERIFY(m_alerts.isEmpty());
 
         // Abnormal miners head page 1.
-        const QList<MachineLogModel> page = m_logDao->getMachineLogList(1, 15);
+        const QList<MachineLogModel> page = m_store->logDao->getMachineLogList(1, 15);
         QCOMPARE(page.size(), 15);
         QMap<QString, QString> flagged{{page.at(0).ip.value(), page.at(0).execType.value()},
                                        {page.at(1).ip.value(), page.at(1).execType.value()}};
@@ -190,7 +175,7 @@ private slots:
         const QString ip = ips.at(41);
         const MinerState s = farm.state(ip);
         const MachineLogModel r = row(ip);
-        QCOMPARE(r.placeId, m_places->currentPlaceId());
+        QCOMPARE(r.placeId, m_store->places->currentPlaceId());
         QCOMPARE(r.dna, s.dna);
         QCOMPARE(r.type, s.model);
         QCOMPARE(r.cgminer, QStringLiteral("4.11.1"));
@@ -230,7 +215,7 @@ private slots:
         QFETCH(int, messages);
         QFETCH(int, addresses);
 
-        m_places->changeAutoScanThreadCount(threads);
+        m_store->places->changeAutoScanThreadCount(threads);
         addSegment(segment);
         QVERIFY(m_engine->reScan());
         QTRY_VERIFY_WITH_TIMEOUT(!m_engine->isScanning(), 60000);
@@ -291,7 +276,7 @@ private slots:
                             [](MinerBehavior &b) { b.replyMode = MinerBehavior::ReplyMode::CloseWithoutReply; });
         farm.updateBehavior(QStringLiteral("127.42.30.7"), [](MinerBehavior &b) { b.otherDelayMs = 2600; });
         farm.start();
-        m_places->changeAutoScanThreadCount(4); // shards of two: the slow ones run side by side
+        m_store->places->changeAutoScanThreadCount(4); // shards of two: the slow ones run side by side
         addSegment(QStringLiteral("127.42.30.1-8"));
 
         QVERIFY(m_engine->reScan());
@@ -329,7 +314,7 @@ private slots:
         });
         farm.start();
         addPoolTrigger(farm.options());
-        m_places->changeAutoScanThreadCount(2);
+        m_store->places->changeAutoScanThreadCount(2);
         addSegment(QStringLiteral("127.42.40.1-2"));
 
         QVERIFY(m_engine->reScan());
@@ -361,7 +346,7 @@ private slots:
         MinerFarm farm;
         const QStringList ips = farm.addMiners(QStringLiteral("127.42.50.1-12"));
         farm.start();
-        m_places->changeAutoScanThreadCount(4);
+        m_store->places->changeAutoScanThreadCount(4);
         addSegment(QStringLiteral("127.42.50.1-10"));
         addSegment(QStringLiteral("127.42.50.5-12"));
 
@@ -396,20 +381,20 @@ private slots:
         MachineLogModel kept;
         kept.ip = QStringLiteral("127.42.60.1");
         kept.dna = QStringLiteral("kept");
-        kept.placeId = m_places->currentPlaceId();
-        m_logDao->saveMachineLog(kept);
+        kept.placeId = m_store->places->currentPlaceId();
+        m_store->logDao->saveMachineLog(kept);
         if (disabled) {
             addSegment(QStringLiteral("127.42.60.1-5"));
-            m_places->enableSegment(QString(), QStringLiteral("127.42.60.1-5"), false);
+            m_store->places->enableSegment(QString(), QStringLiteral("127.42.60.1-5"), false);
         } else {
-            m_places->addNetworkSegment(place(), QStringLiteral("127.42.60.1-5"), QString());
+            m_store->places->addNetworkSegment(place(), QStringLiteral("127.42.60.1-5"), QString());
         }
 
         QVERIFY(!m_engine->reScan());
         QCOMPARE(m_alerts, (QList<QPair<QString, QString>>{{title, message}}));
         QCOMPARE(m_scanningChanges, (QList<bool>{true, false}));
         QVERIFY(!m_engine->isScanning());
-        QCOMPARE(m_logDao->selectCount(), 1);
+        QCOMPARE(m_store->logDao->selectCount(), 1);
         QCOMPARE(m_reloads, 0);
     }
 
@@ -432,7 +417,7 @@ private slots:
         MinerFarm farm;
         farm.addMiners(QStringLiteral("127.42.70.1-4"));
         farm.start();
-        m_places->changeAutoScanThreadCount(10);
+        m_store->places->changeAutoScanThreadCount(10);
         addSegment(QStringLiteral("127.42.70.1-10"));
 
         QList<std::shared_ptr<WorkerThread>> startedWorkers;
@@ -465,7 +450,7 @@ private slots:
             QVERIFY(worker->wait(20000));
         QCoreApplication::processEvents();
         QCOMPARE(m_engine->scanDone(), 0);
-        QCOMPARE(m_logDao->selectCount(), 0);
+        QCOMPARE(m_store->logDao->selectCount(), 0);
         // And nothing is stuck: the next scan runs.
         m_engine->setWorkerStarter({});
         QVERIFY(m_engine->reScan());
@@ -482,12 +467,12 @@ private slots:
         for (const QString &ip : ips)
             farm.updateBehavior(ip, [](MinerBehavior &b) { b.delayMs = 400; });
         farm.start();
-        m_places->changeAutoScanThreadCount(2);
-        m_places->updateScanLoop(true);
-        m_places->changeAutoScan(5);
+        m_store->places->changeAutoScanThreadCount(2);
+        m_store->places->updateScanLoop(true);
+        m_store->places->changeAutoScan(5);
         addSegment(QStringLiteral("127.42.80.1-4"));
 
-        AutoScanTimer timer(m_places.get());
+        AutoScanTimer timer(m_store->places.get());
         timer.setMinuteMs(40); // a tick every 200 ms
         connect(&timer, &AutoScanTimer::scanRequested, m_engine.get(), &ScanEngine::reScan);
         timer.startScanTimer();
@@ -534,10 +519,10 @@ private slots:
         QCOMPARE(logCount(QStringLiteral("准备入库的日志数据解析失败 - ")), 4);
         QCOMPARE(logCount(QStringLiteral("准备解析并入库 2\n")), 1);
         QCOMPARE(m_reloads, 1);
-        QCOMPARE(m_logDao->selectCount(), 2);
+        QCOMPARE(m_store->logDao->selectCount(), 2);
 
         const MachineLogModel full = row(QStringLiteral("10.9.0.1"));
-        QCOMPARE(full.placeId, m_places->currentPlaceId());
+        QCOMPARE(full.placeId, m_store->places->currentPlaceId());
         QCOMPARE(full.type, QStringLiteral("1366"));
         QCOMPARE(full.mac, QStringLiteral("02ab"));
         QVERIFY(!full.api); // copied also when absent
@@ -552,7 +537,7 @@ private slots:
     // Through a run's port, as a misbehaving worker would send them.
     void invalidMessagesAreIgnored()
     {
-        m_places->changeAutoScanThreadCount(1);
+        m_store->places->changeAutoScanThreadCount(1);
         addSegment(QStringLiteral("127.42.90.1"));
         m_engine->setWorkerStarter([](const QString &name, WorkerThread::Entry entry, MessagePort::Sender sender) {
             return WorkerThread::start(

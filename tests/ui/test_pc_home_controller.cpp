@@ -1,4 +1,4 @@
-#include "settings_sandbox.h"
+#include "farm_store.h"
 
 #include "db/hi_db_manager.h"
 #include "db/machine_log_dao.h"
@@ -44,10 +44,7 @@ QStringList sorted(QStringList list)
 class TestPcHomeController final : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<SettingsSandbox> m_box;
-    std::unique_ptr<ScanIpDao> m_scanIpDao;
-    std::unique_ptr<MachineLogDao> m_logDao;
-    std::unique_ptr<PlaceService> m_places;
+    std::unique_ptr<FarmStore> m_store;
     std::unique_ptr<PcHomeController> m_home;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
     QList<QUrl> m_opened;
@@ -63,7 +60,7 @@ class TestPcHomeController final : public QObject {
             MachineLogModel row;
             row.ip = QStringLiteral("127.61.0.%1").arg(i);
             row.dna = QStringLiteral("dna-%1").arg(i);
-            row.placeId = m_places->currentPlaceId();
+            row.placeId = m_store->places->currentPlaceId();
             row.mask = QStringLiteral("255.0.0.0");
             row.gateway = QStringLiteral("127.0.0.1");
             row.temp = QStringLiteral("25");
@@ -71,7 +68,7 @@ class TestPcHomeController final : public QObject {
                 row.execType = execTypes.value(i);
             rows << row;
         }
-        m_logDao->saveBatchMachineLog(rows);
+        m_store->logDao->saveBatchMachineLog(rows);
     }
 
     void start()
@@ -117,7 +114,7 @@ class TestPcHomeController final : public QObject {
 
     void scan(const QString &segment)
     {
-        m_places->addNetworkSegmentAndExpand(*m_places->currentPlace(), segment, QString());
+        m_store->places->addNetworkSegmentAndExpand(*m_store->places->currentPlace(), segment, QString());
         home()->reScan();
         QVERIFY(home()->isScanning());
         QTRY_VERIFY_WITH_TIMEOUT(!home()->isScanning(), kRunLimitMs);
@@ -132,17 +129,10 @@ private slots:
 
     void init()
     {
-        m_box = std::make_unique<SettingsSandbox>();
-        QVERIFY(m_box->isValid());
-        HiDBManager::setStorageDirectory(m_box->path());
-        HiDBManager *db = HiDBManager::instance(QStringLiteral("machine_log_table"));
-        m_scanIpDao = std::make_unique<ScanIpDao>(db);
-        m_logDao = std::make_unique<MachineLogDao>(db);
-        m_places = std::make_unique<PlaceService>(m_scanIpDao.get());
-        m_places->init();
-        m_logDao->setPlaceIdProvider([this] { return m_places->currentPlaceId(); });
+        m_store = std::make_unique<FarmStore>();
+        QVERIFY(m_store->isValid());
         m_dialogs = std::make_unique<ScriptedDialogs>();
-        m_home = std::make_unique<PcHomeController>(m_places.get(), m_logDao.get(), m_scanIpDao.get());
+        m_home = std::make_unique<PcHomeController>(m_store->places.get(), m_store->logDao.get(), m_store->scanIpDao.get());
         m_opened.clear();
         m_openerAccepts = true;
         m_home->setUrlOpener([this](const QUrl &url) {
@@ -155,12 +145,7 @@ private slots:
     {
         m_home.reset();
         m_dialogs.reset();
-        m_places.reset();
-        m_logDao.reset();
-        m_scanIpDao.reset();
-        HiDBManager::closeAll();
-        HiDBManager::setStorageDirectory(QString());
-        m_box.reset();
+        m_store.reset();
     }
 
     void pageCount_data()
@@ -254,7 +239,7 @@ private slots:
         home()->refreshDataSource();
         QVERIFY(home()->multipleMap().isEmpty());
         QVERIFY(!home()->dataGridController()->hasSelection());
-        QVERIFY(m_box->logText().contains(QStringLiteral("触发刷新数据源  pageIndex = 0, rowsPerPage = 30  ")));
+        QVERIFY(m_store->box->logText().contains(QStringLiteral("触发刷新数据源  pageIndex = 0, rowsPerPage = 30  ")));
     }
 
     void search_data()
@@ -283,7 +268,7 @@ private slots:
         else
             QCOMPARE(sorted(pageIps()), sorted(ips));
         QCOMPARE(home()->searchText(), text);
-        QVERIFY(m_box->logText().contains(QStringLiteral("点击了搜索框的提交 ") + text));
+        QVERIFY(m_store->box->logText().contains(QStringLiteral("点击了搜索框的提交 ") + text));
         // The pager keeps the whole table's count; moving pages drops the filter but not the text.
         QCOMPARE(home()->totalCount(), 12);
         home()->onPageNavigationEnd(0);
@@ -363,7 +348,7 @@ private slots:
 
         m_openerAccepts = false;
         home()->_openMinerByGoogle(ip);
-        const QString log = m_box->logText();
+        const QString log = m_store->box->logText();
         QVERIFY(log.contains(QStringLiteral("右键Id = %1").arg(id)));
         QVERIFY(log.contains(QStringLiteral("右键ip = 127.61.0.3")));
         QVERIFY(log.contains(QStringLiteral("操作菜单: ID: %1 值: 使用浏览器打开 ").arg(id)));
@@ -375,7 +360,7 @@ private slots:
 
     void autoScanTimerFollowsTheController()
     {
-        m_places->updateScanLoop(true);
+        m_store->places->updateScanLoop(true);
         start();
         QVERIFY(home()->scanTimer()->isActive());
         home()->onClose();
@@ -435,7 +420,7 @@ private slots:
         home()->onSnackBarClosed(home()->summarySerial());
         QVERIFY(home()->failList().isEmpty());
         QVERIFY(home()->successList().isEmpty());
-        const QString log = m_box->logText();
+        const QString log = m_store->box->logText();
         QVERIFY(log.contains(QStringLiteral("点击按钮: 1, value: 开灯")));
         QVERIFY(log.contains(QStringLiteral("展示过渡动画")));
         QVERIFY(log.contains(QStringLiteral("SnackBar关闭了, 清空successList 与 failList")));
@@ -467,7 +452,7 @@ private slots:
         QCOMPARE(sheets.at(3).first().toString(), QStringLiteral("7"));
         QCOMPARE(delays.size(), 0);
         QVERIFY(m_dialogs->questions().isEmpty());
-        QVERIFY(m_box->logText().contains(QStringLiteral("点击按钮: 9, value: 升级")));
+        QVERIFY(m_store->box->logText().contains(QStringLiteral("点击按钮: 9, value: 升级")));
     }
 };
 

@@ -1,5 +1,7 @@
 #include "gallery/gallery_data_grid.h"
 
+#include "gallery/gallery_sheet_samples.h"
+
 #include "db/hi_db_manager.h"
 #include "db/machine_log_dao.h"
 #include "mvvm/pc_home/datasource/pc_table_data_source.h"
@@ -23,31 +25,11 @@ const char *const kPlace = "gallery-grid";
 
 MachineLogModel minerRow(int n)
 {
-    MachineLogModel row;
-    row.placeId = QString::fromLatin1(kPlace);
-    row.ip = QStringLiteral("192.168.%1.%2").arg(20 + n / 250).arg(n % 250 + 2);
-    row.dna = QStringLiteral("0201000032a1%1").arg(n * 7919, 6, 16, QLatin1Char('0'));
-    row.type = n % 3 ? QStringLiteral("K7") : QStringLiteral("K7 Pro");
-    row.ghsavg = QString::number(90000 + (n * 3571) % 38000 + (n % 7) * 0.37, 'f', 2);
-    row.temp = QString::number(24 + n % 5);
-    row.tmax = QString::number(72 + n % 9);
-    row.tavg = QString::number(66 + n % 6);
-    row.mtmax = QStringLiteral("%1 %2 %3").arg(80 + n % 7).arg(82 + n % 5).arg(79 + n % 8);
-    row.elapsed = QString::number(86400 + n * 5431);
-    row.status = QStringLiteral("S");
-    row.fanr = QStringLiteral("%1%").arg(45 + n % 30);
-    row.fanstatus = QStringLiteral("OK");
-    row.ps = QStringLiteral("[0 1214 1248 205 2532 1247 2636]");
-    row.ver = QStringLiteral("K7-2024-06-18");
-    row.bootby = QStringLiteral("0x01.00000000");
-    row.workmode = QString::number(n % 3);
-    row.ipProtocol = n % 4 ? QStringLiteral("S") : QStringLiteral("D");
-    row.mask = QStringLiteral("255.255.0.0");
-    row.gateway = QStringLiteral("192.168.20.1");
-    row.pool1Url = n % 9 == 4 ? QStringLiteral("stratum+tcp://backup.pool.example.org:443")
-                              : QStringLiteral("stratum+tcp://pool.example.org:3333");
-    row.pool1StratumActive = 1;
-    row.updateAt = QDateTime(QDate(2026, 12, 15), QTime(9, 30)).toMSecsSinceEpoch() + n * 1000;
+    MachineLogModel row = GallerySheetSamples::farmRow(n, QString::fromLatin1(kPlace),
+                                                       QStringLiteral("192.168.%1.%2").arg(20 + n / 250).arg(n % 250 + 2),
+                                                       QStringLiteral("255.255.0.0"), QStringLiteral("192.168.20.1"));
+    if (n % 9 == 4)
+        row.pool1Url = QStringLiteral("stratum+tcp://backup.pool.example.org:443");
     if (n == 41 || n == 377)
         row.execType = QStringLiteral("1");
     if (n == 902)

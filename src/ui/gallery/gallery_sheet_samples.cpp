@@ -155,3 +155,33 @@ QString GallerySheetSamples::rawStatusReply()
         "SF0[489 507 525 543] SF1[489 507 525 543] SF2[489 507 525 543] "
         "PVT_T0[ 66  67  68  70  71  72  73  74  75  76  77  78] WORKMODE[1]|");
 }
+
+MachineLogModel GallerySheetSamples::farmRow(int n, const QString &placeId, const QString &ip, const QString &mask,
+                                             const QString &gateway)
+{
+    MachineLogModel row;
+    row.placeId = placeId;
+    row.ip = ip;
+    row.dna = QStringLiteral("0201000032a1%1").arg(n * 7919, 6, 16, QLatin1Char('0'));
+    row.type = n % 3 ? QStringLiteral("K7") : QStringLiteral("K7 Pro");
+    row.ghsavg = QString::number(90000 + (n * 3571) % 38000 + (n % 7) * 0.37, 'f', 2);
+    row.temp = QString::number(24 + n % 5);
+    row.tmax = QString::number(72 + n % 9);
+    row.tavg = QString::number(66 + n % 6);
+    row.mtmax = QStringLiteral("%1 %2 %3").arg(80 + n % 7).arg(82 + n % 5).arg(79 + n % 8);
+    row.elapsed = QString::number(86400 + n * 5431);
+    row.status = QStringLiteral("S");
+    row.fanr = QStringLiteral("%1%").arg(45 + n % 30);
+    row.fanstatus = QStringLiteral("OK");
+    row.ps = QStringLiteral("[0 1214 1248 205 2532 1247 2636]");
+    row.ver = QStringLiteral("K7-2024-06-18");
+    row.bootby = QStringLiteral("0x01.00000000");
+    row.workmode = QString::number(n % 3);
+    row.ipProtocol = n % 4 ? QStringLiteral("S") : QStringLiteral("D");
+    row.mask = mask;
+    row.gateway = gateway;
+    row.pool1Url = QStringLiteral("stratum+tcp://pool.example.org:3333");
+    row.pool1StratumActive = 1;
+    row.updateAt = QDateTime(QDate(2026, 12, 15), QTime(9, 30)).toMSecsSinceEpoch() + n * 1000;
+    return row;
+}

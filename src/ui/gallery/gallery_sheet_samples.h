@@ -16,6 +16,9 @@ public:
 
     // A status row as a scan of a healthy miner stores it.
     static MachineLogModel machineRow();
+    // Miner n of a sample farm, with values in the shapes a scan stores (no abnormality).
+    static MachineLogModel farmRow(int n, const QString &placeId, const QString &ip, const QString &mask,
+                                   const QString &gateway);
     // A raw status reply of the same miner.
     static QString rawStatusReply();
 };
