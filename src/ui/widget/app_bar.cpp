@@ -9,6 +9,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -115,4 +116,17 @@ void AppBar::paintEvent(QPaintEvent *)
     shadow.setColorAt(0, QColor(0, 0, 0, 60));
     shadow.setColorAt(1, QColor(0, 0, 0, 0));
     p.fillRect(QRect(0, kBarHeight, width(), kElevation), shadow);
+}
+
+AppBar *AppBar::framePage(QWidget *page, const QString &titleKey, QWidget *body)
+{
+    auto *bar = new AppBar;
+    bar->setTone(Tone::InversePrimary);
+    bar->setTitleKey(titleKey);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(body, 1);
+    return bar;
 }

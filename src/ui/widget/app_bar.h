@@ -26,6 +26,10 @@ public:
 
     explicit AppBar(QWidget *parent = nullptr);
 
+    // Lays out a compact page: an inverse-primary bar titled with the key on top, the body
+    // filling the rest. Returns the bar.
+    static AppBar *framePage(QWidget *page, const QString &titleKey, QWidget *body);
+
     void setTitle(const QString &title);
     // The translation of a key, following language changes.
     void setTitleKey(const QString &key, const Tr::Params &params = {});

@@ -5,20 +5,10 @@
 #include "widget/app_bar.h"
 #include "widget/empty_page_frame.h"
 
-#include <QVBoxLayout>
-
 HomePage::HomePage(QWidget *parent) : QWidget(parent)
 {
     m_viewModel = ServiceRegistry::find<HomeViewModel>();
 
-    m_appBar = new AppBar;
-    m_appBar->setTone(AppBar::Tone::InversePrimary);
-    m_appBar->setTitleKey(QStringLiteral("主页"));
     m_body = new EmptyPageFrame;
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_appBar);
-    layout->addWidget(m_body, 1);
+    m_appBar = AppBar::framePage(this, QStringLiteral("主页"), m_body);
 }
