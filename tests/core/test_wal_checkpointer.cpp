@@ -55,9 +55,13 @@ private slots:
             QVERIFY(checkpointer.isReady());
             for (int i = 0; i < 50; ++i)
                 checkpointer.afterCommit();
-            QTRY_COMPARE_WITH_TIMEOUT(checkpointer.checkpointCount(), 1, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(checkpointer.checkpointCount() >= 1, 10000);
             QTest::qWait(400);
-            QCOMPARE(checkpointer.checkpointCount(), 1); // one burst, one checkpoint
+            // One burst: one checkpoint, or two when the thread woke in the middle of it.
+            const int afterBurst = checkpointer.checkpointCount();
+            QVERIFY2(afterBurst <= 2, qPrintable(QString::number(afterBurst)));
+            QTest::qWait(400);
+            QCOMPARE(checkpointer.checkpointCount(), afterBurst); // nothing without a commit
         }
         WalCheckpointer missing(QDir(dir.path()).filePath(QStringLiteral("no/such/dir/x.db")));
         QVERIFY(!missing.isReady());
