@@ -37,18 +37,32 @@ std::optional<QString> BatchWorkers::_send(const ScanIpModel &device, const QStr
 void BatchWorkers::_workerMultiPing(const WorkerMultiMessageData &data, WorkerContext &context)
 {
     const bool paced = isRebootOnly(data.cmdList);
-    const qsizetype total = data.devicesList.size();
+    _walkBlocks(data.devicesList, context, [&](const ScanIpModel &device, QStringList &results) {
+        if (const std::optional<QString> result = _pingOne(device, data.cmdList))
+            results << *result;
+        if (paced)
+            _pauseAfterMiner(data, context);
+    });
+}
+
+void BatchWorkers::_walkBlocks(const QList<ScanIpModel> &devices, WorkerContext &context, const DeviceStep &each)
+{
+    const qsizetype total = devices.size();
     for (qsizetype from = 0; from < total && !context.stopRequested(); from += kBlockSize) {
         QStringList results;
-        for (qsizetype i = from; i < qMin(from + kBlockSize, total) && !context.stopRequested(); ++i) {
-            if (const std::optional<QString> result = _pingOne(data.devicesList.at(i), data.cmdList))
-                results << *result;
-            if (paced)
-                _pauseAfterMiner(data, context);
-        }
+        for (qsizetype i = from; i < qMin(from + kBlockSize, total) && !context.stopRequested(); ++i)
+            each(devices.at(i), results);
         context.send({0, results});
     }
     context.send({1, context.name()});
+}
+
+bool BatchWorkers::_hasIp(const ScanIpModel &device, const QString &logPrefix)
+{
+    if (device.ip && !device.ip->isEmpty())
+        return true;
+    Logger::log(logPrefix + QStringLiteral(" - 机器没有IP, 跳过: ") + device.toString());
+    return false;
 }
 
 std::optional<QString> BatchWorkers::_pingOne(const ScanIpModel &device, const QStringList &cmdList)

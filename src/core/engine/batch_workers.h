@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // Entry functions of the batch worker threads. Each runs on its own thread with a copy of
@@ -51,6 +52,13 @@ public:
     static bool isRebootOnly(const QStringList &cmdList);
 
 private:
+    // Walks the shard in blocks of kBlockSize miners until the worker is stopped: `each`
+    // adds a miner's results to its block, each block is sent as [0, results], and
+    // [1, name] ends the walk.
+    using DeviceStep = std::function<void(const ScanIpModel &device, QStringList &results)>;
+    static void _walkBlocks(const QList<ScanIpModel> &devices, WorkerContext &context, const DeviceStep &each);
+    // A device record without an address is skipped (logged with the operation's prefix).
+    static bool _hasIp(const ScanIpModel &device, const QString &logPrefix);
     static std::optional<QString> _pingOne(const ScanIpModel &device, const QStringList &cmdList);
     static QString _switchModeOne(const ScanIpModel &device, const QStringList &cmdList);
     static QStringList _upgradeOne(const ScanIpModel &device, const QStringList &cmdList, qint64 workerStartMs);

@@ -9,20 +9,10 @@
 
 void BatchWorkers::_workerMultiSwitchMode(const WorkerMultiMessageData &data, WorkerContext &context)
 {
-    const qsizetype total = data.devicesList.size();
-    for (qsizetype from = 0; from < total && !context.stopRequested(); from += kBlockSize) {
-        QStringList results;
-        for (qsizetype i = from; i < qMin(from + kBlockSize, total) && !context.stopRequested(); ++i) {
-            const ScanIpModel &device = data.devicesList.at(i);
-            if (!device.ip || device.ip->isEmpty()) {
-                Logger::log(QStringLiteral("[更改模式] - 机器没有IP, 跳过: ") + device.toString());
-                continue;
-            }
+    _walkBlocks(data.devicesList, context, [&](const ScanIpModel &device, QStringList &results) {
+        if (_hasIp(device, QStringLiteral("[更改模式]")))
             results << BatchResult::toText(*device.ip, _switchModeOne(device, data.cmdList));
-        }
-        context.send({0, results});
-    }
-    context.send({1, context.name()});
+    });
 }
 
 QString BatchWorkers::_switchModeOne(const ScanIpModel &device, const QStringList &cmdList)

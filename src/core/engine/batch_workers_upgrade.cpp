@@ -23,21 +23,12 @@ QString deviceJsonText(const ScanIpModel &device)
 void BatchWorkers::_workerMultiUpgrade(const WorkerMultiMessageData &data, WorkerContext &context)
 {
     const qint64 startMs = QDateTime::currentMSecsSinceEpoch();
-    const qsizetype total = data.devicesList.size();
-    for (qsizetype from = 0; from < total && !context.stopRequested(); from += kBlockSize) {
-        QStringList results;
-        for (qsizetype i = from; i < qMin(from + kBlockSize, total) && !context.stopRequested(); ++i) {
-            const ScanIpModel &device = data.devicesList.at(i);
-            if (!device.ip || device.ip->isEmpty()) {
-                Logger::log(QStringLiteral("[升级指令] - 机器没有IP, 跳过: ") + device.toString());
-                continue;
-            }
-            context.send({2, deviceJsonText(device)});
-            results << _upgradeOne(device, data.cmdList, startMs);
-        }
-        context.send({0, results});
-    }
-    context.send({1, context.name()});
+    _walkBlocks(data.devicesList, context, [&](const ScanIpModel &device, QStringList &results) {
+        if (!_hasIp(device, QStringLiteral("[升级指令]")))
+            return;
+        context.send({2, deviceJsonText(device)});
+        results << _upgradeOne(device, data.cmdList, startMs);
+    });
 }
 
 // The results of one miner: the reply to its last chunk, followed by "未响应" when the
