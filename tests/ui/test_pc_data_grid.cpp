@@ -150,6 +150,13 @@ private slots:
         // The frozen widths follow the main view's.
         QCOMPARE(frozenView()->columnWidth(DS::Ip), mainView()->columnWidth(DS::Ip));
         QCOMPARE(frozenView()->columnWidth(DS::Ghsavg), mainView()->columnWidth(DS::Ghsavg));
+
+        // A reload (a model reset) keeps which columns each view shows.
+        m_source->loadPage(2, kRows);
+        for (int c = 0; c < DS::ColumnCount; ++c)
+            QCOMPARE(frozenView()->isColumnHidden(c), c != DS::Ip && c != DS::Ghsavg);
+        QVERIFY(mainView()->isColumnHidden(DS::Id));
+        QVERIFY(!mainView()->isColumnHidden(DS::Type));
     }
 
     void headerCheckBoxSelectsAndClearsThePage()

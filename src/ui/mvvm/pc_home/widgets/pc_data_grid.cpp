@@ -41,7 +41,21 @@ PcDataGrid::PcDataGrid(QWidget *parent) : QWidget(parent)
     connect(Theme::instance(), &Theme::changed, this, &PcDataGrid::_restyle);
 }
 
-PcDataGrid::~PcDataGrid() = default;
+PcDataGrid::~PcDataGrid()
+{
+    // The views are deleted after this object's members: their last signals (a scroll bar
+    // reset while they are hidden and torn down) must not reach slots reading those members.
+    for (PcGridTableView *view : {m_main, m_frozen}) {
+        for (QObject *sender : {static_cast<QObject *>(view), static_cast<QObject *>(view->columnHeader()),
+                                static_cast<QObject *>(view->rowHeader()),
+                                static_cast<QObject *>(view->horizontalScrollBar()),
+                                static_cast<QObject *>(view->verticalScrollBar())})
+            disconnect(sender, nullptr, this, nullptr);
+    }
+    disconnect(m_headerCheck, nullptr, this, nullptr);
+    if (m_main)
+        m_main->viewport()->removeEventFilter(this);
+}
 
 void PcDataGrid::_build()
 {
