@@ -449,6 +449,16 @@ bool PlaceService::replacePool(const PoolModel &pool)
 
 void PlaceService::addTrigger(const TriggerModel &trigger)
 {
+    // The scan reads a temperature threshold as a number: a text that is none would leave
+    // the trigger silently never (or always) firing, so it is never stored.
+    if (trigger.attribute == QStringLiteral("2")) {
+        const QString value = trigger.triggerValue.value_or(QString());
+        bool ok = false;
+        const double threshold = value.toDouble(&ok);
+        if (!ok || !std::isfinite(threshold))
+            throw HiError(QStringLiteral("the temperature of trigger %1 is not a number: \"%2\"")
+                              .arg(trigger.id.value_or(QString()), value));
+    }
     m_triggerList.append(trigger);
     _saveTriggerList();
 }
@@ -509,6 +519,11 @@ CronScheduler *PlaceService::schedulerFor(const QString &scheduleId) const
 void PlaceService::addSchedule(const ScheduleModel &schedule)
 {
     try {
+        // A schedule without a count of at least one miner can never do anything: stored, it
+        // would fire for ever without effect, so it is refused like an unreadable code.
+        if (!schedule.count || *schedule.count < 1)
+            throw HiError(QStringLiteral("the schedule %1 has no count of at least 1")
+                              .arg(schedule.id.value_or(QString())));
         _registerScheduler(schedule);
         m_scheduleList.append(schedule);
         _saveScheduleList();

@@ -132,6 +132,8 @@ public:
     void delPool(const PoolModel &pool);
     // Replaces the stored pool with the same id, in its position. False when there is none.
     bool replacePool(const PoolModel &pool);
+    // Throws HiError, storing nothing, for an ambient-temperature trigger whose value is not
+    // a finite number.
     void addTrigger(const TriggerModel &trigger);
     void delTrigger(const TriggerModel &trigger);
     void enableTrigger(const QString &triggerId, bool flag);

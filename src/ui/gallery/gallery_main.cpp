@@ -1,5 +1,5 @@
 // tallow-gallery: renders every registered screen to PNG in both themes, both languages
-// and both window sizes:  <out>/<screen>_<theme>_<lang>_<w>x<h>.png
+// and its window sizes (by default 1400x900 and 420x860):  <out>/<screen>_<theme>_<lang>_<w>x<h>.png
 //
 //   tallow-gallery [--out DIR] [--screen NAME]...
 //
@@ -34,6 +34,9 @@ namespace {
 constexpr int kSettleMs = 300;
 constexpr int kAnimationCapMs = 5000;
 
+// The wide and the narrow window of a screen that names no sizes of its own.
+const QList<QSize> kDefaultSizes{QSize(1400, 900), QSize(420, 860)};
+
 struct Variant {
     ThemeMode theme;
     QString themeName;
@@ -47,7 +50,7 @@ QList<Variant> variants()
     for (const auto &[mode, name] :
          {std::pair{ThemeMode::Light, QStringLiteral("light")}, std::pair{ThemeMode::Dark, QStringLiteral("dark")}}) {
         for (const QString &lang : {QStringLiteral("en"), QStringLiteral("zh")}) {
-            for (const QSize &size : {QSize(1400, 900), QSize(420, 860)})
+            for (const QSize &size : {QSize(1400, 900), QSize(700, 900), QSize(420, 860)})
                 all.append({mode, name, lang, size});
         }
     }
@@ -145,6 +148,9 @@ int main(int argc, char **argv)
         if (!only.isEmpty() && !only.contains(screen.name))
             continue;
         for (const Variant &v : variants()) {
+            const QList<QSize> sizes = screen.sizes.isEmpty() ? kDefaultSizes : screen.sizes;
+            if (!sizes.contains(v.size))
+                continue;
             if (render(screen, v, out, log))
                 ++written;
             else

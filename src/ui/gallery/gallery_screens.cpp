@@ -4,6 +4,7 @@
 #include "feedback/loading_overlay.h"
 #include "gallery/gallery_data_grid.h"
 #include "gallery/gallery_home_farm.h"
+#include "gallery/gallery_settings.h"
 #include "gallery/gallery_sheet_samples.h"
 #include "gallery/widget_showcase.h"
 #include "i18n/tr.h"
@@ -11,6 +12,7 @@
 #include "mvvm/main/main_page.h"
 #include "mvvm/main/main_view_model.h"
 #include "mvvm/pc_navigator/pc_navigator_controller.h"
+#include "mvvm/pc_setting/pc_setting_controller.h"
 #include "mvvm/pc_report/pc_report_page.h"
 #include "responsive/responsive_widget.h"
 #include "service/service_registry.h"
@@ -58,6 +60,11 @@ void openSheet(QWidget *window)
     ResponsiveWidget::showModalSheet(window, content);
 }
 
+// The settings pages are drawn for the wide window; their sheets also as the narrow window
+// presents them (from the bottom edge).
+const QList<QSize> kWide{QSize(1400, 900)};
+const QList<QSize> kSheetSizes{QSize(1400, 900), QSize(700, 900)};
+
 } // namespace
 
 // Adding a screen is one line: {"name", [] { return new MyPage; }}, with an optional
@@ -98,6 +105,28 @@ const QList<GalleryScreen> &galleryScreens()
         {QStringLiteral("snack_bar_result"), freshMainPage, GallerySheetSamples::showResultSnackBar},
         {QStringLiteral("sheet_machine_detail"), freshMainPage, GallerySheetSamples::openMachineDetail},
         {QStringLiteral("sheet_machine_detail_raw"), freshMainPage, GallerySheetSamples::openMachineDetailRawReply},
+        {QStringLiteral("settings_basic"), GallerySettings::page, GallerySettings::category(PcSettingController::kBasic),
+         kWide},
+        {QStringLiteral("settings_place"), GallerySettings::page, GallerySettings::category(PcSettingController::kPlace),
+         kWide},
+        {QStringLiteral("settings_scan_ip"), GallerySettings::page,
+         GallerySettings::category(PcSettingController::kScanIp), kWide},
+        {QStringLiteral("settings_pool"), GallerySettings::page, GallerySettings::category(PcSettingController::kPool),
+         kWide},
+        {QStringLiteral("settings_warning"), GallerySettings::page,
+         GallerySettings::category(PcSettingController::kWarning), kWide},
+        {QStringLiteral("settings_schedule"), GallerySettings::page,
+         GallerySettings::category(PcSettingController::kSchedule), kWide},
+        {QStringLiteral("settings_sheet_place"), GallerySettings::page,
+         GallerySettings::sheet(PcSettingController::kPlaceSheet), kSheetSizes},
+        {QStringLiteral("settings_sheet_scan_ip"), GallerySettings::page,
+         GallerySettings::sheet(PcSettingController::kScanIpSheet), kSheetSizes},
+        {QStringLiteral("settings_sheet_pool"), GallerySettings::page,
+         GallerySettings::sheet(PcSettingController::kPoolSheet), kSheetSizes},
+        {QStringLiteral("settings_sheet_trigger"), GallerySettings::page,
+         GallerySettings::sheet(PcSettingController::kTriggerSheet), kSheetSizes},
+        {QStringLiteral("settings_sheet_schedule"), GallerySettings::page,
+         GallerySettings::sheet(PcSettingController::kScheduleSheet), kSheetSizes},
     };
     return screens;
 }

@@ -222,6 +222,17 @@ constexpr Row kRows[] = {
     {"是否重启", "Restart:", "重启:"},
     {"是", "Yes", nullptr},
     {"否", "No", nullptr},
+    {"不能包含逗号或竖线", "Must not contain \",\" or \"|\"", "不能包含逗号(,)或竖线(|)"},
+    {"请先添加矿池配置", "Please add a mining pool configuration first", nullptr},
+    {"矿机登录账号", "Miner login user", nullptr},
+    {"矿机登录密码", "Miner login password", nullptr},
+    {"矿机登录描述", "The administrator login the pool and IP commands carry to the miners",
+     "修改矿池和IP时发送给矿机的管理员账号"},
+    {"显示密码", "Show password", nullptr},
+    {"隐藏密码", "Hide password", nullptr},
+    {"设置页脚", "Every change takes effect at once and is saved.", "所有修改立即生效并自动保存。"},
+    {"暂无数据", "No data", nullptr},
+    {"调度器保存失败", "The scheduler could not be saved", nullptr},
 };
 
 struct Tables {

@@ -35,6 +35,8 @@ public:
     static constexpr const char *kMenu = "menu";
     static constexpr const char *kMoreVert = "more_vert";
     static constexpr const char *kWarning = "warning";
+    static constexpr const char *kVisibility = "visibility";
+    static constexpr const char *kVisibilityOff = "visibility_off";
 
     static bool exists(const QString &name);
     // The icon `size` logical pixels square in `color`, at the given device pixel ratio.

@@ -45,27 +45,17 @@ SnackBar *HomeSheetPresenter::snackBar() const
 
 QList<ModalSheet *> HomeSheetPresenter::openSheets() const
 {
-    QList<ModalSheet *> open;
-    for (const QPointer<ModalSheet> &sheet : m_sheets) {
-        if (sheet && !sheet->isDismissing())
-            open.append(sheet);
-    }
-    return open;
+    return m_sheets.openSheets();
 }
 
 ModalSheet *HomeSheetPresenter::topSheet() const
 {
-    const QList<ModalSheet *> open = openSheets();
-    return open.isEmpty() ? nullptr : open.last();
+    return m_sheets.topSheet();
 }
 
 bool HomeSheetPresenter::closeTopSheet()
 {
-    ModalSheet *sheet = topSheet();
-    if (!sheet)
-        return false;
-    sheet->dismiss();
-    return true;
+    return m_sheets.closeTopSheet();
 }
 
 void HomeSheetPresenter::rebuild(const QStringList &viewIds)
@@ -78,18 +68,12 @@ void HomeSheetPresenter::rebuild(const QStringList &viewIds)
 
 ModalSheet *HomeSheetPresenter::_present(QWidget *content)
 {
-    m_sheets.removeAll(QPointer<ModalSheet>());
-    ModalSheet *sheet = ResponsiveWidget::showModalSheet(m_host, content);
-    m_sheets.append(sheet);
-    return sheet;
+    return m_sheets.present(m_host, content);
 }
 
 void HomeSheetPresenter::_dismissSheetOf(QWidget *content)
 {
-    for (const QPointer<ModalSheet> &sheet : std::as_const(m_sheets)) {
-        if (sheet && sheet->content() == content && !sheet->isDismissing())
-            sheet->dismiss();
-    }
+    m_sheets.dismissSheetOf(content);
 }
 
 void HomeSheetPresenter::_showDelayDialog()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "responsive/sheet_stack.h"
+
 #include <QList>
 #include <QMenu>
 #include <QObject>
@@ -52,7 +54,7 @@ private:
 
     PcHomeController *m_controller;
     QWidget *m_host;
-    QList<QPointer<ModalSheet>> m_sheets;
+    SheetStack m_sheets;
     QPointer<CustomColumnsSheetPage> m_columnChooser;
     QPointer<MachineDetailSheetPage> m_detailPage;
     QPointer<CommonCommandSheetPage> m_delayPage;

@@ -1,0 +1,339 @@
+// Farms and IP segments: the places of the settings, the current place, and the segments of
+// a place with their stored scan addresses.
+#include "mvvm/pc_setting/pc_setting_controller.h"
+
+#include "db/scan_ip_dao.h"
+#include "feedback/dialogs.h"
+#include "feedback/loading.h"
+#include "i18n/tr.h"
+#include "model/scan_ip_model.h"
+#include "mvvm/pc_home/pc_home_controller.h"
+#include "service/place_service.h"
+#include "utils/hi_error.h"
+#include "utils/hi_utils.h"
+#include "utils/logger.h"
+#include "utils/parse_ip_utils.h"
+
+#include <QFuture>
+#include <QPointer>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+constexpr int kSuccessToastDelayMs = 500;
+constexpr int kSheetInputResetDelayMs = 500;
+// Addresses stored per pass of the event loop. A /16 segment is 65,536 rows: in slices of
+// this size each pass stays far below a frame's worth of stall on this kind of machine,
+// while the number of passes (and of log lines of the DAO) stays small.
+constexpr qsizetype kScanIpSliceRows = 4096;
+
+QString errorText(const std::exception &e)
+{
+    return QString::fromUtf8(e.what());
+}
+
+QString boolText(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+} // namespace
+
+struct PcSettingController::SegmentAddition {
+    QPointer<PcSettingController> controller;
+    // Context of every later step: the address table belongs to the place service's DAO.
+    QPointer<PlaceService> places;
+    Place place;
+    QString segment;
+    QString desc;
+    QList<ScanIpModel> rows;
+    qsizetype next = 0; // first row not yet stored
+    std::function<void(int)> done;
+};
+
+// ---- sheets ---------------------------------------------------------------------------------
+
+void PcSettingController::openPlaceSheet()
+{
+    emit sheetRequested(kPlaceSheet);
+}
+
+void PcSettingController::openSegmentSheet()
+{
+    // Opens even without a place: the sheet's heading then asks for one, and saving says so.
+    emit sheetRequested(kScanIpSheet);
+}
+
+void PcSettingController::resetPlaceSheetPage()
+{
+    Logger::log(QStringLiteral("重置Place Sheet页"));
+    emit closeSheetRequested();
+    // Emptied once the sheet has slid away, so the operator never sees the inputs blank out.
+    QTimer::singleShot(kSheetInputResetDelayMs, this, [this] {
+        Logger::log(QStringLiteral("resetPlaceSheetPage - 重置 输入框 控制器内容"));
+        m_placeForm->clear();
+    });
+}
+
+void PcSettingController::resetScanIpSheetPage()
+{
+    Logger::log(QStringLiteral("重置网段 Sheet页"));
+    emit closeSheetRequested();
+    QTimer::singleShot(kSheetInputResetDelayMs, this, [this] {
+        Logger::log(QStringLiteral("重置网段 resetScanIpSheetPage - 重置 输入框 控制器内容"));
+        m_segmentForm->clear();
+    });
+}
+
+// ---- places ---------------------------------------------------------------------------------
+
+void PcSettingController::changeCurrentPlace(const QString &placeId)
+{
+    try {
+        placeService()->changeCurrentPlace(placeId);
+    } catch (const std::exception &e) {
+        Logger::log(QStringLiteral("changeCurrentPlace 切换场地出现异常 - ") + errorText(e));
+        update({kPlaceSetting, kScanIpSetting});
+        return;
+    }
+    // The home table and its bottom bar show the current place: they follow at once.
+    if (PcHomeController *home = _home())
+        home->refreshDataSource();
+    update({kPlaceSetting, kScanIpSetting});
+}
+
+void PcSettingController::addPlace()
+{
+    if (!m_placeForm->validate())
+        return;
+    Loading::show();
+    try {
+        Place place;
+        place.id = HiUtils::uuidHex();
+        place.placeName = m_placeForm->text(kFieldName);
+        place.placeDesc = m_placeForm->text(kFieldDesc);
+        placeService()->doAddPlace(place);
+        Logger::log(QStringLiteral("addPlace 添加场地参数  ") + place.toString());
+        update({kPlaceSetting, kScanIpSetting});
+        resetPlaceSheetPage();
+        Loading::success(kSuccessToastDelayMs);
+    } catch (const std::exception &e) {
+        Logger::log(QStringLiteral("addPlace 添加场地出现异常 - ") + errorText(e));
+        Loading::error(Tr::t(QStringLiteral("请重试")));
+    }
+    Loading::dismiss();
+}
+
+void PcSettingController::delPlace(const Place &place)
+{
+    if (m_addingSegment) {
+        // Its addresses are still being stored: deleting the place now would leave them behind.
+        Logger::log(QStringLiteral("delPlace 网段保存中, 暂不删除场地"));
+        return;
+    }
+    if (!Dialogs::confirm(Tr::t(QStringLiteral("确认删除")), Tr::t(QStringLiteral("删除场地后,对应的扫描网段也将会被删除")),
+                          Tr::t(QStringLiteral("确定")), Tr::t(QStringLiteral("取消"))))
+        return;
+
+    PlaceService *places = placeService();
+    const QString id = place.id.value_or(QString());
+    const bool wasCurrent = !id.isEmpty() && places->currentPlaceId() == id;
+    Loading::show();
+    try {
+        // The schedules go first and always: a schedule of a farm that no longer exists
+        // would go on putting that farm's miners to sleep with nobody able to see it.
+        for (const ScheduleModel &schedule : places->getScheduleListByPlaceId(id))
+            places->delSchedule(schedule);
+        places->doDelPlace(place);
+        Loading::success(kSuccessToastDelayMs);
+    } catch (const std::exception &e) {
+        Logger::log(QStringLiteral("delPlace 删除场地出现异常 - ") + errorText(e));
+        Loading::error(Tr::t(QStringLiteral("请重试")));
+    }
+    if (!id.isEmpty() && m_tempPlaceId == id) {
+        m_tempPlaceId.clear();
+        m_tempSegmentList.reset();
+        m_tempTriggerList.reset();
+        m_tempScheduleList.reset();
+    }
+    _reloadTempLists();
+    // Without a current place the home page shows none: it must not keep the old one's rows.
+    if (wasCurrent) {
+        if (PcHomeController *home = _home())
+            home->refreshDataSource();
+    }
+    update({kPlaceSetting, kScanIpSetting, kWarningSetting, kScheduleSetting});
+    Loading::dismiss();
+}
+
+// ---- segments -------------------------------------------------------------------------------
+
+void PcSettingController::addNetworkSegment(const Place &place, const QString &segment, const QString &desc)
+{
+    placeService()->addNetworkSegment(place, segment, desc);
+    // The temporary list is a copy of the place's list: read it again.
+    _reloadTempLists();
+    update({kScanIpSetting});
+}
+
+void PcSettingController::enableSegment(const QString &segment, bool flag)
+{
+    Logger::log(QStringLiteral("点击了IP是否启用的开关: ") + segment + QStringLiteral(" value : [") + boolText(flag) +
+                QStringLiteral("]"));
+    try {
+        placeService()->enableSegment(m_tempPlaceId, segment, flag);
+    } catch (const std::exception &e) {
+        Logger::log(QStringLiteral("enableSegment 修改网段启用状态出现异常 - ") + errorText(e));
+    }
+    _reloadTempLists();
+    update({kScanIpSetting});
+}
+
+void PcSettingController::doDelSegment(const QString &segment)
+{
+    if (m_addingSegment) {
+        Logger::log(QStringLiteral("doDelSegment 网段保存中, 暂不删除网段"));
+        return;
+    }
+    if (!Dialogs::confirm(Tr::t(QStringLiteral("确认删除")), Tr::t(QStringLiteral("确认删除网段吗")),
+                          Tr::t(QStringLiteral("确定")), Tr::t(QStringLiteral("取消"))))
+        return;
+    Loading::show();
+    try {
+        Logger::log(QStringLiteral("点击了删除网段条目 ") + segment);
+        placeService()->delNetworkSegment(m_tempPlaceId, segment);
+        Loading::success(kSuccessToastDelayMs);
+    } catch (const std::exception &e) {
+        Logger::log(QStringLiteral("doDelSegment - 删除网段出现异常 ") + errorText(e));
+        Loading::error(Tr::t(QStringLiteral("请重试")));
+    }
+    _reloadTempLists();
+    update({kScanIpSetting});
+    Loading::dismiss();
+}
+
+void PcSettingController::doAddSegment(std::function<void(int)> done)
+{
+    const auto refuse = [&done] {
+        if (done)
+            done(-1);
+    };
+    if (m_addingSegment) {
+        Logger::log(QStringLiteral("doAddSegment 上一个网段仍在保存中, 忽略本次保存"));
+        refuse();
+        return;
+    }
+    // No temporary place and no current one, or a temporary place deleted since it was picked.
+    const std::optional<Place> place = shownPlace();
+    if (!place) {
+        Dialogs::alert(Tr::t(QStringLiteral("注意")), Tr::t(QStringLiteral("请先选择一个场地")));
+        refuse();
+        return;
+    }
+    if (!m_segmentForm->validate()) {
+        refuse();
+        return;
+    }
+
+    auto job = std::make_shared<SegmentAddition>();
+    job->controller = this;
+    job->places = placeService();
+    job->place = *place;
+    job->segment = m_segmentForm->text(kFieldSegment).trimmed();
+    job->desc = m_segmentForm->text(kFieldDesc).trimmed();
+    job->done = std::move(done);
+
+    Loading::show();
+    m_addingSegment = true;
+    update({kScanIpSheet});
+
+    // A /16 segment expands into 65,536 rows: built on a pool thread, stored back here.
+    const QString segment = job->segment;
+    const QString placeId = place->id.value_or(QStringLiteral("None"));
+    QtConcurrent::run([segment, placeId] { return ParseIpUtils::parseIpSegment(segment, placeId); })
+        .then(job->places.data(), [job](QFuture<QList<ScanIpModel>> expansion) {
+            try {
+                job->rows = expansion.result();
+            } catch (const std::exception &e) {
+                Logger::log(QStringLiteral("doAddSegment 执行新增网段出现异常: ") + errorText(e));
+                Loading::error(Tr::t(QStringLiteral("请重试")));
+                _endSegmentAddition(job, -1);
+                return;
+            }
+            _finishSegmentExpansion(job);
+        });
+}
+
+void PcSettingController::_finishSegmentExpansion(const std::shared_ptr<SegmentAddition> &job)
+{
+    if (job->rows.isEmpty()) {
+        // A range running backwards ("10.10.1.9-5") has the form of a segment but names no
+        // address: storing it would report success for a segment that can never be scanned.
+        Logger::log(QStringLiteral("doAddSegment 执行新增网段出现异常: ") + job->segment +
+                    QStringLiteral(" 不包含任何IP"));
+        Loading::error(Tr::t(QStringLiteral("网段不合法请检查格式")));
+        _endSegmentAddition(job, -1);
+        return;
+    }
+    try {
+        if (PcSettingController *controller = job->controller)
+            controller->addNetworkSegment(job->place, job->segment, job->desc);
+        else if (job->places)
+            job->places->addNetworkSegment(job->place, job->segment, job->desc);
+        else
+            throw HiError(QStringLiteral("PlaceService is gone"));
+        Logger::log(QStringLiteral("新增的网段保存完毕: ") + job->segment + QStringLiteral(" ") + job->desc +
+                    QStringLiteral(" "));
+    } catch (const std::exception &e) {
+        Logger::log(QStringLiteral("doAddSegment 执行新增网段出现异常: ") + errorText(e));
+        Loading::error(Tr::t(QStringLiteral("请重试")));
+        _endSegmentAddition(job, -1);
+        return;
+    }
+    _saveScanIpSlice(job);
+}
+
+void PcSettingController::_saveScanIpSlice(const std::shared_ptr<SegmentAddition> &job)
+{
+    PlaceService *places = job->places;
+    try {
+        ScanIpDao *dao = places ? places->scanIpDao() : nullptr;
+        if (!dao)
+            throw HiError(QStringLiteral("PlaceService has no ScanIpDao"));
+        const qsizetype count = qMin(kScanIpSliceRows, job->rows.size() - job->next);
+        dao->saveBatchScanIp(job->rows.mid(job->next, count));
+        job->next += count;
+    } catch (const std::exception &e) {
+        // The segment entry stays stored, with the slices saved so far.
+        Logger::log(QStringLiteral("doAddSegment 执行新增网段出现异常: ") + errorText(e));
+        Loading::error(Tr::t(QStringLiteral("请重试")));
+        _endSegmentAddition(job, -1);
+        return;
+    }
+    if (job->next < job->rows.size()) {
+        // The next slice on a later pass, so the window repaints and takes input in between.
+        QTimer::singleShot(0, places, [job] { _saveScanIpSlice(job); });
+        return;
+    }
+    _endSegmentAddition(job, int(job->rows.size()));
+}
+
+void PcSettingController::_endSegmentAddition(const std::shared_ptr<SegmentAddition> &job, int count)
+{
+    if (count >= 0)
+        Loading::success(kSuccessToastDelayMs);
+    if (PcSettingController *controller = job->controller) {
+        controller->m_addingSegment = false;
+        if (count >= 0) {
+            controller->update({kScanIpSetting});
+            controller->resetScanIpSheetPage();
+        }
+        controller->update({kScanIpSheet});
+    }
+    Loading::dismiss();
+    // The rows are no longer needed: a /16 holds a few megabytes until the job is released.
+    job->rows.clear();
+    if (job->done)
+        job->done(count);
+}

@@ -1,0 +1,128 @@
+// Pool configurations: the pool sheet's inputs, add, edit and delete.
+#include "mvvm/pc_setting/pc_setting_controller.h"
+
+#include "feedback/dialogs.h"
+#include "feedback/loading.h"
+#include "i18n/tr.h"
+#include "service/place_service.h"
+#include "utils/hi_error.h"
+#include "utils/hi_utils.h"
+#include "utils/logger.h"
+
+namespace {
+
+QString errorText(const std::exception &e)
+{
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+void PcSettingController::openPoolSheet(const std::optional<PoolModel> &pool)
+{
+    m_editingPool = pool;
+    _cleanTextController();
+    if (pool) {
+        m_poolForm->setText(kFieldName, pool->name.value_or(QString()));
+        m_poolForm->setText(kFieldWorker, pool->worker.value_or(QString()));
+        m_poolForm->setText(kFieldPool1, pool->pool1.value_or(QString()));
+        m_poolForm->setText(kFieldPool2, pool->pool2.value_or(QString()));
+        m_poolForm->setText(kFieldPool3, pool->pool3.value_or(QString()));
+        m_poolForm->setText(kFieldPassword, pool->password.value_or(QString()));
+    }
+    emit sheetRequested(kPoolSheet);
+}
+
+void PcSettingController::addPool()
+{
+    // The validators refuse the separators of the pool command: nothing is stored that would
+    // later reach the miners with its fields shifted.
+    if (!m_poolForm->validate())
+        return;
+    Loading::show();
+    try {
+        PoolModel pool;
+        pool.id = HiUtils::uuidHex();
+        pool.name = m_poolForm->text(kFieldName);
+        pool.worker = m_poolForm->text(kFieldWorker);
+        pool.pool1 = m_poolForm->text(kFieldPool1);
+        pool.pool2 = m_poolForm->text(kFieldPool2);
+        pool.pool3 = m_poolForm->text(kFieldPool3);
+        pool.password = m_poolForm->text(kFieldPassword);
+        placeService()->addPool(pool);
+        _cleanTextController();
+        m_editingPool.reset();
+        Loading::success();
+        update({kPoolSetting});
+        emit closeSheetRequested();
+    } catch (const std::exception &e) {
+        Logger::log(QStringLiteral("添加矿池出现异常 - ") + errorText(e));
+        Loading::error(Tr::t(QStringLiteral("请重试")));
+    }
+    Loading::dismiss();
+}
+
+void PcSettingController::editPool(const PoolModel &pool)
+{
+    if (!m_poolForm->validate())
+        return;
+    Logger::log(QStringLiteral("编辑矿池  ") + pool.logJsonText());
+    Loading::show();
+    try {
+        PoolModel edited;
+        edited.id = pool.id;
+        // Triggers name their pool by name: the name never changes through an edit.
+        edited.name = pool.name;
+        edited.worker = m_poolForm->text(kFieldWorker);
+        edited.pool1 = m_poolForm->text(kFieldPool1);
+        edited.pool2 = m_poolForm->text(kFieldPool2);
+        edited.pool3 = m_poolForm->text(kFieldPool3);
+        edited.password = m_poolForm->text(kFieldPassword);
+        if (!placeService()->replacePool(edited))
+            throw HiError(QStringLiteral("no stored pool has the id %1").arg(pool.id.value_or(QString())));
+        _cleanTextController();
+        m_editingPool.reset();
+        Loading::success();
+        update({kPoolSetting});
+        emit closeSheetRequested();
+    } catch (const std::exception &e) {
+        Logger::log(QStringLiteral("编辑矿池出现异常 - ") + errorText(e));
+        Loading::error(Tr::t(QStringLiteral("请重试")));
+    }
+    Loading::dismiss();
+}
+
+void PcSettingController::delPool(const PoolModel &pool)
+{
+    if (!Dialogs::confirm(Tr::t(QStringLiteral("确认删除")), Tr::t(QStringLiteral("确认删除矿池吗")),
+                          Tr::t(QStringLiteral("确定")), Tr::t(QStringLiteral("取消"))))
+        return;
+    Loading::show();
+    try {
+        Logger::log(QStringLiteral("删除矿池  ") + pool.logJsonText());
+        placeService()->delPool(pool);
+        Loading::success();
+    } catch (const std::exception &e) {
+        Logger::log(QStringLiteral("删除矿池出现异常    ") + errorText(e));
+        Loading::error(Tr::t(QStringLiteral("请重试")));
+    }
+    update({kPoolSetting});
+    Loading::dismiss();
+}
+
+void PcSettingController::_cleanTextController()
+{
+    // Also drops the messages shown under the inputs, so the next sheet starts clean.
+    m_poolForm->clear();
+}
+
+SettingForm::Validator PcSettingController::poolCommandFieldValidator()
+{
+    // The pool command joins its fields with "," and its parts with "|": either character
+    // inside a worker, address or password would shift every field after it on the miner.
+    return [](const QString &text) -> std::optional<QString> {
+        if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('|')))
+            return QStringLiteral("不能包含逗号或竖线");
+        return std::nullopt;
+    };
+}

@@ -1,0 +1,221 @@
+// Warning triggers: the trigger sheet's choices, add, enable and delete, and the list's
+// descriptions in the chosen temperature unit.
+#include "mvvm/pc_setting/pc_setting_controller.h"
+
+#include "feedback/dialogs.h"
+#include "feedback/loading.h"
+#include "i18n/tr.h"
+#include "service/place_service.h"
+#include "utils/hi_cache.h"
+#include "utils/hi_constant.h"
+#include "utils/hi_error.h"
+#include "utils/hi_utils.h"
+#include "utils/logger.h"
+
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+const QString kPoolAttribute = QStringLiteral("1");
+const QString kTemperatureAttribute = QStringLiteral("2");
+constexpr int kResetDelayMs = 500;
+
+// The label key of a code in one of the code tables; the code itself when unknown.
+QString labelOf(const QList<KeyValueModel> &table, const QString &code)
+{
+    for (const KeyValueModel &item : table) {
+        if (item.key == code)
+            return item.value.toString();
+    }
+    return code;
+}
+
+bool isNumber(const QString &text)
+{
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok && std::isfinite(value);
+}
+
+} // namespace
+
+void PcSettingController::openTriggerSheet()
+{
+    // A pool deleted since the last save leaves the remembered position past the end of the
+    // list; the choice then starts on the first pool instead of on nothing.
+    bool ok = false;
+    const int index = m_triggerPoolIndex.toInt(&ok);
+    if (!ok || index < 0 || index >= placeService()->poolList().size())
+        m_triggerPoolIndex = QStringLiteral("0");
+    emit sheetRequested(kTriggerSheet);
+}
+
+QString PcSettingController::getTempUnit()
+{
+    try {
+        if (HiCache::getInstance()->getInt(QString(HiCache::tempUnitKey)) == kFahrenheit)
+            return QStringLiteral("°F");
+    } catch (const std::exception &e) {
+        // A hand-edited value of another type: show Celsius, the stored unit.
+        Logger::log(QStringLiteral("读取温度单位出现异常 - ") + QString::fromUtf8(e.what()));
+    }
+    return QStringLiteral("°C");
+}
+
+void PcSettingController::changeTriggerValue(const std::optional<QString> &key)
+{
+    if (!key)
+        return;
+    m_triggerAttribute = *key;
+    update({kTriggerSheet});
+}
+
+void PcSettingController::changeTriggerConditionValue(const std::optional<QString> &key)
+{
+    if (!key)
+        return;
+    m_triggerConditionValue = *key;
+    update({kTriggerSheet});
+}
+
+void PcSettingController::changeTriggerPoolValue(const QString &index)
+{
+    m_triggerPoolIndex = index;
+    update({kTriggerSheet});
+}
+
+bool PcSettingController::showDropdownInForm() const
+{
+    return m_triggerAttribute == kPoolAttribute;
+}
+
+QString PcSettingController::_getPoolSettingName(const QString &position) const
+{
+    const QList<PoolModel> &pools = placeService()->poolList();
+    bool ok = false;
+    const int index = position.toInt(&ok);
+    if (!ok || index < 0 || index >= pools.size())
+        throw HiError(QStringLiteral("no pool at position %1 of %2 pools").arg(position).arg(pools.size()));
+    return pools.at(index).name.value_or(QString());
+}
+
+QString PcSettingController::triggerDescription(const TriggerModel &trigger)
+{
+    const QString attribute = trigger.attribute.value_or(QString());
+    const QString value = trigger.triggerValue.value_or(QString());
+    QString shown = value;
+    if (attribute == kTemperatureAttribute) {
+        // Stored in °C; a value that is no number (written by hand) is shown as it stands.
+        if (isNumber(value)) {
+            const QString unit = getTempUnit();
+            shown = (unit == QStringLiteral("°F") ? HiUtils::celsiusToFahrenheit(value) : value) + QLatin1Char(' ') +
+                    unit;
+        }
+    }
+    return Tr::t(labelOf(HiConstant::triggerAttributeListTxt(), attribute)) + QLatin1Char(' ') +
+           Tr::t(labelOf(HiConstant::triggerConditionListTxt(), trigger.triggerCondition.value_or(QString()))) +
+           QLatin1Char(' ') + shown;
+}
+
+void PcSettingController::doAddTrigger()
+{
+    const QString placeId = shownPlaceId();
+    if (placeId.isEmpty()) {
+        Dialogs::alert(Tr::t(QStringLiteral("注意")), Tr::t(QStringLiteral("请先选择一个场地")));
+        return;
+    }
+    // The value input is only on the sheet for a temperature; a pool trigger has no value to check.
+    if (!showDropdownInForm() && !m_triggerForm->validate())
+        return;
+    Loading::show();
+    // What the operator is told when the save fails.
+    QString failureKey = QStringLiteral("请重试");
+    try {
+        const QString attribute = m_triggerAttribute;
+        QString value;
+        if (attribute == kPoolAttribute) {
+            if (placeService()->poolList().isEmpty())
+                failureKey = QStringLiteral("请先添加矿池配置");
+            value = _getPoolSettingName(m_triggerPoolIndex);
+        } else {
+            const QString input = m_triggerForm->text(kFieldValue).trimmed();
+            value = input;
+            if (getTempUnit() == QStringLiteral("°F")) {
+                value = HiUtils::fahrenheitToCelsius(input);
+                Logger::log(QStringLiteral("[doAddTrigger]华氏度转换摄氏度，原值为:") + input +
+                            QStringLiteral(",转换后的值为:") + value);
+            }
+            if (!isNumber(value))
+                failureKey = QStringLiteral("请输入数字");
+        }
+        TriggerModel trigger;
+        trigger.id = HiUtils::uuidHex();
+        trigger.placeId = placeId;
+        trigger.attribute = attribute;
+        trigger.triggerValue = value;
+        trigger.triggerCondition = m_triggerConditionValue;
+        trigger.enable = true;
+        Logger::log(QStringLiteral("添加触发器: ") + trigger.toString());
+        placeService()->addTrigger(trigger);
+        _reloadTempLists();
+        update({kWarningSetting});
+        resetTriggerSheetPage();
+        Loading::success(kResetDelayMs);
+    } catch (const std::exception &e) {
+        // The sheet stays open with what was entered, so the operator can correct it.
+        Logger::log(QStringLiteral("doAddTrigger 添加触发器出现异常 - ") + QString::fromUtf8(e.what()));
+        Loading::error(Tr::t(failureKey));
+    }
+    Loading::dismiss();
+}
+
+void PcSettingController::doEnableTrigger(const TriggerModel &trigger, bool flag)
+{
+    if (!trigger.id)
+        return;
+    Logger::log(QStringLiteral("点击了是否启用触发器的开关: ") + *trigger.id + QStringLiteral(" value : [") +
+                (flag ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral("]"));
+    try {
+        placeService()->enableTrigger(*trigger.id, flag);
+        // The temporary list holds copies: read them again so the switch shows what is stored.
+        _reloadTempLists();
+    } catch (const std::exception &e) {
+        Logger::log(QStringLiteral("启用触发器出现异常 - ") + QString::fromUtf8(e.what()));
+    }
+    update({kWarningSetting});
+}
+
+void PcSettingController::doDelTrigger(const TriggerModel &trigger)
+{
+    if (!Dialogs::confirm(Tr::t(QStringLiteral("确认删除")), Tr::t(QStringLiteral("确认删除触发器吗")),
+                          Tr::t(QStringLiteral("确定")), Tr::t(QStringLiteral("取消"))))
+        return;
+    Loading::show();
+    try {
+        Logger::log(QStringLiteral("点击了删除触发器条目 ") + trigger.toString());
+        placeService()->delTrigger(trigger);
+        _reloadTempLists();
+        update({kWarningSetting});
+        Loading::success();
+    } catch (const std::exception &e) {
+        Logger::log(QStringLiteral("doDelTrigger - 删除触发器出现异常 ") + QString::fromUtf8(e.what()));
+        Loading::error(Tr::t(QStringLiteral("请重试")));
+    }
+    Loading::dismiss();
+}
+
+void PcSettingController::resetTriggerSheetPage()
+{
+    Logger::log(QStringLiteral("重置Trigger Sheet页"));
+    emit closeSheetRequested();
+    // Emptied only once the sheet has gone, so it does not flash back to its defaults while closing.
+    QTimer::singleShot(kResetDelayMs, this, [this] {
+        Logger::log(QStringLiteral("重置Trigger Sheet页 延迟 - 重置 输入框 控制器内容"));
+        m_triggerAttribute = kPoolAttribute;
+        m_triggerConditionValue = QStringLiteral("1");
+        m_triggerForm->clear();
+        update({kTriggerSheet});
+    });
+}

@@ -1,0 +1,38 @@
+#include "mvvm/pc_setting/widgets/setting_sheet_page.h"
+
+#include "mvvm/pc_home/widgets/sheet_page/sheet_top_bar.h"
+
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+SettingSheetPage::SettingSheetPage(const QString &titleKey, int minWidth, int maxWidth, QWidget *parent)
+    : QWidget(parent), m_minWidth(minWidth), m_maxWidth(maxWidth)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_topBar = new SheetTopBar(titleKey, this);
+    connect(m_topBar, &SheetTopBar::closeRequested, this, &SettingSheetPage::closeRequested);
+    column->addWidget(m_topBar);
+
+    m_bodyWidget = new QWidget;
+    m_body = new QVBoxLayout(m_bodyWidget);
+    m_body->setContentsMargins(kSidePadding, 8, kSidePadding, 24);
+    m_body->setSpacing(16);
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setWidget(m_bodyWidget);
+    column->addWidget(scroll, 1);
+}
+
+QSize SettingSheetPage::sizeHint() const
+{
+    const QSize body = m_bodyWidget->sizeHint();
+    int height = m_topBar->sizeHint().height() + body.height();
+    if (const QWidget *host = window(); host && host != this)
+        height = qMin(height, int(host->height() * kMaxHeightFactor));
+    return {qBound(m_minWidth, body.width(), m_maxWidth), height};
+}
