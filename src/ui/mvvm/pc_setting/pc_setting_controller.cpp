@@ -102,8 +102,9 @@ PcHomeController *PcSettingController::_home()
 
 void PcSettingController::onInit()
 {
-    if (const std::optional<ThemeMode> stored = Theme::storedMode())
-        m_themeValue = ThemeModes::name(*stored);
+    // The mode in force: the stored one, or the system's when the operator never chose.
+    const std::optional<ThemeMode> stored = Theme::storedMode();
+    m_themeValue = ThemeModes::name(stored ? *stored : Theme::instance()->mode());
     HiCache *cache = HiCache::getInstance();
     try {
         const std::optional<QString> language = cache->getString(QString(HiCache::i18nKey));

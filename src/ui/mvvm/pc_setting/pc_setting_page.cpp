@@ -9,12 +9,11 @@
 #include "mvvm/pc_setting/schedule/schedule_setting.h"
 #include "mvvm/pc_setting/setting_sheet_presenter.h"
 #include "mvvm/pc_setting/warning/warning_setting.h"
+#include "mvvm/pc_setting/widgets/setting_nav_button.h"
 #include "service/service_registry.h"
-#include "style/theme.h"
 #include "widget/desktop_page_frame.h"
 
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -28,7 +27,6 @@ PcSettingPage::PcSettingPage(QWidget *parent) : QWidget(parent)
         m_controller->onInit();
     _build();
     connect(m_controller, &ViewController::refresh, this, &PcSettingPage::rebuild);
-    connect(Theme::instance(), &Theme::changed, this, &PcSettingPage::_applyTheme);
     if (made)
         m_controller->onReady();
     rebuild({});
@@ -48,13 +46,9 @@ void PcSettingPage::_build()
     navColumn->setContentsMargins(0, 0, 0, 0);
     navColumn->setSpacing(kNavSpacing);
     for (const PcSettingCategoryModel &category : m_controller->categoryList()) {
-        auto *button = new QPushButton(nav);
+        auto *button = new SettingNavButton(category.name, nav);
         button->setObjectName(QStringLiteral("settingCategory%1").arg(category.id));
-        button->setFixedHeight(kNavButtonHeight);
-        button->setCursor(Qt::PointingHandCursor);
-        button->setFlat(true);
-        Tr::bindText(button, category.name);
-        connect(button, &QPushButton::clicked, m_controller,
+        connect(button, &QAbstractButton::clicked, m_controller,
                 [c = m_controller, id = category.id] { c->onCategoryTap(id); });
         navColumn->addWidget(button);
         m_categoryButtons.append(button);
@@ -78,7 +72,7 @@ void PcSettingPage::_build()
     layout->addWidget(new DesktopPageFrame(QStringLiteral("设置"), body));
 
     m_sheets = new SettingSheetPresenter(m_controller, this);
-    _applyTheme();
+    _markSelected();
 }
 
 void PcSettingPage::rebuild(const QStringList &viewIds)
@@ -92,21 +86,12 @@ void PcSettingPage::_rebuildLeftNav()
 {
     const int selected = m_controller->selectedCategoryIndex();
     m_pages->setCurrentIndex(selected);
-    _applyTheme();
+    _markSelected();
 }
 
-void PcSettingPage::_applyTheme()
+void PcSettingPage::_markSelected()
 {
-    const AppColorScheme &s = Theme::instance()->scheme();
     const int selected = m_controller->selectedCategoryIndex();
-    for (int i = 0; i < m_categoryButtons.size(); ++i) {
-        const bool on = i == selected;
-        m_categoryButtons.at(i)->setStyleSheet(
-            QStringLiteral("QPushButton { border: none; border-radius: 8px; padding: 0 12px; text-align: left;"
-                           " font-size: 15px; background: %1; color: %2; }"
-                           " QPushButton:hover { background: %3; }")
-                .arg(on ? s.primary.name() : QStringLiteral("transparent"),
-                     on ? s.onPrimary.name() : s.onSurface.name(),
-                     on ? s.primary.name() : s.primaryContainer.name()));
-    }
+    for (int i = 0; i < m_categoryButtons.size(); ++i)
+        m_categoryButtons.at(i)->setSelected(i == selected);
 }

@@ -8,10 +8,10 @@ class BasicSetting;
 class PcSettingController;
 class PlaceSetting;
 class PoolSetting;
-class QPushButton;
 class QStackedWidget;
 class ScanIPSetting;
 class ScheduleSetting;
+class SettingNavButton;
 class SettingSheetPresenter;
 class WarningSetting;
 
@@ -25,14 +25,13 @@ class PcSettingPage final : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kNavWidth = 170;
-    static constexpr int kNavButtonHeight = 40;
     static constexpr int kNavSpacing = 10;
 
     explicit PcSettingPage(QWidget *parent = nullptr);
 
     PcSettingController *controller() const { return m_controller; }
     SettingSheetPresenter *sheets() const { return m_sheets; }
-    QList<QPushButton *> categoryButtons() const { return m_categoryButtons; }
+    QList<SettingNavButton *> categoryButtons() const { return m_categoryButtons; }
     QStackedWidget *pages() const { return m_pages; }
     BasicSetting *basicSetting() const { return m_basic; }
     PlaceSetting *placeSetting() const { return m_place; }
@@ -46,11 +45,11 @@ public:
 private:
     void _build();
     void _rebuildLeftNav();
-    void _applyTheme();
+    void _markSelected();
 
     PcSettingController *m_controller = nullptr;
     SettingSheetPresenter *m_sheets = nullptr;
-    QList<QPushButton *> m_categoryButtons;
+    QList<SettingNavButton *> m_categoryButtons;
     QStackedWidget *m_pages = nullptr;
     BasicSetting *m_basic = nullptr;
     PlaceSetting *m_place = nullptr;
