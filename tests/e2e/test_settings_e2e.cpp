@@ -24,6 +24,7 @@
 #include "mvvm/pc_setting/place/scan_ip_setting.h"
 #include "mvvm/pc_setting/setting_sheet_presenter.h"
 #include "mvvm/pc_setting/widgets/setting_choice.h"
+#include "mvvm/pc_setting/widgets/setting_nav_button.h"
 #include "mvvm/pc_setting/widgets/setting_table.h"
 #include "engine/auto_scan_timer.h"
 #include "service/db_service.h"
@@ -36,6 +37,7 @@
 #include "utils/hi_profile.h"
 #include "widget/switch_widget.h"
 #include "widget/text_form_widget.h"
+#include "widget/text_widget.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -232,7 +234,7 @@ private slots:
         QCOMPARE(table->rowCount(), 2);
         QWidget *row = table->row(1);
         QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(3, row->height() / 2));
-        QCOMPARE(places()->currentPlaceId(), m_northId);
+        QTRY_COMPARE(places()->currentPlaceId(), m_northId);
         // The home page's bottom bar follows at once.
         QVERIFY(homePage()->bottomBar()->placeText()->text().endsWith(QStringLiteral(": North")));
     }
@@ -332,13 +334,13 @@ private slots:
                  QStringLiteral("45"));
         QVERIFY(source->headerData(PcTableDataSource::Temp, Qt::Horizontal).toString().contains(QStringLiteral("°C")));
 
-        const QString englishIp = source->headerData(PcTableDataSource::Ip, Qt::Horizontal).toString();
+        const QString englishIp = source->headerData(PcTableDataSource::Status, Qt::Horizontal).toString();
         QVERIFY(basic->languageChoice()->pick(QStringLiteral("zh")));
         QCOMPARE(AppLocale::language(), QStringLiteral("zh"));
-        QVERIFY(source->headerData(PcTableDataSource::Ip, Qt::Horizontal).toString() != englishIp);
-        QCOMPARE(settingsPage()->categoryButtons().first()->text(), QStringLiteral("基础设置"));
+        QVERIFY(source->headerData(PcTableDataSource::Status, Qt::Horizontal).toString() != englishIp);
+        QTRY_COMPARE(settingsPage()->categoryButtons().first()->text(), QStringLiteral("基础设置"));
         QVERIFY(basic->languageChoice()->pick(QStringLiteral("en")));
-        QCOMPARE(source->headerData(PcTableDataSource::Ip, Qt::Horizontal).toString(), englishIp);
+        QCOMPARE(source->headerData(PcTableDataSource::Status, Qt::Horizontal).toString(), englishIp);
 
         PcGridTableView *view = homePage()->grid()->mainView();
         QVERIFY(basic->themeChoice()->pick(QStringLiteral("Dark")));

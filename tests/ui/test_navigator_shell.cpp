@@ -11,6 +11,7 @@
 #include "responsive/modal_sheet.h"
 #include "responsive/responsive_layout.h"
 #include "responsive/responsive_widget.h"
+#include "service/place_service.h"
 #include "service/service_registry.h"
 #include "settings_sandbox.h"
 #include "utils/hi_cache.h"
@@ -25,12 +26,16 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <memory>
+
 // The window frame: compact or desktop by width, the rail and its pages, the links to the
 // maker's pages, and how modal sheets are presented at each width.
 class TestNavigatorShell final : public QObject {
     Q_OBJECT
 
 private:
+    std::unique_ptr<SettingsSandbox> m_settings;
+
     // A window showing the route "/main" page.
     struct Shell {
         QWidget window;
@@ -55,8 +60,18 @@ private:
     };
 
 private slots:
-    void init() { AppLocale::apply(QStringLiteral("en")); }
-    void cleanup() { ServiceRegistry::clear(); }
+    // The settings page edits the farm configuration, so a place service is there as at start-up.
+    void init()
+    {
+        AppLocale::apply(QStringLiteral("en"));
+        m_settings = std::make_unique<SettingsSandbox>();
+        ServiceRegistry::put((new PlaceService)->init());
+    }
+    void cleanup()
+    {
+        ServiceRegistry::clear();
+        m_settings.reset();
+    }
 
     void layoutByWidth_data()
     {

@@ -236,7 +236,18 @@ QStringList TestTranslationLibrary::addedKeys()
             QStringLiteral("清除"),
             QStringLiteral("扫描启动失败"),
             QStringLiteral("缺少IP、掩码或网关的机器已跳过"),
-            QStringLiteral("该机器的数据已不存在, 请重新扫描后查看")};
+            QStringLiteral("该机器的数据已不存在, 请重新扫描后查看"),
+            QStringLiteral("不能包含逗号或竖线"),
+            QStringLiteral("请先添加矿池配置"),
+            QStringLiteral("矿机登录账号"),
+            QStringLiteral("矿机登录密码"),
+            QStringLiteral("矿机登录描述"),
+            QStringLiteral("显示密码"),
+            QStringLiteral("隐藏密码"),
+            QStringLiteral("设置页脚"),
+            QStringLiteral("暂无数据"),
+            QStringLiteral("无IP Segment数据"),
+            QStringLiteral("调度器保存失败")};
 }
 
 void TestTranslationLibrary::everyKeyHasBothTexts()
@@ -405,10 +416,11 @@ QSet<QString> TestTranslationLibrary::differingKeys()
 void TestTranslationLibrary::everyOtherChineseTextIsTheKey()
 {
     // 141 base keys (and the additions) show as themselves in Chinese; exactly the 46 of the
-    // table above differ.
+    // table above and four additions differ.
+    constexpr int addedDiffering = 4;
     const QSet<QString> differing = differingKeys();
-    QCOMPARE(differing.size(), 46);
-    QCOMPARE(TranslationLibrary::keyOrder().size() - differing.size(), 141 + addedKeys().size());
+    QCOMPARE(differing.size(), 46 + addedDiffering);
+    QCOMPARE(TranslationLibrary::keyOrder().size() - differing.size(), 141 + addedKeys().size() - addedDiffering);
 }
 
 void TestTranslationLibrary::englishTexts_data()
@@ -451,8 +463,7 @@ void TestTranslationLibrary::lookupChain_data()
         << QStringLiteral("类型") << QStringLiteral("fr") << QStringLiteral("FR") << QStringLiteral("Model");
     QTest::newRow("he is English") << QStringLiteral("设置") << QStringLiteral("he") << QString()
                                    << QStringLiteral("Settings");
-    QTest::newRow("no key: null") << QStringLiteral("无IP Segment数据") << QStringLiteral("zh") << QString()
-                                  << QString();
+    QTest::newRow("no key: null") << QStringLiteral("没有这一条") << QStringLiteral("zh") << QString() << QString();
 }
 
 void TestTranslationLibrary::lookupChain()
@@ -474,7 +485,7 @@ void TestTranslationLibrary::throughQtTranslation()
     QCOMPARE(QCoreApplication::translate("PcHomePage", "类型"), QStringLiteral("型号"));
     // Texts without a key show unchanged in both languages.
     QCOMPARE(Tr::t(QStringLiteral("更改")), QStringLiteral("更改"));
-    QCOMPARE(Tr::t(QStringLiteral("无IP Segment数据")), QStringLiteral("无IP Segment数据"));
+    QCOMPARE(Tr::t(QStringLiteral("没有这一条")), QStringLiteral("没有这一条"));
 
     AppLocale::apply(QStringLiteral("en"));
     QCOMPARE(Tr::t(QStringLiteral("确认删除")), QStringLiteral("Confirm to delete?"));

@@ -522,8 +522,8 @@ void PlaceService::addSchedule(const ScheduleModel &schedule)
         // A schedule without a count of at least one miner can never do anything: stored, it
         // would fire for ever without effect, so it is refused like an unreadable code.
         if (!schedule.count || *schedule.count < 1)
-            throw HiError(QStringLiteral("the schedule %1 has no count of at least 1")
-                              .arg(schedule.id.value_or(QString())));
+            throw HiError(
+                QStringLiteral("the schedule %1 has no count of at least 1").arg(schedule.id.value_or(QString())));
         _registerScheduler(schedule);
         m_scheduleList.append(schedule);
         _saveScheduleList();

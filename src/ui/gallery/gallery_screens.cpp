@@ -94,7 +94,7 @@ const QList<GalleryScreen> &galleryScreens()
              Loading::error(Tr::t(QStringLiteral("请重试")));
          }},
         {QStringLiteral("shell_home"), freshMainPage},
-        {QStringLiteral("shell_settings"), freshMainPage, chooseSettings},
+        {QStringLiteral("shell_settings"), GallerySettings::page, chooseSettings},
         {QStringLiteral("shell_modal_sheet"), freshMainPage, openSheet},
         {QStringLiteral("pc_report"), [] { return new PcReportPage; }},
         {QStringLiteral("pc_home_farm"), GalleryHomeFarm::page, GalleryHomeFarm::selectSome},

@@ -232,6 +232,8 @@ constexpr Row kRows[] = {
     {"隐藏密码", "Hide password", nullptr},
     {"设置页脚", "Every change takes effect at once and is saved.", "所有修改立即生效并自动保存。"},
     {"暂无数据", "No data", nullptr},
+    {"无IP Segment数据", "This farm has no enabled IP segment: add or enable one in Settings",
+     "当前场地没有启用的IP网段, 请在设置中添加或启用"},
     {"调度器保存失败", "The scheduler could not be saved", nullptr},
 };
 

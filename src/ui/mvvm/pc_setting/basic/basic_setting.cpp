@@ -141,6 +141,8 @@ void BasicSetting::_build()
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(content);
+    // The page shows through: setWidget() made the body paint its own background.
+    content->setAutoFillBackground(false);
 
     m_footer = new TextWidget;
     m_footer->setObjectName(QStringLiteral("basicFooter"));

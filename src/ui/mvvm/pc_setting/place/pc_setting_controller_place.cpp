@@ -23,10 +23,10 @@ namespace {
 
 constexpr int kSuccessToastDelayMs = 500;
 constexpr int kSheetInputResetDelayMs = 500;
-// Addresses stored per pass of the event loop. A /16 segment is 65,536 rows: in slices of
-// this size each pass stays far below a frame's worth of stall on this kind of machine,
-// while the number of passes (and of log lines of the DAO) stays small.
-constexpr qsizetype kScanIpSliceRows = 4096;
+// Addresses stored per pass of the event loop. A /16 segment is 65,536 rows, about 0.4 s of
+// inserts in one go; a slice of this size takes about 12 ms, so the window keeps repainting,
+// while the number of passes (and of the DAO's log lines) stays small.
+constexpr qsizetype kScanIpSliceRows = 2048;
 
 QString errorText(const std::exception &e)
 {
@@ -132,8 +132,9 @@ void PcSettingController::delPlace(const Place &place)
         Logger::log(QStringLiteral("delPlace 网段保存中, 暂不删除场地"));
         return;
     }
-    if (!Dialogs::confirm(Tr::t(QStringLiteral("确认删除")), Tr::t(QStringLiteral("删除场地后,对应的扫描网段也将会被删除")),
-                          Tr::t(QStringLiteral("确定")), Tr::t(QStringLiteral("取消"))))
+    if (!Dialogs::confirm(Tr::t(QStringLiteral("确认删除")),
+                          Tr::t(QStringLiteral("删除场地后,对应的扫描网段也将会被删除")), Tr::t(QStringLiteral("确定")),
+                          Tr::t(QStringLiteral("取消"))))
         return;
 
     PlaceService *places = placeService();
@@ -251,18 +252,19 @@ void PcSettingController::doAddSegment(std::function<void(int)> done)
     // A /16 segment expands into 65,536 rows: built on a pool thread, stored back here.
     const QString segment = job->segment;
     const QString placeId = place->id.value_or(QStringLiteral("None"));
-    QtConcurrent::run([segment, placeId] { return ParseIpUtils::parseIpSegment(segment, placeId); })
-        .then(job->places.data(), [job](QFuture<QList<ScanIpModel>> expansion) {
-            try {
-                job->rows = expansion.result();
-            } catch (const std::exception &e) {
-                Logger::log(QStringLiteral("doAddSegment 执行新增网段出现异常: ") + errorText(e));
-                Loading::error(Tr::t(QStringLiteral("请重试")));
-                _endSegmentAddition(job, -1);
-                return;
-            }
-            _finishSegmentExpansion(job);
-        });
+    QtConcurrent::run([segment, placeId] {
+        return ParseIpUtils::parseIpSegment(segment, placeId);
+    }).then(job->places.data(), [job](QFuture<QList<ScanIpModel>> expansion) {
+        try {
+            job->rows = expansion.result();
+        } catch (const std::exception &e) {
+            Logger::log(QStringLiteral("doAddSegment 执行新增网段出现异常: ") + errorText(e));
+            Loading::error(Tr::t(QStringLiteral("请重试")));
+            _endSegmentAddition(job, -1);
+            return;
+        }
+        _finishSegmentExpansion(job);
+    });
 }
 
 void PcSettingController::_finishSegmentExpansion(const std::shared_ptr<SegmentAddition> &job)
@@ -291,7 +293,8 @@ void PcSettingController::_finishSegmentExpansion(const std::shared_ptr<SegmentA
         _endSegmentAddition(job, -1);
         return;
     }
-    _saveScanIpSlice(job);
+    // The first slice on a pass of its own too: storing the entry already took this one.
+    QTimer::singleShot(0, job->places.data(), [job] { _saveScanIpSlice(job); });
 }
 
 void PcSettingController::_saveScanIpSlice(const std::shared_ptr<SegmentAddition> &job)

@@ -1,10 +1,126 @@
 #include "mvvm/pc_setting/place/scan_ip_setting.h"
 
 #include "mvvm/pc_setting/pc_setting_controller.h"
+#include "mvvm/pc_setting/widgets/place_choice.h"
+#include "mvvm/pc_setting/widgets/setting_page_header.h"
+#include "mvvm/pc_setting/widgets/setting_table.h"
+#include "style/icons.h"
+#include "style/theme.h"
+#include "widget/switch_widget.h"
+#include "widget/text_widget.h"
 
-ScanIPSetting::ScanIPSetting(PcSettingController *controller, QWidget *parent) : QWidget(parent), m_controller(controller)
+#include <QHBoxLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kSwitchName = QStringLiteral("segmentEnableSwitch");
+const QString kDeleteName = QStringLiteral("deleteSegmentButton");
+
+// One line, cut with an ellipsis, the whole text as tooltip; nullptr for an empty text
+// keeps the column's width.
+TextWidget *cellText(const QString &text)
 {
-    connect(controller, &ViewController::refresh, this, &ScanIPSetting::rebuild);
+    if (text.isEmpty())
+        return nullptr;
+    auto *cell = new TextWidget(text);
+    cell->setTextStyle(14);
+    cell->setSoftWrap(false);
+    cell->setMaxLines(1);
+    cell->setOverflow(TextWidget::Overflow::Ellipsis);
+    cell->setToolTip(text);
+    return cell;
 }
 
-void ScanIPSetting::rebuild(const QStringList &) {}
+} // namespace
+
+ScanIPSetting::ScanIPSetting(PcSettingController *controller, QWidget *parent)
+    : QWidget(parent), m_controller(controller)
+{
+    setObjectName(PcSettingController::kScanIpSetting);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+
+    m_header = new SettingPageHeader(QStringLiteral("创建网段描述"), this);
+    connect(m_header, &SettingPageHeader::addPressed, controller, &PcSettingController::openSegmentSheet);
+    m_placeChoice = new PlaceChoice(controller);
+    m_header->setTrailing(m_placeChoice);
+    column->addWidget(m_header);
+
+    m_table =
+        new SettingTable({{QStringLiteral("网段"), 1}, {QStringLiteral("描述"), 2}, {QStringLiteral("操作"), 1}}, this);
+    m_table->setEmptyKey(QStringLiteral("暂无数据"));
+    column->addWidget(m_table, 1);
+
+    connect(controller, &ViewController::refresh, this, &ScanIPSetting::rebuild);
+    connect(Theme::instance(), &Theme::changed, this, &ScanIPSetting::_rebuildTable);
+    rebuild({});
+}
+
+void ScanIPSetting::rebuild(const QStringList &viewIds)
+{
+    if (!PcSettingController::concerns(viewIds, PcSettingController::kScanIpSetting) &&
+        !PcSettingController::concerns(viewIds, PcSettingController::kPcSetting))
+        return;
+    // The farms may have changed too (added, deleted, another one current).
+    m_placeChoice->reload();
+    _rebuildTable();
+}
+
+void ScanIPSetting::_rebuildTable()
+{
+    m_segments = m_controller->shownSegmentList();
+    QList<QList<QWidget *>> rows;
+    for (const Segment &segment : std::as_const(m_segments))
+        rows.append({cellText(segment.segment.value_or(QString())), cellText(segment.desc.value_or(QString())),
+                     _operations(segment)});
+    m_table->setRows(rows);
+}
+
+QWidget *ScanIPSetting::_operations(const Segment &segment)
+{
+    const AppColorScheme &s = Theme::instance()->scheme();
+    const QString text = segment.segment.value_or(QString());
+    const bool enabled = segment.enable.value_or(false);
+    auto *cell = new QWidget;
+    auto *row = new QHBoxLayout(cell);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+
+    auto *toggle = new SwitchWidget;
+    toggle->setObjectName(kSwitchName);
+    toggle->setChecked(enabled);
+    Tr::bindToolTip(toggle, enabled ? QStringLiteral("启用") : QStringLiteral("禁用"));
+    // Queued: the change rebuilds this row and with it the switch that was pressed.
+    connect(
+        toggle, &SwitchWidget::clicked, m_controller, [c = m_controller, text](bool on) { c->enableSegment(text, on); },
+        Qt::QueuedConnection);
+    row->addWidget(toggle, 0, Qt::AlignVCenter);
+
+    auto *remove = new QToolButton;
+    remove->setObjectName(kDeleteName);
+    remove->setAutoRaise(true);
+    remove->setCursor(Qt::PointingHandCursor);
+    remove->setIcon(Icons::icon(QString::fromLatin1(Icons::kDelete), s.error, kIconSize));
+    remove->setIconSize(QSize(kIconSize, kIconSize));
+    connect(
+        remove, &QToolButton::clicked, m_controller, [c = m_controller, text] { c->doDelSegment(text); },
+        Qt::QueuedConnection);
+    row->addWidget(remove, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    return cell;
+}
+
+SwitchWidget *ScanIPSetting::enableSwitch(int row) const
+{
+    QWidget *widget = m_table->row(row);
+    return widget ? widget->findChild<SwitchWidget *>(kSwitchName) : nullptr;
+}
+
+QToolButton *ScanIPSetting::deleteButton(int row) const
+{
+    QWidget *widget = m_table->row(row);
+    return widget ? widget->findChild<QToolButton *>(kDeleteName) : nullptr;
+}

@@ -122,6 +122,13 @@ void PoolCard::applyTheme()
     const AppColorScheme &s = Theme::instance()->scheme();
     m_edit->setIcon(Icons::icon(QString::fromLatin1(Icons::kEdit), s.tertiary, kIconSize));
     m_delete->setIcon(Icons::icon(QString::fromLatin1(Icons::kDelete), s.error, kIconSize));
+    // Each icon sits on a disc of the card's surface: the strip's colour alone does not
+    // set the icons off in every theme (light icons on a light strip in the dark one).
+    const QString disc = QStringLiteral("QToolButton { border: none; border-radius: 20px; background: %1; }"
+                                        " QToolButton:hover { background: %2; }")
+                             .arg(s.surface.name(), s.surfaceVariant.name());
+    m_edit->setStyleSheet(disc);
+    m_delete->setStyleSheet(disc);
     update();
 }
 

@@ -40,6 +40,8 @@ PoolSetting::PoolSetting(PcSettingController *controller, QWidget *parent) : QWi
     m_scroll->viewport()->setAutoFillBackground(false);
     body->setAutoFillBackground(false);
     m_scroll->setWidget(body);
+    // The page shows through: setWidget() made the body paint its own background.
+    body->setAutoFillBackground(false);
     column->addWidget(m_scroll, 1);
 
     connect(controller, &ViewController::refresh, this, &PoolSetting::rebuild);

@@ -160,7 +160,8 @@ QString PcSettingController::repeatText(const QStringList &repeat)
         return Tr::t(QStringLiteral("每天"));
     QStringList labels;
     for (const QString &key : repeat) {
-        const auto day = std::find_if(week.cbegin(), week.cend(), [&key](const KeyValueModel &kv) { return kv.key == key; });
+        const auto day =
+            std::find_if(week.cbegin(), week.cend(), [&key](const KeyValueModel &kv) { return kv.key == key; });
         if (day != week.cend())
             labels << Tr::t(day->value.toString());
     }

@@ -166,7 +166,10 @@ QWidget *ScheduleWidget::buildCountBlock()
     auto *column = new QVBoxLayout(delay);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    column->addWidget(caption(QStringLiteral("执行间隔时间")));
+    // The English text of this label starts with a blank that would push it off the column.
+    TextWidget *delayCaption = caption(QString());
+    Tr::bind(delayCaption, [delayCaption] { delayCaption->setText(Tr::t(QStringLiteral("执行间隔时间")).trimmed()); });
+    column->addWidget(delayCaption);
     m_delay = new SettingChoice(0, delay);
     m_delay->setObjectName(QStringLiteral("schedule_thread_delay"));
     connect(m_delay, &SettingChoice::picked, m_controller,
@@ -216,6 +219,11 @@ TimePickerDialog *ScheduleWidget::openTimePicker()
     connect(picker, &TimePickerDialog::cancelled, this, &ScheduleWidget::closeTimePicker);
     m_pickerSheet = ResponsiveWidget::showModalSheet(this, picker);
     return picker;
+}
+
+TimePickerDialog *ScheduleWidget::timePicker() const
+{
+    return m_picker;
 }
 
 void ScheduleWidget::closeTimePicker()

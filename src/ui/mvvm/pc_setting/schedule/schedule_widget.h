@@ -46,7 +46,7 @@ public:
     // Presents the time picker (starting at 00:00) over the window without waiting for it;
     // its confirmation sets the draft's time. Gives the picker (also timePicker()).
     TimePickerDialog *openTimePicker();
-    TimePickerDialog *timePicker() const { return m_picker; }
+    TimePickerDialog *timePicker() const;
 
     // Validates and hands the schedule to the controller (the "保存" button).
     void save();

@@ -8,12 +8,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int kMaxHour = 23;
 constexpr int kMaxMinute = 59;
+constexpr int kFieldHeight = 72;
 
 QString twoDigits(int value)
 {
@@ -41,6 +43,8 @@ TimePickerDialog::TimePickerDialog(QWidget *parent) : QWidget(parent)
     m_hour = makeField(QStringLiteral("选择小时"), hourColumn);
     auto *colon = new TextWidget(QStringLiteral(":"), this);
     colon->setTextStyle(40);
+    colon->setAlignment(Qt::AlignCenter);
+    colon->setFixedHeight(kFieldHeight);
     auto *minuteColumn = new QWidget(this);
     m_minute = makeField(QStringLiteral("选择分钟"), minuteColumn);
     fields->addWidget(hourColumn, 1);
@@ -81,7 +85,7 @@ QLineEdit *TimePickerDialog::makeField(const QString &captionKey, QWidget *colum
     layout->setSpacing(6);
     auto *field = new QLineEdit(column);
     field->setAlignment(Qt::AlignCenter);
-    field->setFixedHeight(72);
+    field->setFixedHeight(kFieldHeight);
     field->setMaxLength(2);
     field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,2}")), field));
     QFont font = field->font();
@@ -145,6 +149,10 @@ void TimePickerDialog::step(QLineEdit *field, int max, int delta)
 
 bool TimePickerDialog::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::FocusIn && (watched == m_hour || watched == m_minute)) {
+        // Two-digit fields: typing should replace the shown value, not append to it.
+        QTimer::singleShot(0, watched, [field = static_cast<QLineEdit *>(watched)] { field->selectAll(); });
+    }
     if (event->type() == QEvent::KeyPress && (watched == m_hour || watched == m_minute)) {
         auto *key = static_cast<QKeyEvent *>(event);
         const int max = watched == m_hour ? kMaxHour : kMaxMinute;
@@ -174,10 +182,10 @@ void TimePickerDialog::applyTheme()
 {
     const AppColorScheme &s = Theme::instance()->scheme();
     const QString border = m_invalid ? s.error.name() : s.outline.name();
-    const QString sheet = QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 8px;"
-                                         " padding: 0; } QLineEdit:focus { border: 2px solid %4; }")
-                              .arg(s.surfaceVariant.name(), s.onSurface.name(), border,
-                                   m_invalid ? s.error.name() : s.primary.name());
+    const QString sheet =
+        QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 8px;"
+                       " padding: 0; } QLineEdit:focus { border: 2px solid %4; }")
+            .arg(s.surfaceVariant.name(), s.onSurface.name(), border, m_invalid ? s.error.name() : s.primary.name());
     m_hour->setStyleSheet(sheet);
     m_minute->setStyleSheet(sheet);
     m_error->setColor(s.error);

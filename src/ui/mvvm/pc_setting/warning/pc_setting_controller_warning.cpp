@@ -110,8 +110,8 @@ QString PcSettingController::triggerDescription(const TriggerModel &trigger)
         // Stored in °C; a value that is no number (written by hand) is shown as it stands.
         if (isNumber(value)) {
             const QString unit = getTempUnit();
-            shown = (unit == QStringLiteral("°F") ? HiUtils::celsiusToFahrenheit(value) : value) + QLatin1Char(' ') +
-                    unit;
+            shown =
+                (unit == QStringLiteral("°F") ? HiUtils::celsiusToFahrenheit(value) : value) + QLatin1Char(' ') + unit;
         }
     }
     return Tr::t(labelOf(HiConstant::triggerAttributeListTxt(), attribute)) + QLatin1Char(' ') +

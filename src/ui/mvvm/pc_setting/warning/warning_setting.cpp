@@ -1,5 +1,6 @@
 #include "mvvm/pc_setting/warning/warning_setting.h"
 
+#include "i18n/tr.h"
 #include "mvvm/pc_setting/pc_setting_controller.h"
 #include "mvvm/pc_setting/widgets/place_choice.h"
 #include "mvvm/pc_setting/widgets/setting_page_header.h"
@@ -31,7 +32,8 @@ QString attributeKey(const QString &code)
 
 } // namespace
 
-WarningSetting::WarningSetting(PcSettingController *controller, QWidget *parent) : QWidget(parent), m_controller(controller)
+WarningSetting::WarningSetting(PcSettingController *controller, QWidget *parent)
+    : QWidget(parent), m_controller(controller)
 {
     setObjectName(PcSettingController::kWarningSetting);
     auto *column = new QVBoxLayout(this);
@@ -92,7 +94,9 @@ QList<QWidget *> WarningSetting::_makeRow(const TriggerModel &trigger)
     const AppColorScheme &s = Theme::instance()->scheme();
     auto *attribute = new TextWidget;
     attribute->setObjectName(QStringLiteral("triggerAttribute"));
-    attribute->setTextKey(attributeKey(trigger.attribute.value_or(QString())));
+    const QString attributeLabel = attributeKey(trigger.attribute.value_or(QString()));
+    attribute->setTextKey(attributeLabel);
+    Tr::bindToolTip(attribute, attributeLabel);
     attribute->setTextStyle(14);
     attribute->setSoftWrap(false);
     attribute->setMaxLines(1);
@@ -130,6 +134,7 @@ QList<QWidget *> WarningSetting::_makeRow(const TriggerModel &trigger)
     connect(
         toggle, &SwitchWidget::clicked, c, [c, trigger](bool on) { c->doEnableTrigger(trigger, on); },
         Qt::QueuedConnection);
-    connect(remove, &QToolButton::clicked, c, [c, trigger] { c->doDelTrigger(trigger); }, Qt::QueuedConnection);
+    connect(
+        remove, &QToolButton::clicked, c, [c, trigger] { c->doDelTrigger(trigger); }, Qt::QueuedConnection);
     return {attribute, description, operations};
 }

@@ -46,6 +46,6 @@ void SettingPageHeader::setTrailing(QWidget *widget)
 
 void SettingPageHeader::applyTheme()
 {
-    m_add->setIcon(Icons::icon(QString::fromLatin1(Icons::kAdd), Theme::instance()->scheme().primary, 20));
+    m_add->setIcon(Icons::icon(QString::fromLatin1(Icons::kAdd), Theme::instance()->scheme().onSurface, 20));
     m_add->setIconSize(QSize(20, 20));
 }

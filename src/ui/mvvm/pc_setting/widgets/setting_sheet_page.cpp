@@ -25,6 +25,8 @@ SettingSheetPage::SettingSheetPage(const QString &titleKey, int minWidth, int ma
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(m_bodyWidget);
+    // The page shows through: setWidget() made the body paint its own background.
+    m_bodyWidget->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
 }
 

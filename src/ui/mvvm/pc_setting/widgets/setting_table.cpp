@@ -47,7 +47,6 @@ SettingTable::SettingTable(const QList<QPair<QString, int>> &columns, QWidget *p
     column->addWidget(new SettingDivider(this));
 
     m_body = new QWidget;
-    m_body->setAutoFillBackground(false);
     m_bodyLayout = new QVBoxLayout(m_body);
     m_bodyLayout->setContentsMargins(0, 0, 0, 0);
     m_bodyLayout->setSpacing(0);
@@ -58,6 +57,8 @@ SettingTable::SettingTable(const QList<QPair<QString, int>> &columns, QWidget *p
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->setWidget(m_body);
+    // The page shows through: setWidget() made the body paint its own background.
+    m_body->setAutoFillBackground(false);
     column->addWidget(m_scroll, 1);
 }
 
@@ -83,10 +84,19 @@ QWidget *SettingTable::makeRow(const QList<QWidget *> &cells)
 
 void SettingTable::setRows(const QList<QList<QWidget *>> &rows)
 {
-    qDeleteAll(m_rows);
+    // A row's own switch or button may be what asked for the new rows: its click is still
+    // running, so the old rows go once control is back in the event loop.
+    for (QWidget *old : std::as_const(m_rows)) {
+        old->hide();
+        m_bodyLayout->removeWidget(old);
+        old->deleteLater();
+    }
     m_rows.clear();
-    delete m_empty;
-    m_empty = nullptr;
+    if (m_empty) {
+        m_empty->hide();
+        m_empty->deleteLater();
+        m_empty = nullptr;
+    }
     m_rowCount = int(rows.size());
     int index = 0;
     for (const QList<QWidget *> &cells : rows) {
