@@ -42,6 +42,7 @@ SettingTable::SettingTable(const QList<QPair<QString, int>> &columns, QWidget *p
         titles.append(title);
     }
     QWidget *head = makeRow(titles);
+    m_head = head;
     head->setFixedHeight(40);
     column->addWidget(head);
     column->addWidget(new SettingDivider(this));
@@ -107,6 +108,7 @@ void SettingTable::setRows(const QList<QList<QWidget *>> &rows)
         m_bodyLayout->insertWidget(m_bodyLayout->count() - 1, row);
         m_rows.append(row);
     }
+    _fitControlColumns();
     if (rows.isEmpty() && !m_emptyKey.isEmpty()) {
         auto *empty = new TextWidget(QString());
         empty->setTextKey(m_emptyKey);
@@ -117,6 +119,27 @@ void SettingTable::setRows(const QList<QList<QWidget *>> &rows)
         empty->setContentsMargins(0, 24, 0, 0);
         m_empty = empty;
         m_bodyLayout->insertWidget(0, empty);
+    }
+}
+
+void SettingTable::_fitControlColumns()
+{
+    // Texts give way (they are cut with an ellipsis); a column of controls keeps the width its
+    // widest controls need, in the head too, so a narrow window never cuts a switch in half.
+    QList<int> widths(m_columns.size(), 0);
+    for (QWidget *row : std::as_const(m_rows)) {
+        const QList<QWidget *> cells = row->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        for (int i = 0; i < cells.size() && i < widths.size(); ++i) {
+            if (!qobject_cast<TextWidget *>(cells.at(i)))
+                widths[i] = qMax(widths[i], cells.at(i)->minimumSizeHint().width());
+        }
+    }
+    QList<QWidget *> all = m_rows;
+    all.append(m_head);
+    for (QWidget *row : std::as_const(all)) {
+        const QList<QWidget *> cells = row->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        for (int i = 0; i < cells.size() && i < widths.size(); ++i)
+            cells.at(i)->setMinimumWidth(widths.at(i));
     }
 }
 

@@ -49,9 +49,11 @@ protected:
 
 private:
     QWidget *makeRow(const QList<QWidget *> &cells);
+    void _fitControlColumns();
 
     QList<QPair<QString, int>> m_columns;
     QScrollArea *m_scroll = nullptr;
+    QWidget *m_head = nullptr;
     QWidget *m_body = nullptr;
     QVBoxLayout *m_bodyLayout = nullptr;
     QList<QWidget *> m_rows;
