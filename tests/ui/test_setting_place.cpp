@@ -1,4 +1,4 @@
-#include "farm_store.h"
+#include "setting_fixture.h"
 
 #include "db/machine_log_dao.h"
 #include "db/scan_ip_dao.h"
@@ -53,13 +53,10 @@ struct AddResult {
 class TestSettingPlace final : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<FarmStore> m_store;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<RecordingLoading> m_loading;
-    QPointer<PcSettingController> m_controller;
+    std::unique_ptr<SettingFixture> m_fixture;
 
-    PcSettingController *controller() const { return m_controller.data(); }
-    PlaceService *places() const { return m_store->places.get(); }
+    PcSettingController *controller() const { return m_fixture->controller.data(); }
+    PlaceService *places() const { return m_fixture->store->places.get(); }
 
     Place addPlace(const QString &name, const QString &desc = {})
     {
@@ -83,7 +80,7 @@ class TestSettingPlace final : public QObject {
 
     int storedCount(const QString &segment, const QString &placeId) const
     {
-        return m_store->scanIpDao->selectCount(segment, placeId);
+        return m_fixture->store->scanIpDao->selectCount(segment, placeId);
     }
 
     QStringList segmentTexts(const QString &placeId) const
@@ -113,23 +110,16 @@ private slots:
 
     void init()
     {
-        m_store = std::make_unique<FarmStore>();
-        QVERIFY(m_store->isValid());
-        m_dialogs = std::make_unique<ScriptedDialogs>();
-        m_loading = std::make_unique<RecordingLoading>();
-        m_controller = new PcSettingController(m_store->places.get(), m_store->logDao.get());
+        m_fixture = std::make_unique<SettingFixture>();
+        QVERIFY(m_fixture->store->isValid());
         QVERIFY(places()->currentPlace().has_value()); // "My Farm" of the first run
     }
 
     void cleanup()
     {
-        delete m_controller.data();
-        QCOMPARE(m_loading->unbalancedShows(), 0);
-        QCOMPARE(m_dialogs->unanswered(), 0);
-        QCOMPARE(m_dialogs->pendingAnswers(), 0);
-        m_loading.reset();
-        m_dialogs.reset();
-        m_store.reset();
+        delete m_fixture->controller.data();
+        QVERIFY(m_fixture->settled());
+        m_fixture.reset();
     }
 
     // ---- places ---------------------------------------------------------------------------
@@ -157,7 +147,7 @@ private slots:
         QCOMPARE(places()->placeList().size(), stored ? 2 : 1);
         QCOMPARE(places()->currentPlaceId(), currentId); // a new farm never becomes current
         if (!stored) {
-            QCOMPARE(m_loading->count(RecordingLoading::Call::Show), 0);
+            QCOMPARE(m_fixture->loading->count(RecordingLoading::Call::Show), 0);
             QCOMPARE(closes.size(), 0);
             QCOMPARE(controller()->placeForm()->text(PcSettingController::kFieldDesc), desc);
             return;
@@ -166,11 +156,11 @@ private slots:
         QCOMPARE(added.placeName.value_or(QString()), name);
         QCOMPARE(added.placeDesc.value_or(QString()), desc); // as typed
         QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(added.id.value_or(QString())).hasMatch());
-        QCOMPARE(m_loading->count(RecordingLoading::Call::Success), 1);
+        QCOMPARE(m_fixture->loading->count(RecordingLoading::Call::Success), 1);
         QCOMPARE(closes.size(), 1);
         // The inputs empty once the sheet has gone.
         QTRY_VERIFY(controller()->placeForm()->text(PcSettingController::kFieldName).isEmpty());
-        QVERIFY(m_store->box->logText().contains(QStringLiteral("addPlace 添加场地参数  ")));
+        QVERIFY(m_fixture->store->box->logText().contains(QStringLiteral("addPlace 添加场地参数  ")));
     }
 
     // Deleting asks first; "取消" leaves everything. "确定" removes the farm, its segments and
@@ -192,11 +182,11 @@ private slots:
         places()->addSchedule(schedule(QStringLiteral("s1"), id));
         places()->addSchedule(schedule(QStringLiteral("s2"), other.id.value_or(QString())));
         QVERIFY(places()->schedulerFor(QStringLiteral("s1")));
-        m_loading->clear();
+        m_fixture->loading->clear();
 
-        m_dialogs->answerConfirm(confirm);
+        m_fixture->dialogs->answerConfirm(confirm);
         controller()->delPlace(farm);
-        const ScriptedDialogs::Question asked = m_dialogs->questions().last();
+        const ScriptedDialogs::Question asked = m_fixture->dialogs->questions().last();
         QCOMPARE(asked.title, Tr::t(QStringLiteral("确认删除")));
         QCOMPARE(asked.message, Tr::t(QStringLiteral("删除场地后,对应的扫描网段也将会被删除")));
 
@@ -206,8 +196,8 @@ private slots:
         QCOMPARE(places()->schedulerFor(QStringLiteral("s1")) == nullptr, confirm);
         QVERIFY(places()->schedulerFor(QStringLiteral("s2"))); // another farm's schedule stays
         QCOMPARE(places()->currentPlaceId().isEmpty(), confirm);
-        QCOMPARE(m_loading->count(RecordingLoading::Call::Show), confirm ? 1 : 0);
-        QCOMPARE(m_loading->count(RecordingLoading::Call::Success), confirm ? 1 : 0);
+        QCOMPARE(m_fixture->loading->count(RecordingLoading::Call::Show), confirm ? 1 : 0);
+        QCOMPARE(m_fixture->loading->count(RecordingLoading::Call::Success), confirm ? 1 : 0);
     }
 
     // The home table and bottom bar follow a change of the current farm at once, when the home
@@ -226,13 +216,13 @@ private slots:
             row.placeId = placeId;
             rows << row;
         }
-        m_store->logDao->saveBatchMachineLog(rows);
+        m_fixture->store->logDao->saveBatchMachineLog(rows);
 
         controller()->changeCurrentPlace(southId); // no home page: nothing to reload
         QCOMPARE(places()->currentPlaceId(), southId);
 
         auto *home =
-            ServiceRegistry::put(new PcHomeController(places(), m_store->logDao.get(), m_store->scanIpDao.get()));
+            ServiceRegistry::put(new PcHomeController(places(), m_fixture->store->logDao.get(), m_fixture->store->scanIpDao.get()));
         home->onReady();
         const QString firstId = places()->placeList().first().id.value_or(QString());
         controller()->changeCurrentPlace(firstId);
@@ -286,7 +276,7 @@ private slots:
         QCOMPARE(segmentTexts(placeId).size(), count > 0 ? 1 : 0);
         QCOMPARE(storedCount(segment, placeId), qMax(count, 0));
         if (!error.isEmpty())
-            QCOMPARE(m_loading->count(RecordingLoading::Call::Show), 0);
+            QCOMPARE(m_fixture->loading->count(RecordingLoading::Call::Show), 0);
         QVERIFY(!controller()->isAddingSegment());
     }
 
@@ -306,22 +296,22 @@ private slots:
         QCOMPARE(stored.first().enable.value_or(false), true);
         QCOMPARE(storedCount(text, placeId), 20);
         QCOMPARE(closes.size(), 1);
-        QCOMPARE(m_loading->count(RecordingLoading::Call::Success), 1);
+        QCOMPARE(m_fixture->loading->count(RecordingLoading::Call::Success), 1);
         QTRY_VERIFY(controller()->segmentForm()->text(PcSettingController::kFieldSegment).isEmpty());
-        QVERIFY(m_store->box->logText().contains(QStringLiteral("新增的网段保存完毕: ") + text));
+        QVERIFY(m_fixture->store->box->logText().contains(QStringLiteral("新增的网段保存完毕: ") + text));
 
         controller()->enableSegment(text, false);
         QCOMPARE(places()->currentEnableSegment(), QStringList());
         QCOMPARE(storedCount(text, placeId), 20);
-        QVERIFY(m_store->box->logText().contains(QStringLiteral("点击了IP是否启用的开关: ") + text +
+        QVERIFY(m_fixture->store->box->logText().contains(QStringLiteral("点击了IP是否启用的开关: ") + text +
                                                  QStringLiteral(" value : [false]")));
 
-        m_dialogs->answerConfirm(false);
+        m_fixture->dialogs->answerConfirm(false);
         controller()->doDelSegment(text);
         QCOMPARE(segmentTexts(placeId), QStringList{text});
-        QCOMPARE(m_dialogs->questions().last().message, Tr::t(QStringLiteral("确认删除网段吗")));
+        QCOMPARE(m_fixture->dialogs->questions().last().message, Tr::t(QStringLiteral("确认删除网段吗")));
 
-        m_dialogs->answerConfirm(true);
+        m_fixture->dialogs->answerConfirm(true);
         controller()->doDelSegment(text);
         QCOMPARE(segmentTexts(placeId), QStringList());
         QCOMPARE(storedCount(text, placeId), 0);
@@ -354,7 +344,7 @@ private slots:
         QTest::mouseClick(page.enableSwitch(0), Qt::LeftButton);
         QTRY_COMPARE(places()->getSegmentListByPlaceId(southId).first().enable.value_or(true), false);
         QTRY_COMPARE(page.enableSwitch(0)->isChecked(), false);
-        m_dialogs->answerConfirm(true);
+        m_fixture->dialogs->answerConfirm(true);
         QTest::mouseClick(page.deleteButton(0), Qt::LeftButton);
         QTRY_COMPARE(page.table()->rowCount(), 0);
         QCOMPARE(storedCount(QStringLiteral("127.81.1.1-5"), southId), 0);
@@ -368,7 +358,7 @@ private slots:
     // Without any farm the segment sheet still opens, asks for a farm, and saving says so.
     void noPlaceRefusesSegments()
     {
-        m_dialogs->answerConfirm(true);
+        m_fixture->dialogs->answerConfirm(true);
         controller()->delPlace(*places()->currentPlace());
         QVERIFY(places()->placeList().isEmpty());
         QSignalSpy sheets(controller(), &PcSettingController::sheetRequested);
@@ -378,13 +368,13 @@ private slots:
         ScanIpSheetPage sheet(controller());
         QVERIFY(sheet.heading()->text().contains(Tr::t(QStringLiteral("请先选择一个场地"))));
 
-        m_loading->clear();
+        m_fixture->loading->clear();
         QCOMPARE(addSegment(QStringLiteral("127.80.4.1")), -1);
-        const ScriptedDialogs::Question asked = m_dialogs->questions().last();
+        const ScriptedDialogs::Question asked = m_fixture->dialogs->questions().last();
         QCOMPARE(asked.kind, ScriptedDialogs::Kind::Alert);
         QCOMPARE(asked.title, Tr::t(QStringLiteral("注意")));
         QCOMPARE(asked.message, Tr::t(QStringLiteral("请先选择一个场地")));
-        QCOMPARE(m_loading->count(RecordingLoading::Call::Show), 0);
+        QCOMPARE(m_fixture->loading->count(RecordingLoading::Call::Show), 0);
     }
 
     // A failure while storing the addresses keeps the segment entry, releases the overlay,
@@ -395,12 +385,12 @@ private slots:
         QSignalSpy closes(controller(), &PcSettingController::closeSheetRequested);
         places()->setScanIpDao(nullptr);
         QCOMPARE(addSegment(QStringLiteral("127.80.5.1-3")), -1);
-        places()->setScanIpDao(m_store->scanIpDao.get());
+        places()->setScanIpDao(m_fixture->store->scanIpDao.get());
         QCOMPARE(segmentTexts(placeId), QStringList{QStringLiteral("127.80.5.1-3")});
         QCOMPARE(closes.size(), 0);
-        QCOMPARE(m_loading->count(RecordingLoading::Call::Success), 0);
-        QCOMPARE(m_loading->count(RecordingLoading::Call::Error), 1);
-        QVERIFY(m_store->box->logText().contains(QStringLiteral("doAddSegment 执行新增网段出现异常: ")));
+        QCOMPARE(m_fixture->loading->count(RecordingLoading::Call::Success), 0);
+        QCOMPARE(m_fixture->loading->count(RecordingLoading::Call::Error), 1);
+        QVERIFY(m_fixture->store->box->logText().contains(QStringLiteral("doAddSegment 执行新增网段出现异常: ")));
         QVERIFY(!controller()->isAddingSegment());
         QCOMPARE(controller()->segmentForm()->text(PcSettingController::kFieldSegment), QStringLiteral("127.80.5.1-3"));
     }
@@ -465,12 +455,12 @@ private slots:
         AddResult result;
         controller()->segmentForm()->setText(PcSettingController::kFieldSegment, text);
         controller()->doAddSegment(result.callback());
-        delete m_controller.data();
+        delete m_fixture->controller.data();
         QTRY_VERIFY_WITH_TIMEOUT(result.count.has_value(), kExpansionLimitMs);
         QCOMPARE(*result.count, 16384);
         QCOMPARE(storedCount(text, placeId), 16384);
         QCOMPARE(segmentTexts(placeId), QStringList{text});
-        QCOMPARE(m_loading->unbalancedShows(), 0);
+        QCOMPARE(m_fixture->loading->unbalancedShows(), 0);
     }
 
     // ---- views ------------------------------------------------------------------------------
@@ -497,7 +487,7 @@ private slots:
         QTest::mouseClick(page.table()->row(0), Qt::LeftButton, {}, QPoint(5, 5));
         QTRY_COMPARE(places()->currentPlaceName(), QStringLiteral("My Farm"));
 
-        m_dialogs->answerConfirm(true);
+        m_fixture->dialogs->answerConfirm(true);
         QTest::mouseClick(page.deleteButton(1), Qt::LeftButton);
         QTRY_COMPARE(page.table()->rowCount(), 1);
         QCOMPARE(places()->placeList().size(), 1);

@@ -1,4 +1,4 @@
-#include "farm_store.h"
+#include "setting_fixture.h"
 
 #include "feedback/recording_loading.h"
 #include "feedback/scripted_dialogs.h"
@@ -43,12 +43,9 @@ PoolModel makePool(const QString &id, const QString &name, const QString &passwo
 class TestSettingPool final : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<FarmStore> m_store;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<RecordingLoading> m_loading;
-    std::unique_ptr<PcSettingController> m_controller;
+    std::unique_ptr<SettingFixture> m_fixture;
 
-    PlaceService *places() const { return m_store->places.get(); }
+    PlaceService *places() const { return m_fixture->store->places.get(); }
     QString storedPools() const
     {
         return HiCache::getInstance()->getString(QString(HiCache::poolSettingKey)).value_or(QString());
@@ -76,21 +73,13 @@ private slots:
     void initTestCase() { AppLocale::apply(QStringLiteral("en")); }
     void init()
     {
-        m_store = std::make_unique<FarmStore>();
-        QVERIFY(m_store->isValid());
-        m_dialogs = std::make_unique<ScriptedDialogs>();
-        m_loading = std::make_unique<RecordingLoading>();
-        m_controller = std::make_unique<PcSettingController>(places(), m_store->logDao.get());
+        m_fixture = std::make_unique<SettingFixture>();
+        QVERIFY(m_fixture->store->isValid());
     }
     void cleanup()
     {
-        QCOMPARE(m_loading->unbalancedShows(), 0);
-        QCOMPARE(m_dialogs->unanswered(), 0);
-        QCOMPARE(m_dialogs->pendingAnswers(), 0);
-        m_controller.reset();
-        m_loading.reset();
-        m_dialogs.reset();
-        m_store.reset();
+        QVERIFY(m_fixture->settled());
+        m_fixture.reset();
     }
 
     void addThenEditKeepsIdAndPosition();
@@ -104,14 +93,14 @@ private slots:
 void TestSettingPool::addThenEditKeepsIdAndPosition()
 {
     places()->addPool(makePool(QStringLiteral("first"), QStringLiteral("First"), QStringLiteral("x")));
-    QSignalSpy sheets(m_controller.get(), &C::sheetRequested);
-    QSignalSpy closes(m_controller.get(), &C::closeSheetRequested);
+    QSignalSpy sheets(m_fixture->controller.data(), &C::sheetRequested);
+    QSignalSpy closes(m_fixture->controller.data(), &C::closeSheetRequested);
 
-    m_controller->openPoolSheet();
+    m_fixture->controller->openPoolSheet();
     QCOMPARE(sheets.size(), 1);
     QCOMPARE(sheets.at(0).at(0).toString(), C::kPoolSheet);
     {
-        PoolSheetPage sheet(m_controller.get());
+        PoolSheetPage sheet(m_fixture->controller.data());
         QCOMPARE(sheet.saveButton()->text(), QStringLiteral("Save"));
         QVERIFY(!sheet.input(C::kFieldName)->lineEdit()->isReadOnly());
         QCOMPARE(sheet.input(C::kFieldPassword)->lineEdit()->echoMode(), QLineEdit::Password);
@@ -126,20 +115,20 @@ void TestSettingPool::addThenEditKeepsIdAndPosition()
     QCOMPARE(added.pool3, QStringLiteral("stratum+tcp://p3.example:3333"));
     QCOMPARE(added.password, QStringLiteral("s3cr3t-pass"));
     QCOMPARE(closes.size(), 1);
-    QCOMPARE(m_loading->count(RecordingLoading::Call::Success), 1);
-    for (const QString &field : m_controller->poolForm()->fields())
-        QVERIFY2(m_controller->poolForm()->text(field).isEmpty(), qPrintable(field));
+    QCOMPARE(m_fixture->loading->count(RecordingLoading::Call::Success), 1);
+    for (const QString &field : m_fixture->controller->poolForm()->fields())
+        QVERIFY2(m_fixture->controller->poolForm()->text(field).isEmpty(), qPrintable(field));
 
     // Editing the first pool: its inputs come filled, the name cannot change.
-    m_controller->openPoolSheet(places()->poolList().at(0));
+    m_fixture->controller->openPoolSheet(places()->poolList().at(0));
     {
-        PoolSheetPage sheet(m_controller.get());
+        PoolSheetPage sheet(m_fixture->controller.data());
         QCOMPARE(sheet.saveButton()->text(), QStringLiteral("更改"));
         QVERIFY(sheet.input(C::kFieldName)->lineEdit()->isReadOnly());
         QCOMPARE(sheet.input(C::kFieldWorker)->text(), QStringLiteral("worker-First"));
         fill(sheet, {{C::kFieldWorker, QStringLiteral("farm.w2")}, {C::kFieldPassword, QStringLiteral("n3w-pass")}});
         // A name slipped into the form anyway is not taken: triggers refer to the pool by name.
-        m_controller->poolForm()->setText(C::kFieldName, QStringLiteral("Renamed"));
+        m_fixture->controller->poolForm()->setText(C::kFieldName, QStringLiteral("Renamed"));
         sheet.saveButton()->click();
     }
     QCOMPARE(places()->poolList().size(), 2);
@@ -149,17 +138,17 @@ void TestSettingPool::addThenEditKeepsIdAndPosition()
     QCOMPARE(edited.worker, QStringLiteral("farm.w2"));
     QCOMPARE(edited.password, QStringLiteral("n3w-pass"));
     QCOMPARE(places()->poolList().at(1), added);
-    QVERIFY(!m_controller->editingPool());
+    QVERIFY(!m_fixture->controller->editingPool());
     QCOMPARE(closes.size(), 2);
 
     // What the store holds survives a restart in the same order.
-    m_store->box->restart();
-    PlaceService reloaded(m_store->scanIpDao.get());
+    m_fixture->store->box->restart();
+    PlaceService reloaded(m_fixture->store->scanIpDao.get());
     reloaded.init();
     QCOMPARE(reloaded.poolList(), places()->poolList());
 
     // The edit is logged, its password is not.
-    const QString log = m_store->box->logText();
+    const QString log = m_fixture->store->box->logText();
     QVERIFY(log.contains(QStringLiteral("] 编辑矿池  {\"id\":\"first\",\"name\":\"First\"")));
     QVERIFY(!log.contains(QStringLiteral("n3w-pass")));
     QVERIFY(!log.contains(QStringLiteral("s3cr3t-pass")));
@@ -193,11 +182,11 @@ void TestSettingPool::separatorsAreRefused()
     const QString before = storedPools();
 
     // Adding.
-    m_controller->openPoolSheet();
+    m_fixture->controller->openPoolSheet();
     QMap<QString, QString> inputs = validInputs();
     inputs[field] = text;
     {
-        PoolSheetPage sheet(m_controller.get());
+        PoolSheetPage sheet(m_fixture->controller.data());
         fill(sheet, inputs);
         QCOMPARE(sheet.input(field)->errorText().isEmpty(), accepted);
         if (!accepted)
@@ -207,15 +196,15 @@ void TestSettingPool::separatorsAreRefused()
     QCOMPARE(places()->poolList().size(), accepted ? 2 : 1);
     if (!accepted) {
         QCOMPARE(storedPools(), before);
-        QCOMPARE(m_loading->entries().size(), 0);
+        QCOMPARE(m_fixture->loading->entries().size(), 0);
     }
 
     // Editing (the name is not editable, so only the miners' fields matter here).
     if (field == C::kFieldName)
         return;
-    m_controller->openPoolSheet(stored);
-    m_controller->poolForm()->setText(field, text);
-    m_controller->editPool(stored);
+    m_fixture->controller->openPoolSheet(stored);
+    m_fixture->controller->poolForm()->setText(field, text);
+    m_fixture->controller->editPool(stored);
     QCOMPARE(places()->poolList().at(0) == stored, !accepted);
 }
 
@@ -234,25 +223,25 @@ void TestSettingPool::deleteAsksFirst()
     places()->addPool(a);
     places()->addPool(b);
 
-    m_dialogs->answerConfirm(confirmed);
-    m_controller->delPool(a);
+    m_fixture->dialogs->answerConfirm(confirmed);
+    m_fixture->controller->delPool(a);
 
-    QCOMPARE(m_dialogs->questions().size(), 1);
-    const ScriptedDialogs::Question &q = m_dialogs->questions().at(0);
+    QCOMPARE(m_fixture->dialogs->questions().size(), 1);
+    const ScriptedDialogs::Question &q = m_fixture->dialogs->questions().at(0);
     QCOMPARE(q.kind, ScriptedDialogs::Kind::Confirm);
     QCOMPARE(q.title, QStringLiteral("Confirm to delete?"));
     QCOMPARE(q.message,
              QStringLiteral("Deleting the mining pool will not affect devices currently using this configuration"));
     QCOMPARE(places()->poolList(), confirmed ? QList<PoolModel>{b} : (QList<PoolModel>{a, b}));
-    QCOMPARE(m_loading->count(RecordingLoading::Call::Success), confirmed ? 1 : 0);
-    const QString log = m_store->box->logText();
+    QCOMPARE(m_fixture->loading->count(RecordingLoading::Call::Success), confirmed ? 1 : 0);
+    const QString log = m_fixture->store->box->logText();
     QCOMPARE(log.contains(QStringLiteral("] 删除矿池  {\"id\":\"a\"")), confirmed);
     QVERIFY(!log.contains(QStringLiteral("pw-of-a")));
 }
 
 void TestSettingPool::cardsShowPoolsButNeverThePassword()
 {
-    PoolSetting page(m_controller.get());
+    PoolSetting page(m_fixture->controller.data());
     page.resize(700, 600);
     QCOMPARE(page.cardCount(), 0);
     QVERIFY(!page.emptyText()->isHidden());
@@ -265,7 +254,7 @@ void TestSettingPool::cardsShowPoolsButNeverThePassword()
         makePool(QStringLiteral("b"), QStringLiteral("B"), QStringLiteral("a-much-longer-secret"));
     places()->addPool(shortSecret);
     places()->addPool(longSecret);
-    m_controller->update({C::kPoolSetting});
+    m_fixture->controller->update({C::kPoolSetting});
     QCOMPARE(page.cardCount(), 2);
     QVERIFY(page.emptyText()->isHidden());
 
@@ -289,13 +278,13 @@ void TestSettingPool::cardsShowPoolsButNeverThePassword()
     QCOMPARE(page.card(0)->valueOf(QStringLiteral("Pool 2: "))->toolTip(), longUrl);
 
     // Edit opens the sheet on that pool; delete asks (here: cancelled).
-    QSignalSpy sheets(m_controller.get(), &C::sheetRequested);
+    QSignalSpy sheets(m_fixture->controller.data(), &C::sheetRequested);
     page.card(1)->editButton()->click();
     QCOMPARE(sheets.size(), 1);
-    QCOMPARE(m_controller->editingPool(), std::optional<PoolModel>(longSecret));
-    QCOMPARE(m_controller->poolForm()->text(C::kFieldWorker), *longSecret.worker);
+    QCOMPARE(m_fixture->controller->editingPool(), std::optional<PoolModel>(longSecret));
+    QCOMPARE(m_fixture->controller->poolForm()->text(C::kFieldWorker), *longSecret.worker);
 
-    m_dialogs->answerConfirm(true);
+    m_fixture->dialogs->answerConfirm(true);
     page.card(0)->deleteButton()->click();
     QCOMPARE(places()->poolList(), QList<PoolModel>{longSecret});
     QCOMPARE(page.cardCount(), 1);

@@ -1,4 +1,4 @@
-#include "farm_store.h"
+#include "setting_fixture.h"
 
 #include "feedback/recording_loading.h"
 #include "feedback/scripted_dialogs.h"
@@ -49,13 +49,10 @@ ScheduleModel storedSchedule(const QString &id, const QString &placeId)
 class TestSettingSchedule final : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<FarmStore> m_store;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<RecordingLoading> m_loading;
-    std::unique_ptr<PcSettingController> m_controller;
+    std::unique_ptr<SettingFixture> m_fixture;
 
-    PlaceService *places() const { return m_store->places.get(); }
-    PcSettingController *controller() const { return m_controller.get(); }
+    PlaceService *places() const { return m_fixture->store->places.get(); }
+    PcSettingController *controller() const { return m_fixture->controller.data(); }
 
     QString addPlace(const QString &name)
     {
@@ -73,7 +70,7 @@ class TestSettingSchedule final : public QObject {
         row.softoff = QStringLiteral("0");
         if (ageMs.isValid())
             row.updateAt = kNow.toMSecsSinceEpoch() - ageMs.toLongLong();
-        m_store->logDao->saveMachineLog(row);
+        m_fixture->store->logDao->saveMachineLog(row);
     }
 
     // Sets the sheet as the operator would: the chips of `days`, the time through the picker,
@@ -94,7 +91,7 @@ class TestSettingSchedule final : public QObject {
     QStringList alertMessages() const
     {
         QStringList messages;
-        for (const ScriptedDialogs::Question &q : m_dialogs->questions())
+        for (const ScriptedDialogs::Question &q : m_fixture->dialogs->questions())
             messages << q.title + QStringLiteral(" / ") + q.message;
         return messages;
     }
@@ -104,22 +101,16 @@ private slots:
 
     void init()
     {
-        m_store = std::make_unique<FarmStore>();
-        QVERIFY(m_store->isValid());
-        m_dialogs = std::make_unique<ScriptedDialogs>();
-        m_loading = std::make_unique<RecordingLoading>();
-        m_controller = std::make_unique<PcSettingController>(places(), m_store->logDao.get());
-        m_controller->setNow([] { return kNow.toMSecsSinceEpoch(); });
+        m_fixture = std::make_unique<SettingFixture>();
+        QVERIFY(m_fixture->store->isValid());
+        m_fixture->controller->setNow([] { return kNow.toMSecsSinceEpoch(); });
         places()->updateScanLoop(true);
     }
 
     void cleanup()
     {
-        QCOMPARE(m_loading->unbalancedShows(), 0);
-        m_controller.reset();
-        m_loading.reset();
-        m_dialogs.reset();
-        m_store.reset();
+        QCOMPARE(m_fixture->loading->unbalancedShows(), 0);
+        m_fixture.reset();
         AppLocale::apply(QStringLiteral("en"));
     }
 
@@ -163,7 +154,7 @@ private slots:
         if (alert.isEmpty()) {
             QCOMPARE(sheets.count(), 1);
             QCOMPARE(sheets.first().first().toString(), PcSettingController::kScheduleSheet);
-            QVERIFY(m_dialogs->questions().isEmpty());
+            QVERIFY(m_fixture->dialogs->questions().isEmpty());
         } else {
             QCOMPARE(sheets.count(), 0);
             QCOMPARE(alertMessages(), QStringList{QStringLiteral("Tips / ") + alert});
@@ -204,9 +195,9 @@ private slots:
         QCOMPARE(sheet.timeText()->text(), time);
         sheet.saveButton()->click();
 
-        QVERIFY(m_dialogs->questions().isEmpty());
+        QVERIFY(m_fixture->dialogs->questions().isEmpty());
         QCOMPARE(closes.count(), 1);
-        QCOMPARE(m_loading->count(RecordingLoading::Call::Success), 1);
+        QCOMPARE(m_fixture->loading->count(RecordingLoading::Call::Success), 1);
         QCOMPARE(places()->scheduleList().size(), 1);
         const ScheduleModel saved = places()->scheduleList().first();
         QCOMPARE(saved.placeId, places()->currentPlaceId());
@@ -276,7 +267,7 @@ private slots:
         QVERIFY(places()->scheduleList().isEmpty());
         QVERIFY(!HiCache::getInstance()->getString(QString(HiCache::scheduleSettingKey)));
         QCOMPARE(closes.count(), 0);
-        QVERIFY(m_loading->entries().isEmpty());
+        QVERIFY(m_fixture->loading->entries().isEmpty());
     }
 
     // Whatever hands it over, a schedule without a count of at least one miner is not saved,
@@ -289,8 +280,8 @@ private slots:
         controller()->scheduleCheckAndSave(schedule);
         QVERIFY(places()->scheduleList().isEmpty());
         QCOMPARE(closes.count(), 0);
-        QCOMPARE(m_loading->count(RecordingLoading::Call::Success), 0);
-        QCOMPARE(m_loading->count(RecordingLoading::Call::Error), 1);
+        QCOMPARE(m_fixture->loading->count(RecordingLoading::Call::Success), 0);
+        QCOMPARE(m_fixture->loading->count(RecordingLoading::Call::Error), 1);
     }
 
     void deleteAsksAndClosesTheScheduler_data()
@@ -307,11 +298,11 @@ private slots:
         QVERIFY(scheduler);
         ScheduleSetting page(controller());
         QCOMPARE(page.table()->rowCount(), 1);
-        m_dialogs->answerConfirm(confirm);
+        m_fixture->dialogs->answerConfirm(confirm);
         page.deleteButton(0)->click();
-        QTRY_COMPARE(m_dialogs->questions().size(), 1);
+        QTRY_COMPARE(m_fixture->dialogs->questions().size(), 1);
 
-        const ScriptedDialogs::Question &q = m_dialogs->questions().first();
+        const ScriptedDialogs::Question &q = m_fixture->dialogs->questions().first();
         QCOMPARE(q.kind, ScriptedDialogs::Kind::Confirm);
         QCOMPARE(q.title, QStringLiteral("Confirm to delete?"));
         QCOMPARE(q.message, QStringLiteral("Confirm to delete the scheduler?"));
@@ -321,10 +312,10 @@ private slots:
         QCOMPARE(places()->schedulerFor(QStringLiteral("s1")) == nullptr, confirm);
         if (confirm) {
             QVERIFY(!scheduler || scheduler->isClosed());
-            QCOMPARE(m_loading->count(RecordingLoading::Call::Success), 1);
+            QCOMPARE(m_fixture->loading->count(RecordingLoading::Call::Success), 1);
         } else {
             QVERIFY(!scheduler->isClosed());
-            QVERIFY(m_loading->entries().isEmpty());
+            QVERIFY(m_fixture->loading->entries().isEmpty());
         }
     }
 
@@ -407,7 +398,7 @@ private slots:
         QCOMPARE(sheet.actionChoice()->currentText(), QStringLiteral("Sleep"));
         QVERIFY(sheet.actionChoice()->pick(QStringLiteral("2")));
         QCOMPARE(sheet.draft().scheduleAction(), QStringLiteral("2"));
-        QVERIFY(m_store->box->logText().contains(QStringLiteral("切换Action = 2")));
+        QVERIFY(m_fixture->store->box->logText().contains(QStringLiteral("切换Action = 2")));
 
         SettingChoice *delay = sheet.delayChoice();
         QCOMPARE(delay->count(), 6);

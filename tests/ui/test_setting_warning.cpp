@@ -1,4 +1,4 @@
-#include "farm_store.h"
+#include "setting_fixture.h"
 
 #include "feedback/recording_loading.h"
 #include "feedback/scripted_dialogs.h"
@@ -38,13 +38,10 @@ constexpr int kWaitMs = 5000;
 class TestSettingWarning final : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<FarmStore> m_store;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<RecordingLoading> m_loading;
-    std::unique_ptr<PcSettingController> m_controller;
+    std::unique_ptr<SettingFixture> m_fixture;
 
-    PlaceService *places() const { return m_store->places.get(); }
-    C *controller() const { return m_controller.get(); }
+    PlaceService *places() const { return m_fixture->store->places.get(); }
+    C *controller() const { return m_fixture->controller.data(); }
     static void setUnit(int unit) { HiCache::getInstance()->setInt(QString(HiCache::tempUnitKey), unit); }
 
     // A temperature trigger as the operator enters it on the sheet.
@@ -76,22 +73,14 @@ private slots:
     void initTestCase() { AppLocale::apply(QStringLiteral("en")); }
     void init()
     {
-        m_store = std::make_unique<FarmStore>();
-        QVERIFY(m_store->isValid());
-        m_dialogs = std::make_unique<ScriptedDialogs>();
-        m_loading = std::make_unique<RecordingLoading>();
-        m_controller = std::make_unique<C>(places(), m_store->logDao.get());
-        m_controller->onInit();
+        m_fixture = std::make_unique<SettingFixture>();
+        QVERIFY(m_fixture->store->isValid());
+        m_fixture->controller->onInit();
     }
     void cleanup()
     {
-        QCOMPARE(m_loading->unbalancedShows(), 0);
-        QCOMPARE(m_dialogs->unanswered(), 0);
-        QCOMPARE(m_dialogs->pendingAnswers(), 0);
-        m_controller.reset();
-        m_loading.reset();
-        m_dialogs.reset();
-        m_store.reset();
+        QVERIFY(m_fixture->settled());
+        m_fixture.reset();
     }
 
     void temperatureIsStoredInCelsius_data();
@@ -155,8 +144,8 @@ void TestSettingWarning::temperatureIsStoredInCelsius()
     QCOMPARE(descriptions(page), QStringList{listed});
     QCOMPARE(page.table()->row(0)->findChild<TextWidget *>(QStringLiteral("triggerDescription"))->toolTip(), listed);
     QCOMPARE(closes.size(), 1);
-    QCOMPARE(m_loading->entries().at(1).call, Call::Success);
-    QCOMPARE(m_loading->entries().at(1).milliseconds, 500);
+    QCOMPARE(m_fixture->loading->entries().at(1).call, Call::Success);
+    QCOMPARE(m_fixture->loading->entries().at(1).milliseconds, 500);
 
     // Half a second after the save the sheet's choices are back to their start.
     QTRY_COMPARE_WITH_TIMEOUT(controller()->triggerForm()->text(C::kFieldValue), QString(), kWaitMs);
@@ -189,12 +178,12 @@ void TestSettingWarning::temperatureThatIsNoNumberIsNeverStored()
     QVERIFY(places()->triggerList().isEmpty());
     QVERIFY(!HiCache::getInstance()->getString(QString(HiCache::triggerSettingKey)));
     QCOMPARE(closes.size(), 0);
-    QCOMPARE(m_loading->count(Call::Success), 0);
+    QCOMPARE(m_fixture->loading->count(Call::Success), 0);
     // Either the input says why, or the save tells the operator.
     const std::optional<QString> message = controller()->triggerForm()->error(C::kFieldValue);
     if (!message) {
-        QCOMPARE(m_loading->count(Call::Error), 1);
-        QCOMPARE(m_loading->entries().at(1).text, QStringLiteral("Please enter number"));
+        QCOMPARE(m_fixture->loading->count(Call::Error), 1);
+        QCOMPARE(m_fixture->loading->entries().at(1).text, QStringLiteral("Please enter number"));
     }
 }
 
@@ -245,9 +234,9 @@ void TestSettingWarning::poolTriggerWithoutPoolsKeepsTheSheetOpen()
 
     QVERIFY(places()->triggerList().isEmpty());
     QCOMPARE(closes.size(), 0);
-    QCOMPARE(m_loading->count(Call::Error), 1);
-    QCOMPARE(m_loading->entries().at(1).text, QStringLiteral("Please add a mining pool configuration first"));
-    QVERIFY(m_store->box->logText().contains(QStringLiteral("] doAddTrigger 添加触发器出现异常 - ")));
+    QCOMPARE(m_fixture->loading->count(Call::Error), 1);
+    QCOMPARE(m_fixture->loading->entries().at(1).text, QStringLiteral("Please add a mining pool configuration first"));
+    QVERIFY(m_fixture->store->box->logText().contains(QStringLiteral("] doAddTrigger 添加触发器出现异常 - ")));
 }
 
 void TestSettingWarning::unitSwitchRendersTheListAgain()
@@ -315,11 +304,11 @@ void TestSettingWarning::noPlaceAtAll()
     enterTemperature(QStringLiteral("1"), QStringLiteral("40"));
 
     QVERIFY(places()->triggerList().isEmpty());
-    QCOMPARE(m_dialogs->questions().size(), 1);
-    QCOMPARE(m_dialogs->questions().at(0).kind, ScriptedDialogs::Kind::Alert);
-    QCOMPARE(m_dialogs->questions().at(0).title, QStringLiteral("Warning"));
-    QCOMPARE(m_dialogs->questions().at(0).message, QStringLiteral("Please select a farm first"));
-    QVERIFY(m_loading->entries().isEmpty());
+    QCOMPARE(m_fixture->dialogs->questions().size(), 1);
+    QCOMPARE(m_fixture->dialogs->questions().at(0).kind, ScriptedDialogs::Kind::Alert);
+    QCOMPARE(m_fixture->dialogs->questions().at(0).title, QStringLiteral("Warning"));
+    QCOMPARE(m_fixture->dialogs->questions().at(0).message, QStringLiteral("Please select a farm first"));
+    QVERIFY(m_fixture->loading->entries().isEmpty());
 }
 
 void TestSettingWarning::deleteAsksFirst_data()
@@ -343,17 +332,17 @@ void TestSettingWarning::deleteAsksFirst()
     controller()->switchTmpPlace(*north.id);
     QCOMPARE(page.table()->rowCount(), 2);
 
-    m_dialogs->answerConfirm(confirmed);
+    m_fixture->dialogs->answerConfirm(confirmed);
     page.table()->row(0)->findChild<QToolButton *>(QStringLiteral("triggerDelete"))->click();
-    QTRY_COMPARE_WITH_TIMEOUT(m_dialogs->questions().size(), 1, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture->dialogs->questions().size(), 1, kWaitMs);
 
-    const ScriptedDialogs::Question &q = m_dialogs->questions().at(0);
+    const ScriptedDialogs::Question &q = m_fixture->dialogs->questions().at(0);
     QCOMPARE(q.kind, ScriptedDialogs::Kind::Confirm);
     QCOMPARE(q.title, QStringLiteral("Confirm to delete?"));
     QCOMPARE(q.message, QStringLiteral("Confirm to delete the trigger?"));
     QCOMPARE(places()->triggerList(), confirmed ? QList<TriggerModel>{b} : (QList<TriggerModel>{a, b}));
     QCOMPARE(page.table()->rowCount(), confirmed ? 1 : 2);
-    QCOMPARE(m_loading->count(Call::Success), confirmed ? 1 : 0);
+    QCOMPARE(m_fixture->loading->count(Call::Success), confirmed ? 1 : 0);
 }
 
 void TestSettingWarning::enableSwitchIsStored()
@@ -373,7 +362,7 @@ void TestSettingWarning::enableSwitchIsStored()
                 ->contains(QStringLiteral("\"enable\":false")));
     // The rebuilt row of the temporary place shows what is stored.
     QVERIFY(!page.table()->row(0)->findChild<SwitchWidget *>(QStringLiteral("triggerEnable"))->isChecked());
-    QVERIFY(m_store->box->logText().contains(QStringLiteral("] 点击了是否启用触发器的开关: t value : [false]")));
+    QVERIFY(m_fixture->store->box->logText().contains(QStringLiteral("] 点击了是否启用触发器的开关: t value : [false]")));
 }
 
 QTEST_MAIN(TestSettingWarning)

@@ -3,6 +3,7 @@
 #include "mvvm/pc_setting/pc_setting_controller.h"
 #include "mvvm/pc_setting/widgets/setting_page_header.h"
 #include "mvvm/pc_setting/widgets/setting_table.h"
+#include "mvvm/pc_setting/widgets/setting_icon_button.h"
 #include "service/place_service.h"
 #include "style/icons.h"
 #include "style/theme.h"
@@ -52,16 +53,6 @@ QIcon markIcon(bool current)
     const qreal radius = size * 10.0 / 24.0 - 0.75;
     painter.drawEllipse(QPointF(size / 2.0, size / 2.0), radius, radius);
     return QIcon(ring);
-}
-
-QToolButton *iconButton(const QIcon &icon, int size)
-{
-    auto *button = new QToolButton;
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setIcon(icon);
-    button->setIconSize(QSize(size, size));
-    return button;
 }
 
 } // namespace
@@ -118,14 +109,12 @@ void PlaceSetting::_rebuildTable()
 
 QWidget *PlaceSetting::_operations(const Place &place, bool current)
 {
-    const AppColorScheme &s = Theme::instance()->scheme();
     auto *cell = new QWidget;
     auto *row = new QHBoxLayout(cell);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
 
-    QToolButton *mark = iconButton(markIcon(current), kMarkSize);
-    mark->setObjectName(kMarkName);
+    QToolButton *mark = SettingIconButton::make(markIcon(current), kMarkName, kMarkSize);
     mark->setProperty("current", current);
     mark->setAccessibleName(Tr::t(QStringLiteral("当前场地")));
     const QString id = place.id.value_or(QString());
@@ -135,8 +124,7 @@ QWidget *PlaceSetting::_operations(const Place &place, bool current)
         Qt::QueuedConnection);
     row->addWidget(mark);
 
-    QToolButton *remove = iconButton(Icons::icon(QString::fromLatin1(Icons::kDelete), s.error, kIconSize), kIconSize);
-    remove->setObjectName(kDeleteName);
+    QToolButton *remove = SettingIconButton::makeDelete(kDeleteName);
     connect(
         remove, &QToolButton::clicked, m_controller, [c = m_controller, place] { c->delPlace(place); },
         Qt::QueuedConnection);

@@ -4,6 +4,7 @@
 #include "mvvm/pc_setting/widgets/place_choice.h"
 #include "mvvm/pc_setting/widgets/setting_page_header.h"
 #include "mvvm/pc_setting/widgets/setting_table.h"
+#include "mvvm/pc_setting/widgets/setting_icon_button.h"
 #include "style/icons.h"
 #include "style/theme.h"
 #include "widget/switch_widget.h"
@@ -81,7 +82,6 @@ void ScanIPSetting::_rebuildTable()
 
 QWidget *ScanIPSetting::_operations(const Segment &segment)
 {
-    const AppColorScheme &s = Theme::instance()->scheme();
     const QString text = segment.segment.value_or(QString());
     const bool enabled = segment.enable.value_or(false);
     auto *cell = new QWidget;
@@ -99,12 +99,7 @@ QWidget *ScanIPSetting::_operations(const Segment &segment)
         Qt::QueuedConnection);
     row->addWidget(toggle, 0, Qt::AlignVCenter);
 
-    auto *remove = new QToolButton;
-    remove->setObjectName(kDeleteName);
-    remove->setAutoRaise(true);
-    remove->setCursor(Qt::PointingHandCursor);
-    remove->setIcon(Icons::icon(QString::fromLatin1(Icons::kDelete), s.error, kIconSize));
-    remove->setIconSize(QSize(kIconSize, kIconSize));
+    QToolButton *remove = SettingIconButton::makeDelete(kDeleteName);
     connect(
         remove, &QToolButton::clicked, m_controller, [c = m_controller, text] { c->doDelSegment(text); },
         Qt::QueuedConnection);

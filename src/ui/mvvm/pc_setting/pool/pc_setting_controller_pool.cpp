@@ -16,6 +16,19 @@ QString errorText(const std::exception &e)
     return QString::fromUtf8(e.what());
 }
 
+// The pool as the sheet's inputs give it, under the given id and name.
+PoolModel poolFromForm(const SettingForm &form, const QString &id, const std::optional<QString> &name)
+{
+    using C = PcSettingController;
+    return PoolModel{id,
+                     name,
+                     form.text(C::kFieldWorker),
+                     form.text(C::kFieldPool1),
+                     form.text(C::kFieldPool2),
+                     form.text(C::kFieldPool3),
+                     form.text(C::kFieldPassword)};
+}
+
 } // namespace
 
 void PcSettingController::openPoolSheet(const std::optional<PoolModel> &pool)
@@ -41,14 +54,7 @@ void PcSettingController::addPool()
         return;
     Loading::show();
     try {
-        PoolModel pool;
-        pool.id = HiUtils::uuidHex();
-        pool.name = m_poolForm->text(kFieldName);
-        pool.worker = m_poolForm->text(kFieldWorker);
-        pool.pool1 = m_poolForm->text(kFieldPool1);
-        pool.pool2 = m_poolForm->text(kFieldPool2);
-        pool.pool3 = m_poolForm->text(kFieldPool3);
-        pool.password = m_poolForm->text(kFieldPassword);
+        const PoolModel pool = poolFromForm(*m_poolForm, HiUtils::uuidHex(), m_poolForm->text(kFieldName));
         placeService()->addPool(pool);
         _cleanTextController();
         m_editingPool.reset();
@@ -69,15 +75,8 @@ void PcSettingController::editPool(const PoolModel &pool)
     Logger::log(QStringLiteral("编辑矿池  ") + pool.logJsonText());
     Loading::show();
     try {
-        PoolModel edited;
-        edited.id = pool.id;
         // Triggers name their pool by name: the name never changes through an edit.
-        edited.name = pool.name;
-        edited.worker = m_poolForm->text(kFieldWorker);
-        edited.pool1 = m_poolForm->text(kFieldPool1);
-        edited.pool2 = m_poolForm->text(kFieldPool2);
-        edited.pool3 = m_poolForm->text(kFieldPool3);
-        edited.password = m_poolForm->text(kFieldPassword);
+        const PoolModel edited = poolFromForm(*m_poolForm, pool.id.value_or(QString()), pool.name);
         if (!placeService()->replacePool(edited))
             throw HiError(QStringLiteral("no stored pool has the id %1").arg(pool.id.value_or(QString())));
         _cleanTextController();

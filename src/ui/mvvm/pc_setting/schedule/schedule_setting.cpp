@@ -5,6 +5,7 @@
 #include "mvvm/pc_setting/widgets/place_choice.h"
 #include "mvvm/pc_setting/widgets/setting_page_header.h"
 #include "mvvm/pc_setting/widgets/setting_table.h"
+#include "mvvm/pc_setting/widgets/setting_icon_button.h"
 #include "style/icons.h"
 #include "style/theme.h"
 #include "utils/hi_constant.h"
@@ -95,7 +96,6 @@ void ScheduleSetting::rebuildRows()
 
 QList<QWidget *> ScheduleSetting::makeRow(const ScheduleModel &schedule)
 {
-    const AppColorScheme &s = Theme::instance()->scheme();
     auto *operate = new QWidget;
     auto *buttons = new QHBoxLayout(operate);
     buttons->setContentsMargins(0, 0, 0, 0);
@@ -108,12 +108,7 @@ QList<QWidget *> ScheduleSetting::makeRow(const ScheduleModel &schedule)
     connect(
         toggle, &SwitchWidget::clicked, m_controller,
         [c = m_controller, schedule](bool on) { c->doEnableSchedule(schedule, on); }, Qt::QueuedConnection);
-    auto *remove = new QToolButton(operate);
-    remove->setObjectName(QStringLiteral("schedule_delete"));
-    remove->setAutoRaise(true);
-    remove->setCursor(Qt::PointingHandCursor);
-    remove->setIcon(Icons::icon(QString::fromLatin1(Icons::kDelete), s.error, 22));
-    remove->setIconSize(QSize(22, 22));
+    QToolButton *remove = SettingIconButton::makeDelete(QStringLiteral("schedule_delete"), operate);
     connect(
         remove, &QToolButton::clicked, m_controller, [c = m_controller, schedule] { c->doDelSchedule(schedule); },
         Qt::QueuedConnection);

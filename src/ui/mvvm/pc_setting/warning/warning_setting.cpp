@@ -5,6 +5,7 @@
 #include "mvvm/pc_setting/widgets/place_choice.h"
 #include "mvvm/pc_setting/widgets/setting_page_header.h"
 #include "mvvm/pc_setting/widgets/setting_table.h"
+#include "mvvm/pc_setting/widgets/setting_icon_button.h"
 #include "style/icons.h"
 #include "style/theme.h"
 #include "utils/hi_constant.h"
@@ -91,7 +92,6 @@ void WarningSetting::_rebuildRows()
 
 QList<QWidget *> WarningSetting::_makeRow(const TriggerModel &trigger)
 {
-    const AppColorScheme &s = Theme::instance()->scheme();
     auto *attribute = new TextWidget;
     attribute->setObjectName(QStringLiteral("triggerAttribute"));
     const QString attributeLabel = attributeKey(trigger.attribute.value_or(QString()));
@@ -118,12 +118,7 @@ QList<QWidget *> WarningSetting::_makeRow(const TriggerModel &trigger)
     auto *toggle = new SwitchWidget(operations);
     toggle->setObjectName(QStringLiteral("triggerEnable"));
     toggle->setChecked(trigger.enable.value_or(false));
-    auto *remove = new QToolButton(operations);
-    remove->setObjectName(QStringLiteral("triggerDelete"));
-    remove->setAutoRaise(true);
-    remove->setCursor(Qt::PointingHandCursor);
-    remove->setIconSize(QSize(kIconSize, kIconSize));
-    remove->setIcon(Icons::icon(QString::fromLatin1(Icons::kDelete), s.error, kIconSize));
+    QToolButton *remove = SettingIconButton::makeDelete(QStringLiteral("triggerDelete"), operations);
     layout->addWidget(toggle);
     layout->addWidget(remove);
     layout->addStretch(1);
