@@ -3,6 +3,7 @@
 #include "app/my_app.h"
 #include "db/hi_db_manager.h"
 #include "db/scan_ip_dao.h"
+#include "engine/auto_scan_timer.h"
 #include "feedback/loading.h"
 #include "feedback/recording_loading.h"
 #include "feedback/scripted_dialogs.h"
@@ -26,7 +27,6 @@
 #include "mvvm/pc_setting/widgets/setting_choice.h"
 #include "mvvm/pc_setting/widgets/setting_nav_button.h"
 #include "mvvm/pc_setting/widgets/setting_table.h"
-#include "engine/auto_scan_timer.h"
 #include "service/db_service.h"
 #include "service/place_service.h"
 #include "service/service_registry.h"
@@ -265,8 +265,8 @@ private slots:
         const QList<TextFormWidget *> fields = inputs(sheet);
         QCOMPARE(fields.size(), 6);
         const FarmOptions &farm = m_farm->options();
-        const QStringList texts{QStringLiteral("Farm pools"), farm.poolWorker, farm.poolUrls.at(0),
-                                farm.poolUrls.at(1), farm.poolUrls.at(2), QStringLiteral("x")};
+        const QStringList texts{QStringLiteral("Farm pools"), farm.poolWorker,     farm.poolUrls.at(0),
+                                farm.poolUrls.at(1),          farm.poolUrls.at(2), QStringLiteral("x")};
         for (int i = 0; i < fields.size(); ++i)
             type(fields.at(i), texts.at(i));
         save(sheet);
@@ -286,8 +286,8 @@ private slots:
         QVERIFY(sheet);
         const QList<SettingChoice *> choices = sheet->findChildren<SettingChoice *>();
         QVERIFY(choices.size() >= 2);
-        QVERIFY(choices.at(0)->pick(QStringLiteral("2")));  // ambient temperature
-        QVERIFY(choices.at(1)->pick(QStringLiteral("1")));  // greater than
+        QVERIFY(choices.at(0)->pick(QStringLiteral("2"))); // ambient temperature
+        QVERIFY(choices.at(1)->pick(QStringLiteral("1"))); // greater than
         QList<TextFormWidget *> fields = inputs(sheet);
         QTRY_VERIFY((fields = inputs(sheet)).size() == 1 && fields.first()->isVisible());
         type(fields.first(), QStringLiteral("104"));

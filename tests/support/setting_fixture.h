@@ -18,8 +18,7 @@ struct SettingFixture {
     std::unique_ptr<FarmStore> store = std::make_unique<FarmStore>();
     std::unique_ptr<ScriptedDialogs> dialogs = std::make_unique<ScriptedDialogs>();
     std::unique_ptr<RecordingLoading> loading = std::make_unique<RecordingLoading>();
-    QPointer<PcSettingController> controller =
-        new PcSettingController(store->places.get(), store->logDao.get());
+    QPointer<PcSettingController> controller = new PcSettingController(store->places.get(), store->logDao.get());
 
     ~SettingFixture()
     {

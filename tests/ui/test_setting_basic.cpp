@@ -101,8 +101,7 @@ private slots:
         QTest::newRow("english") << QStringLiteral("en") << QStringLiteral("en")
                                  << std::optional<QString>(QStringLiteral("en"));
         QTest::newRow("system removes the stored choice")
-            << QStringLiteral("system") << AppLocale::systemLanguageCode(QLocale::system())
-            << std::optional<QString>();
+            << QStringLiteral("system") << AppLocale::systemLanguageCode(QLocale::system()) << std::optional<QString>();
     }
 
     void languageChoices()

@@ -221,8 +221,8 @@ private slots:
         controller()->changeCurrentPlace(southId); // no home page: nothing to reload
         QCOMPARE(places()->currentPlaceId(), southId);
 
-        auto *home =
-            ServiceRegistry::put(new PcHomeController(places(), m_fixture->store->logDao.get(), m_fixture->store->scanIpDao.get()));
+        auto *home = ServiceRegistry::put(
+            new PcHomeController(places(), m_fixture->store->logDao.get(), m_fixture->store->scanIpDao.get()));
         home->onReady();
         const QString firstId = places()->placeList().first().id.value_or(QString());
         controller()->changeCurrentPlace(firstId);
@@ -304,7 +304,7 @@ private slots:
         QCOMPARE(places()->currentEnableSegment(), QStringList());
         QCOMPARE(storedCount(text, placeId), 20);
         QVERIFY(m_fixture->store->box->logText().contains(QStringLiteral("点击了IP是否启用的开关: ") + text +
-                                                 QStringLiteral(" value : [false]")));
+                                                          QStringLiteral(" value : [false]")));
 
         m_fixture->dialogs->answerConfirm(false);
         controller()->doDelSegment(text);

@@ -362,7 +362,8 @@ void TestSettingWarning::enableSwitchIsStored()
                 ->contains(QStringLiteral("\"enable\":false")));
     // The rebuilt row of the temporary place shows what is stored.
     QVERIFY(!page.table()->row(0)->findChild<SwitchWidget *>(QStringLiteral("triggerEnable"))->isChecked());
-    QVERIFY(m_fixture->store->box->logText().contains(QStringLiteral("] 点击了是否启用触发器的开关: t value : [false]")));
+    QVERIFY(
+        m_fixture->store->box->logText().contains(QStringLiteral("] 点击了是否启用触发器的开关: t value : [false]")));
 }
 
 QTEST_MAIN(TestSettingWarning)

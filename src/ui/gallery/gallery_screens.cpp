@@ -12,8 +12,8 @@
 #include "mvvm/main/main_page.h"
 #include "mvvm/main/main_view_model.h"
 #include "mvvm/pc_navigator/pc_navigator_controller.h"
-#include "mvvm/pc_setting/pc_setting_controller.h"
 #include "mvvm/pc_report/pc_report_page.h"
+#include "mvvm/pc_setting/pc_setting_controller.h"
 #include "responsive/responsive_widget.h"
 #include "service/service_registry.h"
 #include "widget/modal_sheet_title.h"
@@ -105,10 +105,10 @@ const QList<GalleryScreen> &galleryScreens()
         {QStringLiteral("snack_bar_result"), freshMainPage, GallerySheetSamples::showResultSnackBar},
         {QStringLiteral("sheet_machine_detail"), freshMainPage, GallerySheetSamples::openMachineDetail},
         {QStringLiteral("sheet_machine_detail_raw"), freshMainPage, GallerySheetSamples::openMachineDetailRawReply},
-        {QStringLiteral("settings_basic"), GallerySettings::page, GallerySettings::category(PcSettingController::kBasic),
-         kWide},
-        {QStringLiteral("settings_place"), GallerySettings::page, GallerySettings::category(PcSettingController::kPlace),
-         kWide},
+        {QStringLiteral("settings_basic"), GallerySettings::page,
+         GallerySettings::category(PcSettingController::kBasic), kWide},
+        {QStringLiteral("settings_place"), GallerySettings::page,
+         GallerySettings::category(PcSettingController::kPlace), kWide},
         {QStringLiteral("settings_scan_ip"), GallerySettings::page,
          GallerySettings::category(PcSettingController::kScanIp), kWide},
         {QStringLiteral("settings_pool"), GallerySettings::page, GallerySettings::category(PcSettingController::kPool),

@@ -53,15 +53,15 @@ void PcSettingController::_buildForms()
     m_placeForm->addField(kFieldDesc);
 
     m_segmentForm = new SettingForm(this);
-    m_segmentForm->addField(kFieldSegment,
-                            SettingForm::both(SettingForm::required(), [](const QString &text) -> std::optional<QString> {
-                                try {
-                                    return HiUtils::validatorSegment(text);
-                                } catch (const std::exception &e) {
-                                    Logger::log(QStringLiteral("校验网段格式出现异常: ") + QString::fromUtf8(e.what()));
-                                    return std::nullopt;
-                                }
-                            }));
+    m_segmentForm->addField(
+        kFieldSegment, SettingForm::both(SettingForm::required(), [](const QString &text) -> std::optional<QString> {
+            try {
+                return HiUtils::validatorSegment(text);
+            } catch (const std::exception &e) {
+                Logger::log(QStringLiteral("校验网段格式出现异常: ") + QString::fromUtf8(e.what()));
+                return std::nullopt;
+            }
+        }));
     m_segmentForm->addField(kFieldDesc);
 
     m_poolForm = new SettingForm(this);
@@ -70,14 +70,14 @@ void PcSettingController::_buildForms()
         m_poolForm->addField(field, SettingForm::both(SettingForm::required(), poolCommandFieldValidator()));
 
     m_triggerForm = new SettingForm(this);
-    m_triggerForm->addField(kFieldValue,
-                            SettingForm::both(SettingForm::required(), [](const QString &text) -> std::optional<QString> {
-                                bool ok = false;
-                                text.trimmed().toDouble(&ok);
-                                if (!ok)
-                                    return QStringLiteral("请输入数字");
-                                return std::nullopt;
-                            }));
+    m_triggerForm->addField(
+        kFieldValue, SettingForm::both(SettingForm::required(), [](const QString &text) -> std::optional<QString> {
+            bool ok = false;
+            text.trimmed().toDouble(&ok);
+            if (!ok)
+                return QStringLiteral("请输入数字");
+            return std::nullopt;
+        }));
 }
 
 PlaceService *PcSettingController::placeService() const

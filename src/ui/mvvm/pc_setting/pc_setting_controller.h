@@ -230,6 +230,8 @@ private:
     static PcHomeController *_home();
     // Re-reads the temporary lists of tempPlaceId (after a change to them).
     void _reloadTempLists();
+    // A saved pool: the sheet's inputs emptied, the list refreshed, the sheet closed.
+    void _finishPoolSheet();
     // Re-reads the shown schedules of the temporary list (it holds copies) when there is one.
     void _reloadTempScheduleList();
     // The place of a place id ("" → none).

@@ -1,9 +1,9 @@
 #include "mvvm/pc_setting/place/place_setting.h"
 
 #include "mvvm/pc_setting/pc_setting_controller.h"
+#include "mvvm/pc_setting/widgets/setting_icon_button.h"
 #include "mvvm/pc_setting/widgets/setting_page_header.h"
 #include "mvvm/pc_setting/widgets/setting_table.h"
-#include "mvvm/pc_setting/widgets/setting_icon_button.h"
 #include "service/place_service.h"
 #include "style/icons.h"
 #include "style/theme.h"

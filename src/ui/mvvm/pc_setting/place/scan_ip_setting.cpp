@@ -2,9 +2,9 @@
 
 #include "mvvm/pc_setting/pc_setting_controller.h"
 #include "mvvm/pc_setting/widgets/place_choice.h"
+#include "mvvm/pc_setting/widgets/setting_icon_button.h"
 #include "mvvm/pc_setting/widgets/setting_page_header.h"
 #include "mvvm/pc_setting/widgets/setting_table.h"
-#include "mvvm/pc_setting/widgets/setting_icon_button.h"
 #include "style/icons.h"
 #include "style/theme.h"
 #include "widget/switch_widget.h"

@@ -56,11 +56,7 @@ void PcSettingController::addPool()
     try {
         const PoolModel pool = poolFromForm(*m_poolForm, HiUtils::uuidHex(), m_poolForm->text(kFieldName));
         placeService()->addPool(pool);
-        _cleanTextController();
-        m_editingPool.reset();
-        Loading::success();
-        update({kPoolSetting});
-        emit closeSheetRequested();
+        _finishPoolSheet();
     } catch (const std::exception &e) {
         Logger::log(QStringLiteral("添加矿池出现异常 - ") + errorText(e));
         Loading::error(Tr::t(QStringLiteral("请重试")));
@@ -79,11 +75,7 @@ void PcSettingController::editPool(const PoolModel &pool)
         const PoolModel edited = poolFromForm(*m_poolForm, pool.id.value_or(QString()), pool.name);
         if (!placeService()->replacePool(edited))
             throw HiError(QStringLiteral("no stored pool has the id %1").arg(pool.id.value_or(QString())));
-        _cleanTextController();
-        m_editingPool.reset();
-        Loading::success();
-        update({kPoolSetting});
-        emit closeSheetRequested();
+        _finishPoolSheet();
     } catch (const std::exception &e) {
         Logger::log(QStringLiteral("编辑矿池出现异常 - ") + errorText(e));
         Loading::error(Tr::t(QStringLiteral("请重试")));
@@ -124,4 +116,13 @@ SettingForm::Validator PcSettingController::poolCommandFieldValidator()
             return QStringLiteral("不能包含逗号或竖线");
         return std::nullopt;
     };
+}
+
+void PcSettingController::_finishPoolSheet()
+{
+    _cleanTextController();
+    m_editingPool.reset();
+    Loading::success();
+    update({kPoolSetting});
+    emit closeSheetRequested();
 }
