@@ -50,6 +50,11 @@ bool Dialogs::confirm(const QString &title, const QString &message, const QStrin
     return backend()->confirm(title, message, orDefault(okText, "确定"), orDefault(cancelText, "取消"));
 }
 
+bool Dialogs::confirmDelete(const QString &title, const QString &message)
+{
+    return backend()->confirmDestructive(title, message, orDefault({}, "确定"), orDefault({}, "取消"));
+}
+
 std::optional<QString> Dialogs::textInput(const QString &title, const QString &label, const QString &text,
                                           const QString &okText, const QString &cancelText)
 {

@@ -15,6 +15,8 @@ public:
     static void alert(const QString &title, const QString &message, const QString &buttonText = {});
     static bool confirm(const QString &title, const QString &message, const QString &okText = {},
                         const QString &cancelText = {});
+    // A delete's confirmation: "确定" in the error colour, in a box 400 logical pixels wide.
+    static bool confirmDelete(const QString &title, const QString &message);
     static std::optional<QString> textInput(const QString &title, const QString &label, const QString &text = {},
                                             const QString &okText = {}, const QString &cancelText = {});
 

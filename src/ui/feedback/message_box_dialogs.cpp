@@ -1,6 +1,7 @@
 #include "feedback/message_box_dialogs.h"
 
 #include "feedback/dialogs.h"
+#include "style/theme.h"
 
 #include <QInputDialog>
 #include <QMessageBox>
@@ -20,6 +21,23 @@ bool MessageBoxDialogs::confirm(const QString &title, const QString &message, co
     QPushButton *cancel = box.addButton(cancelText, QMessageBox::RejectRole);
     QPushButton *ok = box.addButton(okText, QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == ok;
+}
+
+bool MessageBoxDialogs::confirmDestructive(const QString &title, const QString &message, const QString &okText,
+                                           const QString &cancelText)
+{
+    QMessageBox box(QMessageBox::NoIcon, title, message, QMessageBox::NoButton, Dialogs::parentWindow());
+    QPushButton *cancel = box.addButton(cancelText, QMessageBox::RejectRole);
+    QPushButton *ok = box.addButton(okText, QMessageBox::AcceptRole);
+    const AppColorScheme &s = Theme::instance()->scheme();
+    ok->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: 600; }").arg(s.error.name()));
+    // The message box sizes itself to its text; its label sets the width of the box.
+    box.setStyleSheet(QStringLiteral("QLabel { min-width: %1px; }").arg(kDestructiveWidth - 48));
+    // A delete is not the default: Enter must not confirm it by accident.
+    box.setDefaultButton(cancel);
     box.setEscapeButton(cancel);
     box.exec();
     return box.clickedButton() == ok;

@@ -132,9 +132,8 @@ void PcSettingController::delPlace(const Place &place)
         Logger::log(QStringLiteral("delPlace 网段保存中, 暂不删除场地"));
         return;
     }
-    if (!Dialogs::confirm(Tr::t(QStringLiteral("确认删除")),
-                          Tr::t(QStringLiteral("删除场地后,对应的扫描网段也将会被删除")), Tr::t(QStringLiteral("确定")),
-                          Tr::t(QStringLiteral("取消"))))
+    if (!Dialogs::confirmDelete(Tr::t(QStringLiteral("确认删除")),
+                                Tr::t(QStringLiteral("删除场地后,对应的扫描网段也将会被删除"))))
         return;
 
     PlaceService *places = placeService();
@@ -197,8 +196,7 @@ void PcSettingController::doDelSegment(const QString &segment)
         Logger::log(QStringLiteral("doDelSegment 网段保存中, 暂不删除网段"));
         return;
     }
-    if (!Dialogs::confirm(Tr::t(QStringLiteral("确认删除")), Tr::t(QStringLiteral("确认删除网段吗")),
-                          Tr::t(QStringLiteral("确定")), Tr::t(QStringLiteral("取消"))))
+    if (!Dialogs::confirmDelete(Tr::t(QStringLiteral("确认删除")), Tr::t(QStringLiteral("确认删除网段吗"))))
         return;
     Loading::show();
     try {

@@ -85,8 +85,7 @@ void PcSettingController::editPool(const PoolModel &pool)
 
 void PcSettingController::delPool(const PoolModel &pool)
 {
-    if (!Dialogs::confirm(Tr::t(QStringLiteral("确认删除")), Tr::t(QStringLiteral("确认删除矿池吗")),
-                          Tr::t(QStringLiteral("确定")), Tr::t(QStringLiteral("取消"))))
+    if (!Dialogs::confirmDelete(Tr::t(QStringLiteral("确认删除")), Tr::t(QStringLiteral("确认删除矿池吗"))))
         return;
     Loading::show();
     try {

@@ -115,8 +115,7 @@ void PcSettingController::doEnableSchedule(const ScheduleModel &schedule, bool f
 
 void PcSettingController::doDelSchedule(const ScheduleModel &schedule)
 {
-    if (!Dialogs::confirm(Tr::t(QStringLiteral("确认删除")), Tr::t(QStringLiteral("确认删除调度器吗")),
-                          Tr::t(QStringLiteral("确定")), Tr::t(QStringLiteral("取消"))))
+    if (!Dialogs::confirmDelete(Tr::t(QStringLiteral("确认删除")), Tr::t(QStringLiteral("确认删除调度器吗"))))
         return;
     Loading::show();
     try {

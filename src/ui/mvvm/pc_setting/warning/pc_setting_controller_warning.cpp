@@ -189,8 +189,7 @@ void PcSettingController::doEnableTrigger(const TriggerModel &trigger, bool flag
 
 void PcSettingController::doDelTrigger(const TriggerModel &trigger)
 {
-    if (!Dialogs::confirm(Tr::t(QStringLiteral("确认删除")), Tr::t(QStringLiteral("确认删除触发器吗")),
-                          Tr::t(QStringLiteral("确定")), Tr::t(QStringLiteral("取消"))))
+    if (!Dialogs::confirmDelete(Tr::t(QStringLiteral("确认删除")), Tr::t(QStringLiteral("确认删除触发器吗"))))
         return;
     Loading::show();
     try {
