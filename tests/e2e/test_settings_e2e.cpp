@@ -47,6 +47,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
@@ -356,9 +357,12 @@ private slots:
     {
         openCategory(PcSettingController::kScanIp);
         m_dialogs->answerConfirm(true);
-        settings()->doDelSegment(kRange);
+        QToolButton *remove = settingsPage()->scanIpSetting()->deleteButton(0);
+        QVERIFY(remove);
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QTRY_COMPARE(storedAddresses(m_northId, kRange), 0);
         QCOMPARE(m_dialogs->questions().last().kind, ScriptedDialogs::Kind::Confirm);
-        QCOMPARE(storedAddresses(m_northId, kRange), 0);
+        QCOMPARE(m_dialogs->questions().last().message, QStringLiteral("Confirm to delete?"));
         QVERIFY(places()->segmentList().isEmpty());
         QCOMPARE(settingsPage()->scanIpSetting()->findChild<SettingTable *>()->rowCount(), 0);
 
