@@ -267,7 +267,7 @@ private slots:
         QFETCH(QString, segment);
         QFETCH(QString, error);
         QFETCH(int, count);
-        SettingForm *form = controller()->segmentForm();
+        SheetForm *form = controller()->segmentForm();
         form->setText(PcSettingController::kFieldSegment, segment);
         QCOMPARE(form->error(PcSettingController::kFieldSegment).value_or(QString()), error);
 

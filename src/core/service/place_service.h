@@ -139,6 +139,7 @@ public:
     void enableTrigger(const QString &triggerId, bool flag);
     // Starts the schedule's scheduler and stores it. A schedule whose code the scheduler
     // cannot read is refused (logged, nothing stored): stored, it would stop the next start-up.
+    // So is one without a count of at least one miner.
     void addSchedule(const ScheduleModel &schedule);
     // Removes the schedule and closes its scheduler.
     void delSchedule(const ScheduleModel &schedule);

@@ -73,7 +73,7 @@ PcSettingController *chooseCategory(int index)
     return settings;
 }
 
-void fill(SettingForm *form, const QList<QPair<QString, QString>> &texts)
+void fill(SheetForm *form, const QList<QPair<QString, QString>> &texts)
 {
     for (const auto &[field, text] : texts)
         form->setText(field, text);

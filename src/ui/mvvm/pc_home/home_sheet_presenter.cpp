@@ -2,10 +2,15 @@
 
 #include "i18n/tr.h"
 #include "mvvm/pc_home/pc_home_controller.h"
+#include "mvvm/pc_home/widgets/sheet_page/change_ip_sheet_page.h"
+#include "mvvm/pc_home/widgets/sheet_page/change_pool_sheet_page.h"
 #include "mvvm/pc_home/widgets/sheet_page/common_command_sheet_page.h"
 #include "mvvm/pc_home/widgets/sheet_page/custom_columns_sheet_page.h"
 #include "mvvm/pc_home/widgets/sheet_page/detail_content.h"
 #include "mvvm/pc_home/widgets/sheet_page/machine_detail_sheet_page.h"
+#include "mvvm/pc_home/widgets/sheet_page/send_command_sheet_page.h"
+#include "mvvm/pc_home/widgets/sheet_page/switch_mode_sheet_page.h"
+#include "mvvm/pc_home/widgets/sheet_page/upgrade_sheet_page.h"
 #include "mvvm/pc_home/widgets/snack_bar.h"
 #include "responsive/modal_sheet.h"
 #include "responsive/responsive_widget.h"
@@ -21,6 +26,35 @@ HomeSheetPresenter::HomeSheetPresenter(PcHomeController *controller, QWidget *ho
     connect(controller, &PcHomeController::machineDetailRequested, this, &HomeSheetPresenter::_showMachineDetail);
     connect(controller, &PcHomeController::snackMessageRequested, this, &HomeSheetPresenter::_showSnackMessage);
     connect(controller, &PcHomeController::contextMenuRequested, this, &HomeSheetPresenter::_showContextMenu);
+    connect(controller, &PcHomeController::operationSheetRequested, this, &HomeSheetPresenter::_showOperationSheet);
+}
+
+QWidget *HomeSheetPresenter::operationSheet() const
+{
+    return m_operationSheet;
+}
+
+void HomeSheetPresenter::_showOperationSheet(const QString &code)
+{
+    SheetPage *page = nullptr;
+    if (code == QLatin1String("7"))
+        page = new ChangePoolSheetPage(m_controller);
+    else if (code == QLatin1String("5"))
+        page = new SwitchModeSheetPage(m_controller);
+    else if (code == QLatin1String("4"))
+        page = new ChangeIpSheetPage(m_controller);
+    else if (code == QLatin1String("9"))
+        page = new UpgradeSheetPage(m_controller);
+    else if (code == QLatin1String("6"))
+        page = new SendCommandSheetPage(m_controller);
+    if (!page)
+        return;
+    m_operationSheet = page;
+    m_operationCode = code;
+    connect(page, &SheetPage::closeRequested, m_controller, &PcHomeController::closeDialog);
+    ModalSheet *sheet = _present(page);
+    // However the sheet goes (close button, a click outside, Escape), what it started stops.
+    connect(sheet, &ModalSheet::dismissed, m_controller, &PcHomeController::onOperationSheetClosed);
 }
 
 CustomColumnsSheetPage *HomeSheetPresenter::columnChooser() const

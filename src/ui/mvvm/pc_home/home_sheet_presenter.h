@@ -37,6 +37,10 @@ public:
     CustomColumnsSheetPage *columnChooser() const;
     MachineDetailSheetPage *detailPage() const;
     CommonCommandSheetPage *delayPage() const;
+    // The operation sheet on display (change pool, switch mode, change IP, upgrade, send
+    // command), or nullptr; its code ("7", "5", "4", "9", "6") in operationCode().
+    QWidget *operationSheet() const;
+    QString operationCode() const { return m_operationCode; }
     SnackBar *snackBar() const;
     QMenu *contextMenu() const { return m_menu; }
 
@@ -46,6 +50,7 @@ public:
 private:
     ModalSheet *_present(QWidget *content);
     void _showDelayDialog();
+    void _showOperationSheet(const QString &code);
     void _showColumnChooser();
     void _showMachineDetail(qint64 id);
     void _showSnackMessage(const QString &text, bool withCheckAction);
@@ -58,6 +63,8 @@ private:
     QPointer<CustomColumnsSheetPage> m_columnChooser;
     QPointer<MachineDetailSheetPage> m_detailPage;
     QPointer<CommonCommandSheetPage> m_delayPage;
+    QPointer<QWidget> m_operationSheet;
+    QString m_operationCode;
     QPointer<SnackBar> m_snackBar;
     QPointer<QMenu> m_menu;
 };

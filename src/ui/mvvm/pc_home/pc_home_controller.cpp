@@ -62,6 +62,7 @@ void PcHomeController::_construct(PlaceService *placeService, MachineLogDao *mac
     }
     _connectScanEngine();
     _connectBatchRunner();
+    _constructSheets();
 }
 
 // ---- lifecycle ------------------------------------------------------------------------------
@@ -91,6 +92,8 @@ void PcHomeController::onClose()
 {
     m_closed = true;
     stopScanTimer();
+    // A sheet's run that outlives its page (the LED watch) ends with it.
+    _resetOperationState();
     m_searchText.clear();
     m_reselecting = true;
     m_dataGridController->clear();

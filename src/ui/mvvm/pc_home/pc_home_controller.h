@@ -19,6 +19,9 @@
 
 class AutoScanTimer;
 class BatchRun;
+class FirmwareUpload;
+class LedWatch;
+class SendCommandRun;
 class BatchRunner;
 class MachineDetailQuery;
 class MachineLogDao;
@@ -39,7 +42,8 @@ class ScanIpDao;
 //
 // Source files by concern: pc_home_controller.cpp (view state), pc_home_controller_scan.cpp
 // (scan and auto-scan), pc_home_controller_batch.cpp (action buttons, sheets, summary,
-// machine detail).
+// machine detail), pc_home_controller_sheets.cpp (what the operation sheets share) and one file
+// per operation sheet (_pool, _mode, _change_ip, _upgrade, _command).
 class PcHomeController final : public ViewController {
     Q_OBJECT
     Q_PROPERTY(bool isScanning READ isScanning NOTIFY isScanningChanged)
@@ -177,6 +181,37 @@ public:
     // The data-access object the table reads (the detail sheet reads its row there too).
     MachineLogDao *machineLogDao() const { return _machineLogDao(); }
 
+    // ---- operation sheets (pc_home_controller_sheets.cpp; one file per sheet below) ---------
+    // View identifiers of the five operation sheets (each sheet's body).
+    static inline const QString kChangePoolSheetPage = QStringLiteral("change_pool_sheet_page");
+    static inline const QString kSwitchModeSheetPage = QStringLiteral("switch_mode_sheet_page");
+    static inline const QString kChangeIpSheetPage = QStringLiteral("change_ip_sheet_page");
+    static inline const QString kUpgradeSheetPage = QStringLiteral("upgrade_sheet_page");
+    static inline const QString kSendCommandSheet = QStringLiteral("send_command_sheet");
+    // An operation sheet went away, however it was closed (its close button, a click outside,
+    // Escape, the page going away): whatever it started that still runs stops (the LED watch
+    // and its workers) and the operation state is reset as closeDialog does.
+    void onOperationSheetClosed();
+    // The engine parts of the sheets; owned here, ended with the page.
+    LedWatch *ledWatch() const { return m_ledWatch; }
+    FirmwareUpload *firmwareUpload() const { return m_firmwareUpload; }
+    SendCommandRun *sendCommandRun() const { return m_sendCommandRun; }
+
+    // ---- change pool (pc_home_controller_pool.cpp) --------------------------------------------
+    // ---- end of change pool ---------------------------------------------------------------------
+
+    // ---- switch mode (pc_home_controller_mode.cpp) --------------------------------------------
+    // ---- end of switch mode ---------------------------------------------------------------------
+
+    // ---- change IP with the LED watch (pc_home_controller_change_ip.cpp) ------------------------
+    // ---- end of change IP -------------------------------------------------------------------------
+
+    // ---- firmware upgrade (pc_home_controller_upgrade.cpp) ------------------------------------
+    // ---- end of firmware upgrade ----------------------------------------------------------------
+
+    // ---- send command (pc_home_controller_command.cpp) ----------------------------------------
+    // ---- end of send command ------------------------------------------------------------------
+
 signals:
     void isScanningChanged(bool isScanning);
     // Requests to the page.
@@ -204,6 +239,14 @@ private:
     void _countRows();
     void _onRunStarted(BatchRun *run);
     static MachineLogModel _rowToModel(const GridRow &row);
+    // The reset of each sheet's state (closeDialog, onOperationSheetClosed); each in its file.
+    void _resetOperationState();
+    void _resetChangePool();
+    void _resetSwitchMode();
+    void _resetChangeIp();
+    void _resetUpgrade();
+    void _resetSendCommand();
+    void _constructSheets();
 
     PlaceService *m_placeService = nullptr;
     MachineLogDao *m_machineLogDao = nullptr;
@@ -228,6 +271,21 @@ private:
     // reSelect() writes the selection model itself; its change must not reach multipleMap.
     bool m_reselecting = false;
     bool m_closed = false;
+
+    LedWatch *m_ledWatch = nullptr;
+    FirmwareUpload *m_firmwareUpload = nullptr;
+    SendCommandRun *m_sendCommandRun = nullptr;
+
+    // ---- state of change pool --------------------------------------------------------------
+    // ---- end of change pool state ----------------------------------------------------------
+    // ---- state of switch mode --------------------------------------------------------------
+    // ---- end of switch mode state ----------------------------------------------------------
+    // ---- state of change IP ----------------------------------------------------------------
+    // ---- end of change IP state ------------------------------------------------------------
+    // ---- state of firmware upgrade ---------------------------------------------------------
+    // ---- end of firmware upgrade state -----------------------------------------------------
+    // ---- state of send command -------------------------------------------------------------
+    // ---- end of send command state ---------------------------------------------------------
 
     // The summary on display.
     QStringList m_successList;

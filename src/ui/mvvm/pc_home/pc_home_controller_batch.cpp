@@ -79,6 +79,7 @@ void PcHomeController::closeDialog()
 {
     Logger::log(QStringLiteral("关闭当前弹窗"));
     emit closeTopSheetRequested();
+    _resetOperationState();
 }
 
 QString PcHomeController::snackText(int successCount, int failCount)

@@ -48,13 +48,13 @@ void PcSettingController::_construct(PlaceService *placeService, MachineLogDao *
 
 void PcSettingController::_buildForms()
 {
-    m_placeForm = new SettingForm(this);
-    m_placeForm->addField(kFieldName, SettingForm::required());
+    m_placeForm = new SheetForm(this);
+    m_placeForm->addField(kFieldName, SheetForm::required());
     m_placeForm->addField(kFieldDesc);
 
-    m_segmentForm = new SettingForm(this);
+    m_segmentForm = new SheetForm(this);
     m_segmentForm->addField(
-        kFieldSegment, SettingForm::both(SettingForm::required(), [](const QString &text) -> std::optional<QString> {
+        kFieldSegment, SheetForm::both(SheetForm::required(), [](const QString &text) -> std::optional<QString> {
             try {
                 return HiUtils::validatorSegment(text);
             } catch (const std::exception &e) {
@@ -64,14 +64,14 @@ void PcSettingController::_buildForms()
         }));
     m_segmentForm->addField(kFieldDesc);
 
-    m_poolForm = new SettingForm(this);
-    m_poolForm->addField(kFieldName, SettingForm::required());
+    m_poolForm = new SheetForm(this);
+    m_poolForm->addField(kFieldName, SheetForm::required());
     for (const QString &field : {kFieldWorker, kFieldPool1, kFieldPool2, kFieldPool3, kFieldPassword})
-        m_poolForm->addField(field, SettingForm::both(SettingForm::required(), poolCommandFieldValidator()));
+        m_poolForm->addField(field, SheetForm::both(SheetForm::required(), poolCommandFieldValidator()));
 
-    m_triggerForm = new SettingForm(this);
+    m_triggerForm = new SheetForm(this);
     m_triggerForm->addField(
-        kFieldValue, SettingForm::both(SettingForm::required(), [](const QString &text) -> std::optional<QString> {
+        kFieldValue, SheetForm::both(SheetForm::required(), [](const QString &text) -> std::optional<QString> {
             bool ok = false;
             text.trimmed().toDouble(&ok);
             if (!ok)

@@ -5,7 +5,7 @@
 #include "model/pool_model.h"
 #include "model/schedule_model.h"
 #include "model/trigger_model.h"
-#include "mvvm/pc_setting/setting_form.h"
+#include "mvvm/binding/sheet_form.h"
 #include "mvvm/view_controller.h"
 
 #include <QList>
@@ -145,8 +145,8 @@ public:
     void changeDeviceAdminPassword(const QString &password);
 
     // ---- farms and IP segments (place/pc_setting_controller_place.cpp) ----------------------
-    SettingForm *placeForm() const { return m_placeForm; }
-    SettingForm *segmentForm() const { return m_segmentForm; }
+    SheetForm *placeForm() const { return m_placeForm; }
+    SheetForm *segmentForm() const { return m_segmentForm; }
     void openPlaceSheet();
     void openSegmentSheet();
     // Makes the place current and reloads the home table and bottom bar.
@@ -168,7 +168,7 @@ public:
     bool isAddingSegment() const { return m_addingSegment; }
 
     // ---- pools (pool/pc_setting_controller_pool.cpp) -----------------------------------------
-    SettingForm *poolForm() const { return m_poolForm; }
+    SheetForm *poolForm() const { return m_poolForm; }
     // Opens the pool sheet: adding (no pool) or editing the given pool (its inputs filled).
     void openPoolSheet(const std::optional<PoolModel> &pool = std::nullopt);
     // The pool the open sheet edits; none while adding.
@@ -178,10 +178,10 @@ public:
     void delPool(const PoolModel &pool);
     void _cleanTextController();
     // Texts sent to the miners inside the pool command must not carry its separators.
-    static SettingForm::Validator poolCommandFieldValidator();
+    static SheetForm::Validator poolCommandFieldValidator();
 
     // ---- warning triggers (warning/pc_setting_controller_warning.cpp) -----------------------
-    SettingForm *triggerForm() const { return m_triggerForm; }
+    SheetForm *triggerForm() const { return m_triggerForm; }
     QString triggerAttribute() const { return m_triggerAttribute; }
     QString triggerConditionValue() const { return m_triggerConditionValue; }
     QString triggerPoolIndex() const { return m_triggerPoolIndex; }
@@ -265,10 +265,10 @@ private:
     QString m_triggerConditionValue = QStringLiteral("4");
     QString m_triggerPoolIndex = QStringLiteral("0");
 
-    SettingForm *m_placeForm = nullptr;
-    SettingForm *m_segmentForm = nullptr;
-    SettingForm *m_poolForm = nullptr;
-    SettingForm *m_triggerForm = nullptr;
+    SheetForm *m_placeForm = nullptr;
+    SheetForm *m_segmentForm = nullptr;
+    SheetForm *m_poolForm = nullptr;
+    SheetForm *m_triggerForm = nullptr;
     std::optional<PoolModel> m_editingPool;
     bool m_addingSegment = false;
 };

@@ -24,22 +24,22 @@ QWidget *SettingSheetPresenter::topContent() const
 void SettingSheetPresenter::open(const QString &sheetId)
 {
     PcSettingController *c = m_controller;
-    SettingSheetPage *page = nullptr;
+    SheetPage *page = nullptr;
     if (sheetId == PcSettingController::kPlaceSheet) {
         page = new PlaceSheetPage(c);
-        connect(page, &SettingSheetPage::closeRequested, c, &PcSettingController::resetPlaceSheetPage);
+        connect(page, &SheetPage::closeRequested, c, &PcSettingController::resetPlaceSheetPage);
     } else if (sheetId == PcSettingController::kScanIpSheet) {
         page = new ScanIpSheetPage(c);
-        connect(page, &SettingSheetPage::closeRequested, c, &PcSettingController::resetScanIpSheetPage);
+        connect(page, &SheetPage::closeRequested, c, &PcSettingController::resetScanIpSheetPage);
     } else if (sheetId == PcSettingController::kPoolSheet) {
         page = new PoolSheetPage(c);
-        connect(page, &SettingSheetPage::closeRequested, this, [this, page] { m_sheets.dismissSheetOf(page); });
+        connect(page, &SheetPage::closeRequested, this, [this, page] { m_sheets.dismissSheetOf(page); });
     } else if (sheetId == PcSettingController::kTriggerSheet) {
         page = new TriggerSheetPage(c);
-        connect(page, &SettingSheetPage::closeRequested, c, &PcSettingController::resetTriggerSheetPage);
+        connect(page, &SheetPage::closeRequested, c, &PcSettingController::resetTriggerSheetPage);
     } else if (sheetId == PcSettingController::kScheduleSheet) {
         page = new ScheduleWidget(c);
-        connect(page, &SettingSheetPage::closeRequested, c, &PcSettingController::resetScheduleSheetPage);
+        connect(page, &SheetPage::closeRequested, c, &PcSettingController::resetScheduleSheetPage);
     }
     if (!page)
         return;

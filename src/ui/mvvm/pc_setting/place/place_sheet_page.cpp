@@ -2,22 +2,22 @@
 
 #include "i18n/tr.h"
 #include "mvvm/pc_setting/pc_setting_controller.h"
-#include "mvvm/pc_setting/widgets/setting_form_binding.h"
+#include "mvvm/binding/sheet_form_binding.h"
 #include "widget/text_form_widget.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
 
 PlaceSheetPage::PlaceSheetPage(PcSettingController *controller, QWidget *parent)
-    : SettingSheetPage(QStringLiteral("新增场地"), kMinWidth, kMaxWidth, parent), m_controller(controller)
+    : SheetPage(QStringLiteral("新增场地"), kMinWidth, kMaxWidth, parent), m_controller(controller)
 {
     setObjectName(PcSettingController::kPlaceSheet);
-    SettingForm *form = controller->placeForm();
+    SheetForm *form = controller->placeForm();
 
     m_name = new TextFormWidget;
     m_name->setObjectName(QStringLiteral("placeNameInput"));
     m_name->setLabelKey(QStringLiteral("场地名称"));
-    SettingFormBinding::bind(m_name, form, PcSettingController::kFieldName);
+    SheetFormBinding::bind(m_name, form, PcSettingController::kFieldName);
     connect(m_name, &TextFormWidget::submitted, controller, &PcSettingController::addPlace);
     body()->addWidget(m_name);
 
@@ -26,7 +26,7 @@ PlaceSheetPage::PlaceSheetPage(PcSettingController *controller, QWidget *parent)
     m_desc->setHintKey(QStringLiteral("场地描述"));
     m_desc->setKeyboardType(TextFormWidget::KeyboardType::Multiline);
     m_desc->setLines(3, 3);
-    SettingFormBinding::bind(m_desc, form, PcSettingController::kFieldDesc);
+    SheetFormBinding::bind(m_desc, form, PcSettingController::kFieldDesc);
     body()->addWidget(m_desc);
 
     m_save = new QPushButton;
@@ -43,5 +43,5 @@ PlaceSheetPage::PlaceSheetPage(PcSettingController *controller, QWidget *parent)
 void PlaceSheetPage::rebuild(const QStringList &)
 {
     // Nothing here depends on the controller beyond the form, which the inputs follow by
-    // themselves (SettingFormBinding).
+    // themselves (SheetFormBinding).
 }

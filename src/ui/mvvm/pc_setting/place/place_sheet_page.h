@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mvvm/pc_setting/widgets/setting_sheet_page.h"
+#include "widget/sheet_page.h"
 
 #include <QStringList>
 
@@ -11,7 +11,7 @@ class TextFormWidget;
 // The sheet that adds a farm ("新增场地"): its name (required) and a description of up to
 // three lines, checked as typed; "保存" stores the farm. The new farm does not become the
 // current one.
-class PlaceSheetPage final : public SettingSheetPage {
+class PlaceSheetPage final : public SheetPage {
     Q_OBJECT
 public:
     static constexpr int kMinWidth = 400;

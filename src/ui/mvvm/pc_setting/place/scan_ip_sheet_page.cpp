@@ -2,7 +2,7 @@
 
 #include "i18n/tr.h"
 #include "mvvm/pc_setting/pc_setting_controller.h"
-#include "mvvm/pc_setting/widgets/setting_form_binding.h"
+#include "mvvm/binding/sheet_form_binding.h"
 #include "widget/text_form_widget.h"
 #include "widget/text_widget.h"
 
@@ -10,10 +10,10 @@
 #include <QVBoxLayout>
 
 ScanIpSheetPage::ScanIpSheetPage(PcSettingController *controller, QWidget *parent)
-    : SettingSheetPage(QStringLiteral("新增"), kWidth, kWidth, parent), m_controller(controller)
+    : SheetPage(QStringLiteral("新增"), kWidth, kWidth, parent), m_controller(controller)
 {
     setObjectName(PcSettingController::kScanIpSheet);
-    SettingForm *form = controller->segmentForm();
+    SheetForm *form = controller->segmentForm();
 
     m_heading = new TextWidget;
     m_heading->setObjectName(PcSettingController::kScanIpCurrentPlace);
@@ -25,7 +25,7 @@ ScanIpSheetPage::ScanIpSheetPage(PcSettingController *controller, QWidget *paren
     m_segment = new TextFormWidget;
     m_segment->setObjectName(QStringLiteral("segmentInput"));
     m_segment->setLabelKey(QStringLiteral("网段"));
-    SettingFormBinding::bind(m_segment, form, PcSettingController::kFieldSegment);
+    SheetFormBinding::bind(m_segment, form, PcSettingController::kFieldSegment);
     connect(m_segment, &TextFormWidget::submitted, this, &ScanIpSheetPage::_save);
     body()->addWidget(m_segment);
 
@@ -34,7 +34,7 @@ ScanIpSheetPage::ScanIpSheetPage(PcSettingController *controller, QWidget *paren
     m_desc->setHintKey(QStringLiteral("描述"));
     m_desc->setKeyboardType(TextFormWidget::KeyboardType::Multiline);
     m_desc->setLines(3, 3);
-    SettingFormBinding::bind(m_desc, form, PcSettingController::kFieldDesc);
+    SheetFormBinding::bind(m_desc, form, PcSettingController::kFieldDesc);
     body()->addWidget(m_desc);
 
     m_save = new QPushButton;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mvvm/pc_setting/widgets/setting_sheet_page.h"
+#include "widget/sheet_page.h"
 
 #include <QStringList>
 
@@ -13,7 +13,7 @@ class TextWidget;
 // heading naming that farm (or asking for one when there is none), the segment (required,
 // one of the segment forms, checked as typed) and a description of up to three lines.
 // "保存" stores the segment and its addresses; it is disabled while a save runs.
-class ScanIpSheetPage final : public SettingSheetPage {
+class ScanIpSheetPage final : public SheetPage {
     Q_OBJECT
 public:
     static constexpr int kWidth = 500;

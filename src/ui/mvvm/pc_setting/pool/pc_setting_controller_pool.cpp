@@ -17,7 +17,7 @@ QString errorText(const std::exception &e)
 }
 
 // The pool as the sheet's inputs give it, under the given id and name.
-PoolModel poolFromForm(const SettingForm &form, const QString &id, const std::optional<QString> &name)
+PoolModel poolFromForm(const SheetForm &form, const QString &id, const std::optional<QString> &name)
 {
     using C = PcSettingController;
     return PoolModel{id,
@@ -106,7 +106,7 @@ void PcSettingController::_cleanTextController()
     m_poolForm->clear();
 }
 
-SettingForm::Validator PcSettingController::poolCommandFieldValidator()
+SheetForm::Validator PcSettingController::poolCommandFieldValidator()
 {
     // The pool command joins its fields with "," and its parts with "|": either character
     // inside a worker, address or password would shift every field after it on the miner.

@@ -2,7 +2,7 @@
 
 #include "i18n/tr.h"
 #include "mvvm/pc_setting/pc_setting_controller.h"
-#include "mvvm/pc_setting/widgets/setting_form_binding.h"
+#include "mvvm/binding/sheet_form_binding.h"
 #include "widget/text_form_widget.h"
 
 #include <QHBoxLayout>
@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 PoolSheetPage::PoolSheetPage(PcSettingController *controller, QWidget *parent)
-    : SettingSheetPage(QStringLiteral("矿池配置"), 400, 560, parent), m_controller(controller)
+    : SheetPage(QStringLiteral("矿池配置"), 400, 560, parent), m_controller(controller)
 {
     using C = PcSettingController;
     // (field, label key): "Worker", "Pool 1" ... are the miners' own words, the same in every language.
@@ -24,7 +24,7 @@ PoolSheetPage::PoolSheetPage(PcSettingController *controller, QWidget *parent)
         auto *input = new TextFormWidget(this);
         input->setObjectName(QStringLiteral("pool_%1").arg(field));
         input->setLabelKey(label);
-        SettingFormBinding::bind(input, controller->poolForm(), field);
+        SheetFormBinding::bind(input, controller->poolForm(), field);
         connect(input, &TextFormWidget::submitted, this, &PoolSheetPage::_save);
         body()->addWidget(input);
         m_inputs.append({field, input});

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mvvm/pc_setting/widgets/setting_sheet_page.h"
+#include "widget/sheet_page.h"
 
 #include <QStringList>
 
@@ -11,7 +11,7 @@ class TextFormWidget;
 // The pool sheet: name, worker, the three pool addresses and the password (hidden as typed),
 // each checked as the operator types. Adding saves with "保存"; editing keeps the name
 // read-only (triggers refer to a pool by name) and saves with "更改".
-class PoolSheetPage final : public SettingSheetPage {
+class PoolSheetPage final : public SheetPage {
     Q_OBJECT
 public:
     explicit PoolSheetPage(PcSettingController *controller, QWidget *parent = nullptr);

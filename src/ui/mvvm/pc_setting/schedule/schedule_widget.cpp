@@ -32,7 +32,7 @@ TextWidget *caption(const QString &key)
 } // namespace
 
 ScheduleWidget::ScheduleWidget(PcSettingController *controller, QWidget *parent)
-    : SettingSheetPage(QStringLiteral("新调度器"), kWidth, kWidth, parent), m_controller(controller)
+    : SheetPage(QStringLiteral("新调度器"), kWidth, kWidth, parent), m_controller(controller)
 {
     auto *blocks = new QVBoxLayout;
     blocks->setContentsMargins(0, 0, 0, 0);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "mvvm/pc_setting/schedule/schedule_draft.h"
-#include "mvvm/pc_setting/widgets/setting_sheet_page.h"
+#include "widget/sheet_page.h"
 
 #include <QList>
 #include <QPointer>
@@ -19,7 +19,7 @@ class ToggleChip;
 // The new-schedule sheet: the place it is for, the action, the week days, the time of day,
 // the number of miners and the thread delay, then "保存". Every opening is a new sheet with
 // a fresh draft; the thread delay is stored as soon as it is picked.
-class ScheduleWidget final : public SettingSheetPage {
+class ScheduleWidget final : public SheetPage {
     Q_OBJECT
 public:
     static constexpr int kWidth = 600;

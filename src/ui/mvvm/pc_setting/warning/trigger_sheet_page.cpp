@@ -3,7 +3,7 @@
 #include "i18n/tr.h"
 #include "mvvm/pc_setting/pc_setting_controller.h"
 #include "mvvm/pc_setting/widgets/setting_choice.h"
-#include "mvvm/pc_setting/widgets/setting_form_binding.h"
+#include "mvvm/binding/sheet_form_binding.h"
 #include "service/place_service.h"
 #include "style/theme.h"
 #include "utils/hi_constant.h"
@@ -37,7 +37,7 @@ TextWidget *fieldLabel(const QString &key, QWidget *parent)
 } // namespace
 
 TriggerSheetPage::TriggerSheetPage(PcSettingController *controller, QWidget *parent)
-    : SettingSheetPage(QStringLiteral("新触发器"), 400, 560, parent), m_controller(controller)
+    : SheetPage(QStringLiteral("新触发器"), 400, 560, parent), m_controller(controller)
 {
     m_heading = new TextWidget(QString(), this);
     m_heading->setObjectName(QStringLiteral("triggerPlace"));
@@ -77,7 +77,7 @@ TriggerSheetPage::TriggerSheetPage(PcSettingController *controller, QWidget *par
     m_value->setKeyboardType(TextFormWidget::KeyboardType::Decimal);
     // No label inside the field: as high as the choices beside it.
     m_value->setContentPadding({12, 8, 12, 8});
-    SettingFormBinding::bind(m_value, controller->triggerForm(), PcSettingController::kFieldValue);
+    SheetFormBinding::bind(m_value, controller->triggerForm(), PcSettingController::kFieldValue);
     connect(m_value, &TextFormWidget::submitted, controller, [controller] { controller->doAddTrigger(); });
 
     auto *conditionRow = new QWidget(this);

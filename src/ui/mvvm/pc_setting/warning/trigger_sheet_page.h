@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mvvm/pc_setting/widgets/setting_sheet_page.h"
+#include "widget/sheet_page.h"
 
 #include <QStringList>
 
@@ -13,7 +13,7 @@ class TextWidget;
 // The trigger sheet: the place the trigger is for, the attribute, the condition and, beside
 // it, the pool to expect (pool triggers) or the temperature in the chosen unit (temperature
 // triggers), then "保存".
-class TriggerSheetPage final : public SettingSheetPage {
+class TriggerSheetPage final : public SheetPage {
     Q_OBJECT
 public:
     static constexpr int kAttributeWidth = 220;

@@ -2,7 +2,7 @@
 
 #include "mvvm/pc_home/datasource/pc_table_data_source.h"
 #include "mvvm/pc_home/widgets/flow_layout.h"
-#include "mvvm/pc_home/widgets/sheet_page/sheet_top_bar.h"
+#include "widget/sheet_top_bar.h"
 #include "mvvm/pc_home/widgets/toggle_chip.h"
 
 #include <QEvent>

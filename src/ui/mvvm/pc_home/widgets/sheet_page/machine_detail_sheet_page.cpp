@@ -1,6 +1,6 @@
 #include "mvvm/pc_home/widgets/sheet_page/machine_detail_sheet_page.h"
 
-#include "mvvm/pc_home/widgets/sheet_page/sheet_top_bar.h"
+#include "widget/sheet_top_bar.h"
 
 #include <QEvent>
 #include <QMetaMethod>

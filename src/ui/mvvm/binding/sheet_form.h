@@ -8,21 +8,21 @@
 #include <functional>
 #include <optional>
 
-// The inputs of one settings sheet, held by the controller without any widget: a text per
+// The inputs of one sheet, held by its controller without any widget: a text per
 // field and the field's validator. The sheet's inputs write their text here as the
 // operator types and show the validator's message; the controller validates the whole
 // form before it stores anything and empties it after a save or close.
 //
-//   form.addField("name", SettingForm::required());
+//   form.addField("name", SheetForm::required());
 //   form.setText("name", "North");
 //   if (!form.validate()) return;          // the sheet shows every message (validated())
-class SettingForm final : public QObject {
+class SheetForm final : public QObject {
     Q_OBJECT
 public:
     // Nothing for a valid text, else a translation key (shown translated).
     using Validator = std::function<std::optional<QString>(const QString &)>;
 
-    explicit SettingForm(QObject *parent = nullptr);
+    explicit SheetForm(QObject *parent = nullptr);
 
     // Validator of a required field: "该字段为必填项" for an empty text.
     static Validator required();

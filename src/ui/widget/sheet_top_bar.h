@@ -5,7 +5,7 @@
 class ModalSheetCloseButton;
 class ModalSheetTitle;
 
-// The top bar of the home page's operation sheets: a row over the whole width of an empty
+// The top bar of a sheet: a row over the whole width of an empty
 // space as wide as the close button, the title (translated key, following language
 // changes) and the close button.
 class SheetTopBar final : public QWidget {

@@ -1,18 +1,18 @@
-#include "mvvm/pc_setting/widgets/setting_sheet_page.h"
+#include "widget/sheet_page.h"
 
-#include "mvvm/pc_home/widgets/sheet_page/sheet_top_bar.h"
+#include "widget/sheet_top_bar.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-SettingSheetPage::SettingSheetPage(const QString &titleKey, int minWidth, int maxWidth, QWidget *parent)
+SheetPage::SheetPage(const QString &titleKey, int minWidth, int maxWidth, QWidget *parent)
     : QWidget(parent), m_minWidth(minWidth), m_maxWidth(maxWidth)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     m_topBar = new SheetTopBar(titleKey, this);
-    connect(m_topBar, &SheetTopBar::closeRequested, this, &SettingSheetPage::closeRequested);
+    connect(m_topBar, &SheetTopBar::closeRequested, this, &SheetPage::closeRequested);
     column->addWidget(m_topBar);
 
     m_bodyWidget = new QWidget;
@@ -30,7 +30,7 @@ SettingSheetPage::SettingSheetPage(const QString &titleKey, int minWidth, int ma
     column->addWidget(scroll, 1);
 }
 
-QSize SettingSheetPage::sizeHint() const
+QSize SheetPage::sizeHint() const
 {
     const QSize body = m_bodyWidget->sizeHint();
     int height = m_topBar->sizeHint().height() + body.height();

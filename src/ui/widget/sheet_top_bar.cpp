@@ -1,4 +1,4 @@
-#include "mvvm/pc_home/widgets/sheet_page/sheet_top_bar.h"
+#include "widget/sheet_top_bar.h"
 
 #include "responsive/modal_sheet.h"
 #include "widget/modal_sheet_close_button.h"

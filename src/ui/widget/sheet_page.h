@@ -5,16 +5,16 @@
 class QVBoxLayout;
 class SheetTopBar;
 
-// The frame of a settings sheet: the top bar with the title and the close button, then the
+// The frame of a sheet: the top bar with the title and the close button, then the
 // body. Its width stays within [minWidth, maxWidth] and its height within 90 % of the window
 // (the body scrolls beyond that).
-class SettingSheetPage : public QWidget {
+class SheetPage : public QWidget {
     Q_OBJECT
 public:
     static constexpr double kMaxHeightFactor = 0.9;
     static constexpr int kSidePadding = 24;
 
-    SettingSheetPage(const QString &titleKey, int minWidth, int maxWidth, QWidget *parent = nullptr);
+    SheetPage(const QString &titleKey, int minWidth, int maxWidth, QWidget *parent = nullptr);
 
     SheetTopBar *topBar() const { return m_topBar; }
     // Where the sheet's body goes.

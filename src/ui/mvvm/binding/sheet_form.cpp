@@ -1,8 +1,8 @@
-#include "mvvm/pc_setting/setting_form.h"
+#include "mvvm/binding/sheet_form.h"
 
-SettingForm::SettingForm(QObject *parent) : QObject(parent) {}
+SheetForm::SheetForm(QObject *parent) : QObject(parent) {}
 
-SettingForm::Validator SettingForm::required()
+SheetForm::Validator SheetForm::required()
 {
     return [](const QString &text) -> std::optional<QString> {
         if (text.isEmpty())
@@ -11,7 +11,7 @@ SettingForm::Validator SettingForm::required()
     };
 }
 
-SettingForm::Validator SettingForm::both(Validator first, Validator second)
+SheetForm::Validator SheetForm::both(Validator first, Validator second)
 {
     return [first = std::move(first), second = std::move(second)](const QString &text) -> std::optional<QString> {
         if (first) {
@@ -22,7 +22,7 @@ SettingForm::Validator SettingForm::both(Validator first, Validator second)
     };
 }
 
-void SettingForm::addField(const QString &name, Validator validator)
+void SheetForm::addField(const QString &name, Validator validator)
 {
     if (!m_order.contains(name))
         m_order.append(name);
@@ -30,17 +30,17 @@ void SettingForm::addField(const QString &name, Validator validator)
     m_validators.insert(name, std::move(validator));
 }
 
-SettingForm::Validator SettingForm::validator(const QString &name) const
+SheetForm::Validator SheetForm::validator(const QString &name) const
 {
     return m_validators.value(name);
 }
 
-QString SettingForm::text(const QString &name) const
+QString SheetForm::text(const QString &name) const
 {
     return m_texts.value(name);
 }
 
-void SettingForm::setText(const QString &name, const QString &text)
+void SheetForm::setText(const QString &name, const QString &text)
 {
     if (!m_texts.contains(name) || m_texts.value(name) == text)
         return;
@@ -48,13 +48,13 @@ void SettingForm::setText(const QString &name, const QString &text)
     emit textReset(name, text);
 }
 
-std::optional<QString> SettingForm::error(const QString &name) const
+std::optional<QString> SheetForm::error(const QString &name) const
 {
     const Validator check = m_validators.value(name);
     return check ? check(m_texts.value(name)) : std::nullopt;
 }
 
-bool SettingForm::validate()
+bool SheetForm::validate()
 {
     bool valid = true;
     for (const QString &name : std::as_const(m_order)) {
@@ -65,7 +65,7 @@ bool SettingForm::validate()
     return valid;
 }
 
-void SettingForm::clear()
+void SheetForm::clear()
 {
     for (const QString &name : std::as_const(m_order))
         setText(name, QString());

@@ -1,0 +1,29 @@
+// What the operation sheets of the home controller share: their engine parts and the reset
+// of the operation state when a sheet goes away.
+#include "mvvm/pc_home/pc_home_controller.h"
+
+#include "engine/firmware_upload.h"
+#include "engine/led_watch.h"
+#include "engine/send_command_run.h"
+#include "utils/logger.h"
+
+void PcHomeController::_constructSheets()
+{
+    m_ledWatch = new LedWatch(m_batchRunner, this);
+    m_firmwareUpload = new FirmwareUpload(m_batchRunner, this);
+    m_sendCommandRun = new SendCommandRun(m_batchRunner, this);
+}
+
+void PcHomeController::onOperationSheetClosed()
+{
+    _resetOperationState();
+}
+
+void PcHomeController::_resetOperationState()
+{
+    _resetChangePool();
+    _resetSwitchMode();
+    _resetChangeIp();
+    _resetUpgrade();
+    _resetSendCommand();
+}
