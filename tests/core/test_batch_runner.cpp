@@ -1,6 +1,7 @@
 #include "batch_test_rows.h"
 #include "settings_sandbox.h"
 
+#include "engine/batch_result.h"
 #include "engine/batch_run.h"
 #include "engine/batch_runner.h"
 #include "engine/send_command_run.h"
@@ -273,9 +274,10 @@ private slots:
         const QString error = QStringLiteral("{\"key\":\"b\",\"value\":\"STATUS=E,Msg=ASC 0 set failed: x\"}");
         const QString none = QStringLiteral("{\"key\":\"c\",\"value\":\"未响应\"}");
         const QString refused = QStringLiteral("{\"key\":\"d\",\"value\":\"失败\"}");
-        QTest::newRow("markers fail, any reply succeeds")
-            << QStringList{ok, error, none, refused} << QStringList{QStringLiteral("a"), QStringLiteral("b")}
-            << QStringList{QStringLiteral("c"), QStringLiteral("d")};
+        const QString warning = QStringLiteral("{\"key\":\"f\",\"value\":\"STATUS=W,Msg=careful\"}");
+        QTest::newRow("markers and refusals fail, other replies succeed")
+            << QStringList{ok, error, none, refused, warning} << QStringList{QStringLiteral("a"), QStringLiteral("f")}
+            << QStringList{QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")};
         QTest::newRow("garbage ends the message")
             << QStringList{none, QStringLiteral("not json"), ok} << QStringList{} << QStringList{QStringLiteral("c")};
         QTest::newRow("a value that is not text ends it")
@@ -292,6 +294,75 @@ private slots:
         BatchRunner::_parseResult(texts, successList, failList);
         QCOMPARE(successList, success);
         QCOMPARE(failList, fail);
+    }
+
+    void minerRefusals_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<std::optional<QString>>("message");
+        using M = std::optional<QString>;
+        QTest::newRow("text error")
+            << QStringLiteral(
+                   "STATUS=E,When=1,Code=120,Msg=ASC 0 set failed: invalid username or password,Description=d|")
+            << M(QStringLiteral("ASC 0 set failed: invalid username or password"));
+        QTest::newRow("text fatal") << QStringLiteral("STATUS=F,When=1,Code=1,Msg=gone|") << M(QStringLiteral("gone"));
+        QTest::newRow("json error")
+            << QStringLiteral(R"({"STATUS":[{"STATUS":"E","When":1,"Code":45,"Msg":"Access denied"}],"id":1})")
+            << M(QStringLiteral("Access denied"));
+        QTest::newRow("text without message") << QStringLiteral("STATUS=E,When=1|") << M(QString());
+        QTest::newRow("success") << QStringLiteral("STATUS=S,When=1,Code=119,Msg=ASC 0 set OK|") << M();
+        QTest::newRow("info") << QStringLiteral("STATUS=I,When=1,Msg=WORKMODE[1]|") << M();
+        QTest::newRow("warning") << QStringLiteral("STATUS=W,When=1,Msg=careful|") << M();
+        QTest::newRow("json success") << QStringLiteral(R"({"STATUS":[{"STATUS":"S","Msg":"E"}]})") << M();
+        QTest::newRow("a status report mentioning E later")
+            << QStringLiteral("STATUS=S,When=1,Msg=estats|ID=0,STATUS=E inside text") << M();
+        QTest::newRow("no status") << QStringLiteral("hello") << M();
+    }
+    void minerRefusals()
+    {
+        QFETCH(QString, reply);
+        QFETCH(std::optional<QString>, message);
+        QCOMPARE(BatchResult::refusalMessage(reply), message);
+        QCOMPARE(BatchResult::isFailure(reply), message.has_value());
+    }
+
+    // A miner that refuses a command of its list (here: the pool commands, with another
+    // administrator password) is a failure, gets none of the rest (no reboot after a refused
+    // pool change), and its message is logged with its address - the credentials are not.
+    void aRefusalEndsTheMinersListAndCountsAsAFailure()
+    {
+        MinerFarm accepting;
+        accepting.addMiners(QStringLiteral("127.55.7.1"));
+        accepting.start();
+        FarmOptions other;
+        other.adminPassword = QStringLiteral("n0t-ours");
+        MinerFarm refusing(other);
+        refusing.addMiners(QStringLiteral("127.55.7.2"));
+        refusing.start();
+        QSignalSpy summary(m_runner.get(), &BatchRunner::summaryReady);
+        const PoolModel pool{QStringLiteral("p1"),
+                             QStringLiteral("main"),
+                             QStringLiteral("w1"),
+                             QStringLiteral("stratum+tcp://a.example:3333"),
+                             QStringLiteral("stratum+tcp://b.example:3333"),
+                             QStringLiteral("stratum+tcp://c.example:3333"),
+                             QStringLiteral("po0lSecret")};
+
+        QVERIFY(
+            m_runner->changePool(pool, 2, selectedRows({QStringLiteral("127.55.7.1"), QStringLiteral("127.55.7.2")})));
+        const std::optional<Summary> result = waitForSummary(summary);
+        QVERIFY(result);
+        QCOMPARE(result->successList, QStringList{QStringLiteral("127.55.7.1")});
+        QCOMPARE(result->failList, QStringList{QStringLiteral("127.55.7.2")});
+        QCOMPARE(accepting.state(QStringLiteral("127.55.7.1")).rebootCount, 1);
+        const MinerState refused = refusing.state(QStringLiteral("127.55.7.2"));
+        QCOMPARE(refused.rebootCount, 0);
+        QCOMPARE(refused.history.size(), 1);
+        QVERIFY(refused.history.first().startsWith(QStringLiteral("ascset|0,setpool,")));
+        const QString log = m_box->logText();
+        QVERIFY(log.contains(QStringLiteral("127.55.7.2 指令: ascset|0,setpool,")));
+        QVERIFY(log.contains(QStringLiteral("信息: ASC 0 set failed: invalid username or password")));
+        QVERIFY(!log.contains(QStringLiteral("po0lSecret")));
     }
 
     void poolChangeGivesEachMinerItsWorkerName_data()

@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QRegularExpression>
 
 namespace {
 
@@ -33,5 +34,25 @@ std::optional<KeyValueModel> BatchResult::fromText(const QString &text)
 
 bool BatchResult::isFailure(const QString &value)
 {
-    return value == HiConstant::resultNoResponse() || value == HiConstant::resultFailed();
+    return value == HiConstant::resultNoResponse() || value == HiConstant::resultFailed() ||
+           refusalMessage(value).has_value();
+}
+
+std::optional<QString> BatchResult::refusalMessage(const QString &reply)
+{
+    // The first status section of the reply decides; a status report's own items never
+    // spell "STATUS" at a section start.
+    static const QRegularExpression textStatus(QStringLiteral(R"re((?:^|\|)\s*STATUS=([A-Z])\b)re"));
+    static const QRegularExpression textMessage(QStringLiteral(R"re(\bMsg=([^,|]*))re"));
+    static const QRegularExpression jsonStatus(QStringLiteral(R"re("STATUS"\s*:\s*"([A-Z])")re"));
+    static const QRegularExpression jsonMessage(QStringLiteral(R"re("Msg"\s*:\s*"((?:[^"\\]|\\.)*)")re"));
+    const bool json = reply.trimmed().startsWith(QLatin1Char('{'));
+    const QRegularExpressionMatch status = (json ? jsonStatus : textStatus).match(reply);
+    if (!status.hasMatch())
+        return std::nullopt;
+    const QString code = status.captured(1);
+    if (code != QLatin1String("E") && code != QLatin1String("F"))
+        return std::nullopt;
+    const QRegularExpressionMatch message = (json ? jsonMessage : textMessage).match(reply, status.capturedEnd());
+    return message.hasMatch() ? message.captured(1).trimmed() : QString();
 }

@@ -13,6 +13,12 @@ public:
     static QString toText(const QString &ip, const QString &value);
     // Nothing when the text is not an object with a text "key" and a text "value".
     static std::optional<KeyValueModel> fromText(const QString &text);
-    // "未响应" (no reply) and "失败" (not acknowledged) count as failures.
+    // "未响应" (no reply), "失败" (not acknowledged) and a refusal (refusalMessage) count as
+    // failures; any other reply, STATUS=S, I or W, is a success.
     static bool isFailure(const QString &value);
+    // A miner that refused a command answers with the status E (error) or F (fatal), in the
+    // text form ("STATUS=E,When=...,Code=...,Msg=...") or the JSON form
+    // ({"STATUS":[{"STATUS":"E",...,"Msg":"..."}]}). Then its message (possibly empty);
+    // nothing for any other reply.
+    static std::optional<QString> refusalMessage(const QString &reply);
 };

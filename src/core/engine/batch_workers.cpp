@@ -89,10 +89,22 @@ std::optional<QString> BatchWorkers::_pingOne(const ScanIpModel &device, const Q
         }
         Logger::log(QStringLiteral("[指令] - 指令: ") + HiConstant::commandForLog(command) +
                     QStringLiteral(" 返回值: ") + *reply);
+        // A refusal ends the miner's list: no reboot after a pool change it turned down. Its
+        // reply is the result, which the summary counts as a failure.
+        if (const std::optional<QString> refusal = BatchResult::refusalMessage(*reply)) {
+            _logRefusal(QStringLiteral("[指令]"), ip, command, *refusal);
+            return BatchResult::toText(ip, *reply);
+        }
         if (last)
             return BatchResult::toText(ip, *reply);
     }
     return std::nullopt;
+}
+
+void BatchWorkers::_logRefusal(const QString &prefix, const QString &ip, const QString &command, const QString &message)
+{
+    Logger::log(prefix + QStringLiteral(" - 机器拒绝了指令, 不再发送其余指令: ") + ip + QStringLiteral(" 指令: ") +
+                HiConstant::commandForLog(command) + QStringLiteral(" 信息: ") + message);
 }
 
 void BatchWorkers::_pauseAfterMiner(const WorkerMultiMessageData &data, const WorkerContext &context)

@@ -30,18 +30,20 @@ public:
 
     // The common worker: every command of the list to every miner, placeholders filled per
     // miner, three attempts each. A miner's result is "未响应" as soon as one command goes
-    // unanswered (its remaining commands are not sent), else the reply to the last command.
+    // unanswered, its refusal (STATUS=E or F) as soon as it refuses one (in both cases its
+    // remaining commands are not sent), else the reply to the last command.
     // A reboot at the end of a list waits 100 ms; a reboot-only list (reboot, wake) pauses
     // threadDelayMs after every miner.
     static void _workerMultiPing(const WorkerMultiMessageData &data, WorkerContext &context);
 
     // Mode commands, sent as they stand, one attempt each. A miner's list stops at the first
     // command that is not acknowledged (ModeAck), with the result "失败"; a final reboot's
-    // reply is taken as it is.
+    // reply is taken as it is (a refused reboot counts as a failure).
     static void _workerMultiSwitchMode(const WorkerMultiMessageData &data, WorkerContext &context);
 
     // Firmware chunks followed by the reboot. The reply to the last chunk may take up to
-    // 60 s; a last chunk answered with "failed" ends the miner without a reboot.
+    // 60 s; a last chunk answered with "failed", or any chunk refused (STATUS=E or F), ends
+    // the miner without a reboot.
     static void _workerMultiUpgrade(const WorkerMultiMessageData &data, WorkerContext &context);
 
     // Polls the LED state of its miners every 50 ms until each was found lit (then switches
@@ -63,6 +65,8 @@ private:
     static QString _switchModeOne(const ScanIpModel &device, const QStringList &cmdList);
     static QStringList _upgradeOne(const ScanIpModel &device, const QStringList &cmdList, qint64 workerStartMs);
     static void _pauseAfterMiner(const WorkerMultiMessageData &data, const WorkerContext &context);
+    // Logs a miner's refusal with its address and message (the command without credentials).
+    static void _logRefusal(const QString &prefix, const QString &ip, const QString &command, const QString &message);
     static bool _pollLed(const ScanIpModel &device, const WorkerContext &context);
     // Sleeps in short steps so a stopped worker does not linger for a long pause.
     static void _pause(int ms, const WorkerContext &context);

@@ -33,6 +33,8 @@ QString BatchWorkers::_switchModeOne(const ScanIpModel &device, const QStringLis
                         QStringLiteral(" , 返回值是: ") + *reply);
             return *reply;
         }
+        if (const std::optional<QString> refusal = BatchResult::refusalMessage(*reply))
+            _logRefusal(QStringLiteral("[更改模式]"), *device.ip, command, *refusal);
         if (!ModeAck::isAcknowledged(command, *reply)) {
             Logger::log(QStringLiteral("[更改模式] - 指令执行失败了: ") + HiConstant::commandForLog(command) +
                         QStringLiteral(" , 返回值是: ") + *reply);

@@ -56,6 +56,11 @@ QStringList BatchWorkers::_upgradeOne(const ScanIpModel &device, const QStringLi
             results << BatchResult::toText(ip, HiConstant::resultNoResponse());
             break;
         }
+        if (const std::optional<QString> refusal = BatchResult::refusalMessage(*reply)) {
+            _logRefusal(QStringLiteral("[升级指令]"), ip, command.left(64), *refusal);
+            results << BatchResult::toText(ip, *reply);
+            break;
+        }
         if (lastChunk) {
             results << BatchResult::toText(ip, *reply);
             if (reply->contains(HiConstant::REPLY_FAILED)) {
