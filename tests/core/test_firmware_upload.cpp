@@ -7,12 +7,14 @@
 #include "miner_farm.h"
 #include "utils/firmware_chunker.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QHash>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <exception>
 #include <memory>
 
 namespace {
@@ -107,6 +109,64 @@ private slots:
         QCOMPARE(upload.upgradeFileName(), QStringLiteral("empty.kfw"));
         QVERIFY(upload.upgradeCommandList().isEmpty());
         QVERIFY(!upload.doUpgrade(selectedRows({QStringLiteral("127.55.11.1")})));
+    }
+
+    // A file picked by mistake (a disk image) is refused before a byte of it is read, and
+    // the firmware loaded before stays ready.
+    void oversizedFileIsRefusedUnread()
+    {
+        FirmwareUpload upload(m_runner.get());
+        QSignalSpy finished(&upload, &FirmwareUpload::uploadFinished);
+        QSignalSpy alert(&upload, &FirmwareUpload::alert);
+        QVERIFY(upload.uploadUpgrade(writeFile(QStringLiteral("fw.kfw"), randomBytes(2000)), QStringLiteral("fw.kfw")));
+        QVERIFY(finished.wait(10000));
+        const QStringList before = upload.upgradeCommandList();
+        QCOMPARE(before.size(), 2);
+
+        const QString path = m_box->path() + QStringLiteral("/disk.kfw");
+        {
+            QFile sparse(path);
+            QVERIFY(sparse.open(QIODevice::WriteOnly));
+            QVERIFY(sparse.resize(FirmwareUpload::kMaxFileSize + 1024 * 1024)); // 257 MiB, no blocks written
+        }
+        QVERIFY(FirmwareUpload::isTooLarge(path));
+        QVERIFY(!upload.dragUploadFile(path, QStringLiteral("disk.kfw")));
+        QCOMPARE(alert.count(), 1);
+        QCOMPARE(alert.first().at(1).toString(), QStringLiteral("升级文件过大"));
+        QVERIFY(!upload.isLoading());
+        QCOMPARE(upload.upgradeFileName(), QStringLiteral("fw.kfw"));
+        QCOMPARE(upload.upgradeCommandList(), before);
+        QTest::qWait(50);
+        QCOMPARE(finished.count(), 1);
+        QVERIFY(QFile::remove(path));
+    }
+
+    // The commands are cut from the file as it is read; a file whose length is not the one
+    // announced in every header (it changed under us) gives no command at all.
+    void deviceMustHoldExactlyTheAnnouncedSize_data()
+    {
+        QTest::addColumn<qint64>("announced");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("exact") << qint64(2601) << true;
+        QTest::newRow("shorter than announced") << qint64(2700) << false;
+        QTest::newRow("longer than announced") << qint64(2600) << false;
+    }
+    void deviceMustHoldExactlyTheAnnouncedSize()
+    {
+        QFETCH(qint64, announced);
+        QFETCH(bool, accepted);
+        const QByteArray bytes = randomBytes(2601);
+        QBuffer device;
+        device.setData(bytes);
+        QVERIFY(device.open(QIODevice::ReadOnly));
+        try {
+            const QStringList commands = FirmwareChunker::buildUpgradeCommands(device, announced, 9);
+            QVERIFY(accepted);
+            QCOMPARE(commands, FirmwareChunker::buildUpgradeCommands(bytes, 9));
+            QCOMPARE(commands.size(), 3);
+        } catch (const std::exception &) {
+            QVERIFY(!accepted);
+        }
     }
 
     void upgradeReassemblesTheFileAndSkipsRebootOnRejection()

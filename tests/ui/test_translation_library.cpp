@@ -247,7 +247,12 @@ QStringList TestTranslationLibrary::addedKeys()
             QStringLiteral("设置页脚"),
             QStringLiteral("暂无数据"),
             QStringLiteral("无IP Segment数据"),
-            QStringLiteral("调度器保存失败")};
+            QStringLiteral("调度器保存失败"),
+            QStringLiteral("升级文件过大"),
+            QStringLiteral("升级文件读取失败"),
+            QStringLiteral("固件文件"),
+            QStringLiteral("移除文件"),
+            QStringLiteral("仅仅改这一条数据吗?")};
 }
 
 void TestTranslationLibrary::everyKeyHasBothTexts()
@@ -417,7 +422,7 @@ void TestTranslationLibrary::everyOtherChineseTextIsTheKey()
 {
     // 141 base keys (and the additions) show as themselves in Chinese; exactly the 46 of the
     // table above and four additions differ.
-    constexpr int addedDiffering = 4;
+    constexpr int addedDiffering = 5;
     const QSet<QString> differing = differingKeys();
     QCOMPARE(differing.size(), 46 + addedDiffering);
     QCOMPARE(TranslationLibrary::keyOrder().size() - differing.size(), 141 + addedKeys().size() - addedDiffering);

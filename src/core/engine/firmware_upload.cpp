@@ -30,6 +30,12 @@ bool FirmwareUpload::isUpgradeFileName(const QString &name)
     return dot >= 0 && name.mid(dot + 1).toLower() == kExtension;
 }
 
+bool FirmwareUpload::isTooLarge(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() && info.size() > kMaxFileSize;
+}
+
 bool FirmwareUpload::dragUploadFile(const QString &path, const QString &name)
 {
     try {
@@ -37,8 +43,7 @@ bool FirmwareUpload::dragUploadFile(const QString &path, const QString &name)
             emit alert(QStringLiteral("错误"), QStringLiteral("升级文件类型有误"));
             return false;
         }
-        uploadUpgrade(path, name);
-        return true;
+        return uploadUpgrade(path, name);
     } catch (const std::exception &e) {
         Logger::log(QStringLiteral("拖拽上传文件出现异常: ") + QString::fromUtf8(e.what()));
         return false;
@@ -52,18 +57,26 @@ FirmwareUpload::Prepared FirmwareUpload::_prepare(const QString &path)
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             throw HiError(file.errorString());
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            throw HiError(file.errorString());
-        prepared.commands = FirmwareChunker::buildUpgradeCommands(bytes, FirmwareChunker::drawUid());
+        // Checked again on the open file: it may have been replaced since it was chosen.
+        const qint64 size = file.size();
+        if (size > kMaxFileSize)
+            throw HiError(
+                QStringLiteral("file of %1 bytes is larger than the limit of %2 bytes").arg(size).arg(kMaxFileSize));
+        prepared.commands = FirmwareChunker::buildUpgradeCommands(file, size, FirmwareChunker::drawUid());
     } catch (const std::exception &e) {
         prepared.error = QString::fromUtf8(e.what());
     }
     return prepared;
 }
 
-void FirmwareUpload::uploadUpgrade(const QString &path, const QString &name)
+bool FirmwareUpload::uploadUpgrade(const QString &path, const QString &name)
 {
+    if (isTooLarge(path)) {
+        Logger::log(QStringLiteral("升级文件过大, 拒绝读取: ") + path + QStringLiteral(", size : ") +
+                    QString::number(QFileInfo(path).size()));
+        emit alert(QStringLiteral("错误"), QStringLiteral("升级文件过大"));
+        return false;
+    }
     const quint64 generation = ++m_generation;
     m_upgradeCommandList.clear();
     m_loading = true;
@@ -74,6 +87,7 @@ void FirmwareUpload::uploadUpgrade(const QString &path, const QString &name)
         _applyPrepared(generation, path, name, watcher->result());
     });
     watcher->setFuture(QtConcurrent::run(&FirmwareUpload::_prepare, path));
+    return true;
 }
 
 void FirmwareUpload::_applyPrepared(quint64 generation, const QString &path, const QString &name,

@@ -23,18 +23,26 @@ class FirmwareUpload final : public QObject {
 public:
     static constexpr QLatin1StringView kExtension{"kfw"};
     static constexpr QLatin1StringView kUpgradingNow{"Upgrading now..."};
+    // No miner firmware comes near this; a bigger file is a wrong pick (a disk image, a
+    // video) whose upload commands alone would take several times its size in memory.
+    static constexpr qint64 kMaxFileSize = qint64(256) * 1024 * 1024;
 
     explicit FirmwareUpload(BatchRunner *runner, QObject *parent = nullptr);
 
     // The part of the name after its last "." is "kfw", in any case.
     static bool isUpgradeFileName(const QString &name);
 
+    // A file larger than kMaxFileSize (what the file system tells before anything is read).
+    static bool isTooLarge(const QString &path);
+
     // A dropped file: a name without the "kfw" extension is refused with the alert
     // "升级文件类型有误"; otherwise as uploadUpgrade. False when refused.
     bool dragUploadFile(const QString &path, const QString &name);
-    // Forgets the prepared commands at once, then reads and cuts the file in the
-    // background. Any file content is accepted; an empty file gives no command.
-    void uploadUpgrade(const QString &path, const QString &name);
+    // A file larger than kMaxFileSize is refused with the alert "升级文件过大" and the file
+    // loaded before stays; false then, and no uploadFinished() follows. Otherwise forgets
+    // the prepared commands at once, then reads and cuts the file in the background, one
+    // chunk at a time. Any file content is accepted; an empty file gives no command.
+    bool uploadUpgrade(const QString &path, const QString &name);
     void removeUploadFile();
     bool isLoading() const { return m_loading; }
 

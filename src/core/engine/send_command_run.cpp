@@ -6,6 +6,8 @@
 #include "engine/batch_workers.h"
 #include "utils/logger.h"
 
+#include <utility>
+
 SendCommandRun::SendCommandRun(BatchRunner *runner, QObject *parent) : QObject(parent), m_runner(runner) {}
 
 BatchRun *SendCommandRun::sendCommand(const QString &command, const QList<MachineLogModel> &rows)
@@ -29,7 +31,8 @@ BatchRun *SendCommandRun::_multiCommandAction(const BatchRun::Shards &shards, co
         shards, factory, [this](const QVariant &payload) { _parseCommandAndSave(payload.toStringList()); });
     if (!run)
         return nullptr;
-    connect(run, &BatchRun::finished, this, &SendCommandRun::_runEnded);
+    connect(run, &BatchRun::finished, this, [this, run] { _runEnded(run); });
+    m_runs << run;
     if (++m_activeRuns == 1)
         emit isSendingChanged(true);
     return run;
@@ -55,8 +58,22 @@ void SendCommandRun::clear()
     emit commandResultMapChanged();
 }
 
-void SendCommandRun::_runEnded()
+void SendCommandRun::stop()
 {
+    const QList<QPointer<BatchRun>> runs = std::exchange(m_runs, {});
+    for (const QPointer<BatchRun> &run : runs) {
+        if (!run)
+            continue;
+        disconnect(run, nullptr, this, nullptr);
+        run->stop();
+    }
+    if (std::exchange(m_activeRuns, 0) > 0)
+        emit isSendingChanged(false);
+}
+
+void SendCommandRun::_runEnded(BatchRun *run)
+{
+    m_runs.removeAll(run);
     if (--m_activeRuns == 0)
         emit isSendingChanged(false);
 }

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -32,15 +33,20 @@ public:
     bool isSending() const { return m_activeRuns > 0; }
     // Forgets the replies (the sheet was closed).
     void clear();
+    // Ends every send still in progress: miners not reached yet get nothing and no later
+    // reply is stored (the sheet was closed: nobody would see the replies, and a reopened
+    // sheet must start empty).
+    void stop();
 
 signals:
     void isSendingChanged(bool isSending);
     void commandResultMapChanged();
 
 private:
-    void _runEnded();
+    void _runEnded(BatchRun *run);
 
     BatchRunner *m_runner;
     OrderedResultMap m_commandResultMap;
+    QList<QPointer<BatchRun>> m_runs;
     int m_activeRuns = 0;
 };

@@ -7,9 +7,22 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+namespace {
+
+// Messages carry texts from the miners (a field value, a reply): they are shown as the
+// characters they are, never read as markup or links.
+void showPlain(QMessageBox &box)
+{
+    box.setTextFormat(Qt::PlainText);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+}
+
+} // namespace
+
 void MessageBoxDialogs::alert(const QString &title, const QString &message, const QString &buttonText)
 {
     QMessageBox box(QMessageBox::NoIcon, title, message, QMessageBox::NoButton, Dialogs::parentWindow());
+    showPlain(box);
     box.addButton(buttonText, QMessageBox::AcceptRole);
     box.exec();
 }
@@ -18,6 +31,7 @@ bool MessageBoxDialogs::confirm(const QString &title, const QString &message, co
                                 const QString &cancelText)
 {
     QMessageBox box(QMessageBox::NoIcon, title, message, QMessageBox::NoButton, Dialogs::parentWindow());
+    showPlain(box);
     QPushButton *cancel = box.addButton(cancelText, QMessageBox::RejectRole);
     QPushButton *ok = box.addButton(okText, QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
@@ -30,6 +44,7 @@ bool MessageBoxDialogs::confirmDestructive(const QString &title, const QString &
                                            const QString &cancelText)
 {
     QMessageBox box(QMessageBox::NoIcon, title, message, QMessageBox::NoButton, Dialogs::parentWindow());
+    showPlain(box);
     QPushButton *cancel = box.addButton(cancelText, QMessageBox::RejectRole);
     QPushButton *ok = box.addButton(okText, QMessageBox::AcceptRole);
     const AppColorScheme &s = Theme::instance()->scheme();

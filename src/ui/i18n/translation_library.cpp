@@ -235,6 +235,12 @@ constexpr Row kRows[] = {
     {"无IP Segment数据", "This farm has no enabled IP segment: add or enable one in Settings",
      "当前场地没有启用的IP网段, 请在设置中添加或启用"},
     {"调度器保存失败", "The scheduler could not be saved", nullptr},
+    {"升级文件过大", "The file is larger than 256 MiB: no firmware is that large. Please check the file you chose",
+     "文件超过 256 MiB, 不可能是固件, 请检查所选文件"},
+    {"升级文件读取失败", "The upgrade file could not be read", nullptr},
+    {"固件文件", "Firmware", nullptr},
+    {"移除文件", "Remove the file", nullptr},
+    {"仅仅改这一条数据吗?", "Change only this one miner?", nullptr},
 };
 
 struct Tables {

@@ -107,6 +107,7 @@ void ModalSheet::dismiss()
     if (m_dismissing)
         return;
     m_dismissing = true;
+    emit dismissing();
     animateTo(0.0);
 }
 

@@ -40,6 +40,8 @@ public:
 
 signals:
     void opened();
+    // The sheet starts closing (its content is still on screen for the transition).
+    void dismissing();
     void dismissed();
 
 protected:

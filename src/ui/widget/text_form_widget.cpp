@@ -82,6 +82,10 @@ QString TextFormWidget::text() const
 
 void TextFormWidget::setText(const QString &text)
 {
+    // A several-line field reports even an unchanged text as edited: nothing to do then,
+    // and no message on a field the operator has not touched.
+    if (text == this->text())
+        return;
     if (isMultiline())
         m_multi->setPlainText(text);
     else

@@ -53,8 +53,9 @@ void HomeSheetPresenter::_showOperationSheet(const QString &code)
     m_operationCode = code;
     connect(page, &SheetPage::closeRequested, m_controller, &PcHomeController::closeDialog);
     ModalSheet *sheet = _present(page);
-    // However the sheet goes (close button, a click outside, Escape), what it started stops.
-    connect(sheet, &ModalSheet::dismissed, m_controller, &PcHomeController::onOperationSheetClosed);
+    // However the sheet goes (close button, a click outside, Escape), what it started stops
+    // at once, not after the closing transition (a newer sheet may be open by then).
+    connect(sheet, &ModalSheet::dismissing, m_controller, &PcHomeController::onOperationSheetClosed);
 }
 
 CustomColumnsSheetPage *HomeSheetPresenter::columnChooser() const

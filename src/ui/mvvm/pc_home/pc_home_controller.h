@@ -29,6 +29,8 @@ class PlaceService;
 class QItemSelectionModel;
 class ScanEngine;
 class ScanIpDao;
+class SheetForm;
+struct PoolModel;
 
 // Controller of the desktop home page: the table's view state (page, rows per page, search
 // text, the selection kept across pages, the column choice), the scan and its auto-scan
@@ -198,18 +200,133 @@ public:
     SendCommandRun *sendCommandRun() const { return m_sendCommandRun; }
 
     // ---- change pool (pc_home_controller_pool.cpp) --------------------------------------------
+    // workType: how the worker name sent to the miners is formed.
+    static constexpr int kWorkTypeWorkerIp = 1; // worker.ip: each miner its own worker name
+    static constexpr int kWorkTypeWorker = 2;   // worker alone
+    // The pool configurations offered by the sheet (the place service's, shared by all places).
+    QList<PoolModel> poolList() const;
+    // id of the configuration chosen in the sheet; empty when none.
+    QString selectPoolId() const { return m_selectPoolId; }
+    // A card tapped: its configuration becomes the chosen one; refreshes "change_pool_sheet_page".
+    void selectPool(const PoolModel &pool);
+    // The worker name form, kept across sheets (a close does not reset it).
+    int workType() const { return m_workType; }
+    // Values other than 1 and 2 are ignored; refreshes "change_pool_sheet_page".
+    void setWorkType(int value);
+    // The sheet's button. Without any configuration the operator is taken to the pool
+    // settings; otherwise the checks ("请选择矿池", "请选择机器"), the restart confirmation,
+    // then the run: the sheet closes and the progress sheet shows until the summary.
+    void changePool();
     // ---- end of change pool ---------------------------------------------------------------------
 
     // ---- switch mode (pc_home_controller_mode.cpp) --------------------------------------------
+    // Field of the power level in switchModeForm().
+    static inline const QString kFieldPowerLevel = QStringLiteral("powerLevel");
+    static inline const QString kDefaultMode = QStringLiteral("1");
+    static inline const QString kPowerMode = QStringLiteral("3");
+    static constexpr int kRestartYes = 1;
+    static constexpr int kRestartNo = 2;
+    // The mode choices: key and label key ("1" normal, "2" high performance, "3" power mode).
+    static const QList<KeyValueModel> &modeList();
+    QString selectMode() const { return m_selectMode; }
+    // A mode picked: the power level is emptied; refreshes "switch_mode_sheet_page".
+    // Unknown keys are ignored.
+    void changeSwitchMode(const QString &key);
+    // The sheet's input (the power level, required in power mode).
+    SheetForm *switchModeForm() const { return m_switchModeForm; }
+    QString powerLevel() const;
+    // 1: reboot after the change, 2: no reboot; kept across sheets.
+    int restartType() const { return m_restartType; }
+    // Values other than 1 and 2 are ignored; refreshes "switch_mode_sheet_page".
+    void setRestartType(int value);
+    // The sheet's button: the power level check (power mode), "请选择机器", the confirmation,
+    // then the run: the sheet closes and the progress sheet shows until the summary.
+    void saveSwitchMode();
     // ---- end of switch mode ---------------------------------------------------------------------
 
     // ---- change IP with the LED watch (pc_home_controller_change_ip.cpp) ------------------------
+    // Parts of the change IP sheet's body.
+    static inline const QString kChangeIpSettingsInputs = QStringLiteral("change_ip_settings_inputs");
+    static inline const QString kChangeIpSettingsGrid = QStringLiteral("change_ip_settings_grid");
+    static inline const QString kChangeIpSettingsButtons = QStringLiteral("change_ip_settings_buttons");
+    // Fields of the change IP form (changeIpFormKey).
+    static inline const QString kFieldChangeIpSegment = QStringLiteral("segment");
+    static inline const QString kFieldChangeIpMask = QStringLiteral("mask");
+    static inline const QString kFieldChangeIpGateway = QStringLiteral("gateway");
+    static inline const QString kFieldChangeIpDns1 = QStringLiteral("dns1");
+    static inline const QString kFieldChangeIpDns2 = QStringLiteral("dns2");
+    // The five inputs of the sheet: target segment, mask, gateway and the two DNS servers,
+    // checked as typed. The rows and the watch itself are ledWatch()'s.
+    SheetForm *changeIpForm() const { return m_changeIpForm; }
+    // The sheet opens: one grid row per selected miner, LED "off", nothing found yet.
+    void _buildChangeIpDialog();
+    // "开始监听": validates the form, then polls the LEDs of the rows; inputs read-only.
+    void changeIpListenStart();
+    // "停止": ends the watch and forgets every order and target found so far.
+    void changeIpListenStop();
+    // "保存": validates, confirms, then gives every row with a target its DNS servers, its
+    // new static address and a reboot (one miner and a single address: that address).
+    void changeIpSave();
+    // A save's run is still sending: a second one would send it all again.
+    bool isChangeIpSaving() const;
     // ---- end of change IP -------------------------------------------------------------------------
 
     // ---- firmware upgrade (pc_home_controller_upgrade.cpp) ------------------------------------
+    // View identifiers of the upgrade sheet's parts.
+    static inline const QString kUpgradeUploadButton = QStringLiteral("upgrade_upload_button");
+    static inline const QString kUpgradeSendToInput = QStringLiteral("upgrade_send_to_input");
+    static inline const QString kUpgradeResponse = QStringLiteral("upgrade_response");
+    // Asks the operator for one firmware file without waiting for the answer: `chosen` is
+    // called later with the file's path, or with an empty text when the operator cancelled.
+    using UpgradeFilePicker = std::function<void(std::function<void(const QString &path)> chosen)>;
+    // Replaces the file dialog (tests); an empty function restores it.
+    void setUpgradeFilePicker(UpgradeFilePicker picker);
+    // The upgrade sheet opened: its target addresses are taken from the selection.
+    void onUpgradeSheetOpened();
+    // The button "上传或拖拽": the file picker, then as dragUploadFile.
+    void uploadFile();
+    // A dropped or picked file: refused with an alert unless its extension is "kfw".
+    void dragUploadFile(const QString &path, const QString &name);
+    // Reads and cuts the file behind the loading indicator; a file over the size limit is
+    // refused with an alert and the file loaded before stays.
+    void uploadUpgrade(const QString &path, const QString &name);
+    void removeUploadFile();
+    // The button "升级": a confirmation, then the prepared commands and a reboot to every
+    // selected miner. The sheet stays open and lists each miner's state.
+    void doUpgrade();
+    QString upgradeFileName() const;
+    const QStringList &upgradeCommandList() const;
+    // upgradeResultMap: per miner "Upgrading now...", then its reply or a result marker.
+    const QList<KeyValueModel> &upgradeResults() const;
+    // "发送到: ip , ip ..." in the current language; empty until the sheet opened.
+    QString upgradeSendToText() const;
+    bool isUpgradeLoading() const { return m_upgradeLoading; }
+    bool isUpgrading() const { return m_upgrading; }
+    // The button "升级" works: commands are prepared and no upgrade run is in progress.
+    bool canUpgrade() const;
     // ---- end of firmware upgrade ----------------------------------------------------------------
 
     // ---- send command (pc_home_controller_command.cpp) ----------------------------------------
+    // Field of the command in commandForm().
+    static inline const QString kFieldCommand = QStringLiteral("command");
+    // The sheet's command input: required, and a text of blanks only counts as empty.
+    class SheetForm *commandForm();
+    // The command as typed: it is sent exactly so.
+    QString commandText() const;
+    // "发送到: " + the selected addresses joined with " , "; built again (_buildSendTo) each
+    // time the sheet's body is built.
+    QString sendToText() const { return m_sendToText; }
+    void _buildSendTo();
+    // "发送": validates the form, then sends the command to every selected miner (nothing
+    // without a selection); replies are kept by IP as they arrive and "send_command_sheet" is
+    // refreshed. The sheet stays open.
+    void sendCommand();
+    // A send is in progress (the sheet's progress bar).
+    bool isSending() const;
+    // The replies by IP: a miner's reply, or "未响应"; a later send replaces entries in place.
+    const class OrderedResultMap &commandResultMap() const;
+    // What the response list shows for a result: a result marker translated, a reply as it is.
+    static QString commandResultText(const QString &value);
     // ---- end of send command ------------------------------------------------------------------
 
 signals:
@@ -277,14 +394,43 @@ private:
     SendCommandRun *m_sendCommandRun = nullptr;
 
     // ---- state of change pool --------------------------------------------------------------
+    QString m_selectPoolId;
+    int m_workType = kWorkTypeWorkerIp;
+    // Log text of the selection: the ids of the selected rows.
+    QString _selectedIdsText() const;
+    // No configuration stored: the settings' pool category instead of the sheet.
+    void _openPoolSettings();
     // ---- end of change pool state ----------------------------------------------------------
     // ---- state of switch mode --------------------------------------------------------------
+    QString m_selectMode = kDefaultMode;
+    int m_restartType = kRestartYes;
+    SheetForm *m_switchModeForm = _makeSwitchModeForm();
+    SheetForm *_makeSwitchModeForm();
     // ---- end of switch mode state ----------------------------------------------------------
     // ---- state of change IP ----------------------------------------------------------------
+    // The watch's changes reach the sheet's views (once, when a sheet first opens).
+    void _connectChangeIp();
+    bool m_changeIpConnected = false;
+    SheetForm *m_changeIpForm = _makeChangeIpForm();
+    SheetForm *_makeChangeIpForm();
+    // Set while a save's run sends; the run's end (it deletes itself) clears it.
+    bool m_changeIpSaving = false;
     // ---- end of change IP state ------------------------------------------------------------
     // ---- state of firmware upgrade ---------------------------------------------------------
+    FirmwareUpload *_upgrade();
+    void _onUpgradeFileChosen(const QString &path);
+    void _onUpgradePrepared(bool ok);
+    UpgradeFilePicker m_upgradeFilePicker;
+    QStringList m_upgradeSendToIps;
+    bool m_upgradeLoading = false; // the loading indicator shows while the file is prepared
+    bool m_upgrading = false;      // an upgrade run is in progress
+    bool m_upgradeWired = false;
     // ---- end of firmware upgrade state -----------------------------------------------------
     // ---- state of send command -------------------------------------------------------------
+    // The engine's changes (replies, sending) as refreshes of "send_command_sheet".
+    void _onSendCommandChanged();
+    class SheetForm *m_commandForm = nullptr;
+    QString m_sendToText;
     // ---- end of send command state ---------------------------------------------------------
 
     // The summary on display.

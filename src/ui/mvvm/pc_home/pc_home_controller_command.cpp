@@ -1,4 +1,95 @@
-// Placeholder bodies: replaced by the real implementation of this sheet.
+// The "发送指令" sheet of the home controller: one typed command to every selected miner,
+// each reply listed by IP. The run itself is the engine's SendCommandRun.
 #include "mvvm/pc_home/pc_home_controller.h"
 
-void PcHomeController::_resetSendCommand() {}
+#include "engine/send_command_run.h"
+#include "i18n/tr.h"
+#include "mvvm/binding/sheet_form.h"
+#include "utils/hi_constant.h"
+#include "utils/logger.h"
+
+#include <exception>
+
+SheetForm *PcHomeController::commandForm()
+{
+    if (!m_commandForm) {
+        m_commandForm = new SheetForm(this);
+        // The engine refuses a command of blanks only; the operator is told so here instead
+        // of a "发送" that silently does nothing.
+        m_commandForm->addField(kFieldCommand, [](const QString &text) -> std::optional<QString> {
+            if (text.trimmed().isEmpty())
+                return QStringLiteral("该字段为必填项");
+            return std::nullopt;
+        });
+    }
+    return m_commandForm;
+}
+
+QString PcHomeController::commandText() const
+{
+    return m_commandForm ? m_commandForm->text(kFieldCommand) : QString();
+}
+
+void PcHomeController::_buildSendTo()
+{
+    QStringList ips;
+    ips.reserve(m_multipleMap.size());
+    for (const GridRow &row : m_multipleMap.values())
+        ips << PcTableDataSource::bareIp(row);
+    m_sendToText = Tr::t(QStringLiteral("发送到")) + QStringLiteral(": ") + ips.join(QStringLiteral(" , "));
+}
+
+void PcHomeController::sendCommand()
+{
+    if (!commandForm()->validate())
+        return;
+    if (m_multipleMap.isEmpty())
+        return;
+    connect(m_sendCommandRun, &SendCommandRun::commandResultMapChanged, this, &PcHomeController::_onSendCommandChanged,
+            Qt::UniqueConnection);
+    connect(m_sendCommandRun, &SendCommandRun::isSendingChanged, this, &PcHomeController::_onSendCommandChanged,
+            Qt::UniqueConnection);
+    try {
+        m_sendCommandRun->sendCommand(commandText(), selectedRows());
+    } catch (const std::exception &e) {
+        Logger::log(QStringLiteral("发送指令出现异常: ") + QString::fromUtf8(e.what()));
+    }
+    update({kSendCommandSheet});
+}
+
+bool PcHomeController::isSending() const
+{
+    return m_sendCommandRun && m_sendCommandRun->isSending();
+}
+
+const OrderedResultMap &PcHomeController::commandResultMap() const
+{
+    return m_sendCommandRun->commandResultMap();
+}
+
+QString PcHomeController::commandResultText(const QString &value)
+{
+    // Only the markers are words of ours; a miner's reply is shown exactly as it came, even
+    // when it happens to match a translation key.
+    if (value == HiConstant::resultNoResponse() || value == HiConstant::resultFailed())
+        return Tr::t(value);
+    return value;
+}
+
+void PcHomeController::_onSendCommandChanged()
+{
+    update({kSendCommandSheet});
+}
+
+void PcHomeController::_resetSendCommand()
+{
+    // A send still going when the sheet closes is ended: its replies would fill the list of
+    // the next sheet, which must open empty.
+    if (m_sendCommandRun) {
+        m_sendCommandRun->stop();
+        m_sendCommandRun->clear();
+    }
+    if (m_commandForm)
+        m_commandForm->clear();
+    m_sendToText.clear();
+}

@@ -5,11 +5,14 @@
 #include "engine/firmware_upload.h"
 #include "engine/led_watch.h"
 #include "engine/send_command_run.h"
-#include "utils/logger.h"
+#include "feedback/dialogs.h"
+#include "i18n/tr.h"
 
 void PcHomeController::_constructSheets()
 {
     m_ledWatch = new LedWatch(m_batchRunner, this);
+    connect(m_ledWatch, &LedWatch::alert, this,
+            [](const QString &title, const QString &message) { Dialogs::alert(Tr::t(title), Tr::t(message)); });
     m_firmwareUpload = new FirmwareUpload(m_batchRunner, this);
     m_sendCommandRun = new SendCommandRun(m_batchRunner, this);
 }

@@ -9,6 +9,7 @@
 #include "utils/logger.h"
 
 #include <QFont>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <exception>
@@ -285,6 +286,14 @@ QString PcTableDataSource::abnormalityToolTip(Abnormality abnormality)
     return {};
 }
 
+QString PcTableDataSource::literalToolTip(const QString &text)
+{
+    // Qt guesses the format of a tooltip from its text; a tooltip must read as it is written.
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return QStringLiteral("<p style=\"white-space:pre-wrap\">") + text.toHtmlEscaped() + QStringLiteral("</p>");
+}
+
 // ---- columns -----------------------------------------------------------------------
 
 QString PcTableDataSource::columnName(int column)
@@ -382,9 +391,9 @@ QVariant PcTableDataSource::_cellData(const GridRow &row, int column, int role) 
         return row.at(column);
     case Qt::ToolTipRole:
         if (column == Ip)
-            return abnormalityToolTip(abnormality(row));
+            return literalToolTip(abnormalityToolTip(abnormality(row)));
         if (column == UpdateAt)
-            return _displayText(row, column);
+            return literalToolTip(_displayText(row, column));
         return {};
     case Qt::BackgroundRole:
         if (column == Ip && abnormality(row) != Abnormality::None)

@@ -106,22 +106,25 @@ public:
     static QString tempUnitLabelFromSettings();
 
     // Column metadata for the grid and the column chooser.
-    static QString columnName(int column);      // "id", "ip", "ghsavg", ...
-    static int columnOf(const QString &name);   // -1 for an unknown name
-    static QString headerKey(int column);       // translation key, or the fixed "ID"/"IP"/"DNA"
-    static QString headerText(int column);      // translated, without unit
+    static QString columnName(int column);    // "id", "ip", "ghsavg", ...
+    static int columnOf(const QString &name); // -1 for an unknown name
+    static QString headerKey(int column);     // translation key, or the fixed "ID"/"IP"/"DNA"
+    static QString headerText(int column);    // translated, without unit
     static bool isTemperatureColumn(int column);
     static bool isSortable(int column);
-    static int minimumWidth(int column);        // logical pixels; 0 when the column has none
+    static int minimumWidth(int column); // logical pixels; 0 when the column has none
 
     // Reading a row.
     static std::optional<qint64> rowId(const GridRow &row);
     static QString markedIp(const GridRow &row);
-    static QString bareIp(const GridRow &row);  // the part of the IP cell before the first "-"
+    static QString bareIp(const GridRow &row); // the part of the IP cell before the first "-"
     static Abnormality abnormality(const GridRow &row);
     // A copy of the row whose IP cell holds the bare address (what a selection keeps).
     static GridRow withBareIp(GridRow row);
     static QString abnormalityToolTip(Abnormality abnormality);
+    // A tooltip shows its characters as they are: a text that Qt would take for markup
+    // comes back escaped inside a paragraph; any other text unchanged.
+    static QString literalToolTip(const QString &text);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;

@@ -4,14 +4,23 @@
 
 #include <QStringList>
 
+class ChangeIpWidget;
 class PcHomeController;
 
+// The sheet of the action "更改IP": 900 logical pixels wide, its body the ChangeIpWidget.
+// Opening it gives the grid one row per selected miner; however it closes, the
+// controller stops the LED watch and empties the sheet's state.
 class ChangeIpSheetPage final : public SheetPage {
     Q_OBJECT
 public:
+    static constexpr int kWidth = 900;
+
     explicit ChangeIpSheetPage(PcHomeController *controller, QWidget *parent = nullptr);
     void rebuild(const QStringList &viewIds);
 
+    ChangeIpWidget *widget() const { return m_widget; }
+
 private:
     PcHomeController *m_controller;
+    ChangeIpWidget *m_widget = nullptr;
 };

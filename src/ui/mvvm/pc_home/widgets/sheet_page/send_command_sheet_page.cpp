@@ -1,11 +1,114 @@
 #include "mvvm/pc_home/widgets/sheet_page/send_command_sheet_page.h"
 
+#include "engine/ordered_result_map.h"
+#include "i18n/tr.h"
+#include "mvvm/binding/sheet_form_binding.h"
 #include "mvvm/pc_home/pc_home_controller.h"
+#include "mvvm/pc_home/widgets/sheet_page/command_result_list.h"
+#include "mvvm/pc_home/widgets/sheet_page/sending_progress_bar.h"
+#include "style/theme.h"
+#include "widget/sheet_top_bar.h"
+#include "widget/text_form_widget.h"
+#include "widget/text_widget.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 SendCommandSheetPage::SendCommandSheetPage(PcHomeController *controller, QWidget *parent)
-    : SheetPage(QStringLiteral("发送指令"), 400, 560, parent), m_controller(controller)
+    : SheetPage(QStringLiteral("指令"), kWidth, kWidth, parent), m_controller(controller)
 {
+    // The top bar becomes a column: the progress bar, a little space, the title row.
+    m_progress = new SendingProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("send_command_progress"));
+    m_progress->hide();
+    if (auto *column = qobject_cast<QVBoxLayout *>(layout()))
+        column->insertWidget(0, m_progress);
+    topBar()->layout()->setContentsMargins(0, kTitleSpace, 0, SheetTopBar::kBottomMargin);
+
+    body()->setContentsMargins(kBodyMargin, kBodyMargin, kBodyMargin, kBodyMargin);
+    body()->setSpacing(kFormSpacing);
+
+    auto *form = new QVBoxLayout;
+    form->setContentsMargins(kSideInset, 0, kSideInset, 0);
+    form->setSpacing(kFormSpacing);
+    m_command = new TextFormWidget(this);
+    m_command->setObjectName(QStringLiteral("send_command_input"));
+    m_command->setLabelKey(QStringLiteral("指令"));
+    m_command->setKeyboardType(TextFormWidget::KeyboardType::Multiline);
+    m_command->setLines(3, 3);
+    SheetFormBinding::bind(m_command, controller->commandForm(), PcHomeController::kFieldCommand);
+    // Filling a several-line input counts as an edit even when nothing changed, so binding
+    // the empty field has just judged it; an untouched input shows no message.
+    m_command->setErrorKey(QString());
+    form->addWidget(m_command);
+
+    m_sendTo = new TextFormWidget(this);
+    m_sendTo->setObjectName(QStringLiteral("send_command_send_to"));
+    m_sendTo->setReadOnly(true);
+    m_sendTo->setLines(1, 3);
+    m_sendTo->setContentPadding(QMargins(8, 8, 8, 8));
+    form->addWidget(m_sendTo);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->addStretch(1);
+    m_send = new QPushButton(this);
+    m_send->setObjectName(QStringLiteral("send_command_send"));
+    m_send->setCursor(Qt::PointingHandCursor);
+    m_send->setMinimumSize(120, 40);
+    connect(m_send, &QPushButton::clicked, controller, &PcHomeController::sendCommand);
+    buttons->addWidget(m_send);
+    form->addLayout(buttons);
+    body()->addLayout(form);
+
+    m_responseTitle = new TextWidget(QString(), this);
+    m_responseTitle->setObjectName(QStringLiteral("send_command_response_title"));
+    m_responseTitle->setTextStyle(kResponsePixelSize, QFont::Medium);
+    m_responseTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    auto *title = new QHBoxLayout;
+    title->setContentsMargins(kSideInset, 0, kSideInset, 0);
+    title->addWidget(m_responseTitle, 1);
+    body()->addLayout(title);
+
+    auto *list = new QVBoxLayout;
+    list->setContentsMargins(kSideInset, 0, kSideInset, kListBottom);
+    m_results = new CommandResultList(this);
+    list->addWidget(m_results);
+    body()->addLayout(list);
+    body()->addStretch(1);
+
     connect(controller, &ViewController::refresh, this, &SendCommandSheetPage::rebuild);
+    _retranslate();
+    rebuild({});
 }
 
-void SendCommandSheetPage::rebuild(const QStringList &) {}
+void SendCommandSheetPage::rebuild(const QStringList &viewIds)
+{
+    if (!PcHomeController::concerns(viewIds, PcHomeController::kSendCommandSheet))
+        return;
+    m_progress->setVisible(m_controller->isSending());
+    m_controller->_buildSendTo();
+    m_sendTo->setText(m_controller->sendToText());
+    QList<CommandResultList::Entry> entries;
+    for (const KeyValueModel &result : m_controller->commandResultMap().entries())
+        entries.append({result.key, PcHomeController::commandResultText(result.value.toString())});
+    m_results->setEntries(entries);
+}
+
+void SendCommandSheetPage::_retranslate()
+{
+    m_send->setText(Tr::t(QStringLiteral("发送")));
+    m_responseTitle->setText(Tr::t(QStringLiteral("响应")) + QStringLiteral(": "));
+}
+
+void SendCommandSheetPage::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        _retranslate();
+        // The targets' label and "未响应" are words of the current language too.
+        rebuild({PcHomeController::kSendCommandSheet});
+    }
+    SheetPage::changeEvent(event);
+}

@@ -5,13 +5,20 @@
 #include <QStringList>
 
 class PcHomeController;
+class UpgradeWidget;
 
+// The sheet of the action "升级": 900 logical pixels wide, its body the upgrade view.
 class UpgradeSheetPage final : public SheetPage {
     Q_OBJECT
 public:
+    static constexpr int kWidth = 900;
+
     explicit UpgradeSheetPage(PcHomeController *controller, QWidget *parent = nullptr);
     void rebuild(const QStringList &viewIds);
 
+    UpgradeWidget *upgradeWidget() const { return m_widget; }
+
 private:
     PcHomeController *m_controller;
+    UpgradeWidget *m_widget = nullptr;
 };

@@ -1,0 +1,345 @@
+#include "app/global.h"
+#include "app/main_window.h"
+#include "app/my_app.h"
+#include "db/hi_db_manager.h"
+#include "feedback/loading.h"
+#include "feedback/recording_loading.h"
+#include "feedback/scripted_dialogs.h"
+#include "miner_farm.h"
+#include "model/pool_model.h"
+#include "mvvm/pc_home/datasource/pc_table_data_source.h"
+#include "mvvm/pc_home/home_sheet_presenter.h"
+#include "mvvm/pc_home/pc_home_controller.h"
+#include "mvvm/pc_home/pc_home_page.h"
+#include "mvvm/pc_home/widgets/home_header_row.h"
+#include "mvvm/pc_home/widgets/home_selection_row.h"
+#include "mvvm/pc_home/widgets/pc_data_grid.h"
+#include "mvvm/pc_home/widgets/pc_grid_table_view.h"
+#include "mvvm/pc_home/widgets/pc_search_widget.h"
+#include "mvvm/pc_home/widgets/sheet_page/change_pool_card.h"
+#include "mvvm/pc_home/widgets/sheet_page/change_pool_sheet_page.h"
+#include "mvvm/pc_home/widgets/sheet_page/switch_mode_sheet_page.h"
+#include "mvvm/pc_home/widgets/snack_bar.h"
+#include "mvvm/pc_navigator/pc_navigator_controller.h"
+#include "mvvm/pc_setting/pc_setting_controller.h"
+#include "mvvm/pc_setting/pc_setting_page.h"
+#include "mvvm/pc_setting/widgets/setting_choice.h"
+#include "service/place_service.h"
+#include "service/service_registry.h"
+#include "test_env.h"
+#include "utils/hi_cache.h"
+#include "utils/hi_constant.h"
+#include "utils/hi_profile.h"
+#include "widget/modal_sheet_close_button.h"
+#include "widget/segmented_buttons_widget.h"
+#include "widget/sheet_top_bar.h"
+#include "widget/text_form_widget.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+constexpr int kLimitMs = 60000;
+const QString kRange = QStringLiteral("127.72.0.1-6");
+// Configured with another administrator password than the one the program sends.
+const QString kOtherAdmin = QStringLiteral("127.72.0.6");
+const QString kPoolUrl1 = QStringLiteral("stratum+tcp://new-a.example.org:3333");
+const QString kPoolUrl2 = QStringLiteral("stratum+tcp://new-b.example.org:443");
+
+QStringList sorted(QStringList list)
+{
+    list.sort();
+    return list;
+}
+
+// The worker name a miner gets with the form worker.ip.
+QString workerWithIp(const QString &worker, const QString &ip)
+{
+    return worker + QLatin1Char('.') + QString(ip).replace(QLatin1Char('.'), QLatin1Char('x'));
+}
+
+} // namespace
+
+// The real window on a fresh profile over six simulated miners on 127.72.0.x: the operator
+// scans, selects every miner, is sent to the pool settings while no pool is configured,
+// then moves the miners to a new pool in both worker name forms and switches their work mode.
+// The steps run in order on one window, as an operator would go through them.
+class TestPoolModeE2e final : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_oldCwd;
+    std::unique_ptr<MinerFarm> m_farm;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<RecordingLoading> m_loading;
+    std::unique_ptr<MainWindow> m_window;
+    PcHomePage *m_page = nullptr;
+    QHash<QString, int> m_reboots;
+
+    PcHomeController *home() const { return m_page->controller(); }
+    PlaceService *places() const { return PlaceService::to(); }
+
+    // The action button with this label, pressed as the operator does.
+    void pressAction(const QString &label)
+    {
+        for (QAbstractButton *button : m_page->selectionRow()->buttons()->buttons()) {
+            if (button->text() == label) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                return;
+            }
+        }
+        QFAIL(qPrintable(QStringLiteral("no action button ") + label));
+    }
+
+    template <typename Sheet> Sheet *openSheet(const QString &label)
+    {
+        pressAction(label);
+        return qobject_cast<Sheet *>(m_page->sheets()->operationSheet());
+    }
+
+    void rememberReboots()
+    {
+        for (const QString &ip : m_farm->minerAddresses())
+            m_reboots[ip] = m_farm->state(ip).rebootCount;
+    }
+
+    int rebootsSince(const QString &ip) const { return m_farm->state(ip).rebootCount - m_reboots.value(ip); }
+
+    // Waits for the summary of the run just confirmed: the progress sheet was shown, then
+    // closed with the summary; gives the summary's text.
+    QString waitForSummary()
+    {
+        if (!m_page->sheets()->delayPage())
+            return QStringLiteral("no progress sheet");
+        if (!QTest::qWaitFor([this] { return SnackBar::current(m_window.get()) != nullptr; }, kLimitMs))
+            return QStringLiteral("no summary");
+        // Gone for good, not only closing: a sheet still closing resets the operation state
+        // when it goes.
+        if (!QTest::qWaitFor([this] { return !m_page->sheets()->topSheet() && !m_page->sheets()->operationSheet(); },
+                             kLimitMs))
+            return QStringLiteral("a sheet stayed open");
+        return SnackBar::current(m_window.get())->text();
+    }
+
+    // Closes the summary so the next run's bar is its own.
+    void closeSummary()
+    {
+        if (SnackBar *bar = SnackBar::current(m_window.get()))
+            bar->dismiss();
+        QTRY_VERIFY(!SnackBar::current(m_window.get()));
+    }
+
+    void runPoolChange(int workType)
+    {
+        auto *sheet = openSheet<ChangePoolSheetPage>(QStringLiteral("Change pool"));
+        QVERIFY(sheet);
+        QCOMPARE(sheet->cards().size(), 1);
+        // A new sheet: no card chosen yet.
+        QVERIFY(!sheet->cards().first()->isSelected());
+        QTest::mouseClick(sheet->cards().first(), Qt::LeftButton);
+        QVERIFY(sheet->cards().first()->isSelected());
+        QTest::mouseClick(sheet->workTypeButton(workType), Qt::LeftButton);
+        QVERIFY(sheet->workTypeButton(workType)->isChecked());
+        rememberReboots();
+        m_dialogs->answerConfirm(true);
+        QTest::mouseClick(sheet->actionButton(), Qt::LeftButton);
+        QCOMPARE(m_dialogs->questions().last().message,
+                 QStringLiteral("After modifying the mining pool, the machine will automatically restart"));
+        // The miner with another administrator password refuses the pool commands.
+        QCOMPARE(waitForSummary(), QStringLiteral("5 successful\n1 failed"));
+        QCOMPARE(home()->failList(), QStringList{kOtherAdmin});
+    }
+
+private slots:
+    void initTestCase()
+    {
+        MinerFarm::raiseOpenFileLimit();
+        QVERIFY(m_dir.isValid());
+        tallowUseTestPaths();
+        m_oldCwd = QDir::currentPath();
+        HiProfile::use(m_dir.path());
+        QDir::setCurrent(m_dir.path());
+        HiCache::getInstance()->setString(QString(HiCache::i18nKey), QStringLiteral("en"));
+        HiCache::getInstance()->setString(QString(HiConstant::makerHomeUrlKey), QStringLiteral("http://127.0.0.1:9/"));
+        HiCache::reset();
+
+        m_farm = std::make_unique<MinerFarm>();
+        m_farm->addMiners(kRange);
+        m_farm->updateState(kOtherAdmin, [](MinerState &s) { s.adminPassword = QStringLiteral("not-the-default"); });
+        m_farm->start();
+
+        m_dialogs = std::make_unique<ScriptedDialogs>();
+        m_loading = std::make_unique<RecordingLoading>();
+        m_window = std::make_unique<MainWindow>();
+        QVERIFY(!Global::init(m_window.get()));
+        Loading::setBackend(m_loading.get());
+        QCOMPARE(places()->addNetworkSegmentAndExpand(*places()->currentPlace(), kRange, QString()), 6);
+
+        MyApp(m_window.get()).build();
+        m_window->showReady();
+        QTRY_VERIFY(m_page = m_window->findChild<PcHomePage *>());
+        QTRY_VERIFY(m_page->isVisible());
+    }
+
+    void cleanupTestCase()
+    {
+        m_window.reset();
+        Loading::setBackend(nullptr);
+        m_loading.reset();
+        m_dialogs.reset();
+        ServiceRegistry::clear();
+        HiCache::reset();
+        HiConstant::forgetSettingConfig();
+        HiDBManager::closeAll();
+        m_farm.reset();
+        HiProfile::use(QString());
+        QDir::setCurrent(m_oldCwd);
+    }
+
+    void scanAndSelectEveryMiner()
+    {
+        QTest::mouseClick(m_page->headerRow()->rescanButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!home()->isScanning(), kLimitMs);
+        QCOMPARE(home()->dataSource()->rowCount(), 6);
+        PcGridTableView *view = m_page->grid()->mainView();
+        for (int row = 0; row < 6; ++row) {
+            const QRect cell = view->visualRect(home()->dataSource()->index(row, PcTableDataSource::Status));
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+        }
+        QCOMPARE(home()->multipleMap().size(), 6);
+    }
+
+    // No pool configured yet: the sheet offers to make one and leads to the pool settings.
+    void withoutPoolsTheButtonLeadsToThePoolSettings()
+    {
+        auto *sheet = openSheet<ChangePoolSheetPage>(QStringLiteral("Change pool"));
+        QVERIFY(sheet);
+        QVERIFY(sheet->cards().isEmpty());
+        QCOMPARE(sheet->actionButton()->text(), QStringLiteral("Add Mining Pool"));
+        QTest::mouseClick(sheet->actionButton(), Qt::LeftButton);
+        QTRY_VERIFY(!m_page->sheets()->operationSheet());
+        auto *settings = m_window->findChild<PcSettingPage *>();
+        QVERIFY(settings);
+        QTRY_VERIFY(settings->isVisible());
+        QCOMPARE(settings->pages()->currentIndex(), int(PcSettingController::kPool));
+        QVERIFY(m_dialogs->questions().isEmpty());
+
+        // The operator configures the pool, then goes back to the miners, still selected.
+        places()->addPool(PoolModel{QStringLiteral("p-new"), QStringLiteral("New pools"), QStringLiteral("w1"),
+                                    kPoolUrl1, kPoolUrl2, QString(), QStringLiteral("pw")});
+        ServiceRegistry::find<PcNavigatorController>()->handleScreenChanged(PcNavigatorController::kHome);
+        QTRY_VERIFY(m_page->isVisible());
+        QCOMPARE(home()->multipleMap().size(), 6);
+    }
+
+    void changePoolWithWorkerDotIp()
+    {
+        runPoolChange(PcHomeController::kWorkTypeWorkerIp);
+        for (const QString &ip : m_farm->minerAddresses()) {
+            const MinerState miner = m_farm->state(ip);
+            if (ip == kOtherAdmin) {
+                // Refused at the first command: nothing changed, no reboot.
+                QVERIFY(miner.pools.at(0).url != kPoolUrl1);
+                QCOMPARE(rebootsSince(ip), 0);
+                QCOMPARE(miner.count(QStringLiteral("ascset|0,reboot,1")), 0);
+                continue;
+            }
+            QCOMPARE(miner.pools.at(0).url, kPoolUrl1);
+            QCOMPARE(miner.pools.at(1).url, kPoolUrl2);
+            QCOMPARE(miner.pools.at(2).url, QString());
+            for (const SimPool &pool : miner.pools)
+                QCOMPARE(pool.user, workerWithIp(QStringLiteral("w1"), ip));
+            QCOMPARE(miner.pools.at(0).password, QStringLiteral("pw"));
+            QCOMPARE(rebootsSince(ip), 1);
+        }
+        closeSummary();
+    }
+
+    void changePoolWithWorkerAlone()
+    {
+        runPoolChange(PcHomeController::kWorkTypeWorker);
+        for (const QString &ip : m_farm->minerAddresses()) {
+            if (ip == kOtherAdmin)
+                continue;
+            for (const SimPool &pool : m_farm->state(ip).pools)
+                QCOMPARE(pool.user, QStringLiteral("w1"));
+            QCOMPARE(rebootsSince(ip), 1);
+        }
+        // The worker form stays for the next sheet.
+        auto *sheet = openSheet<ChangePoolSheetPage>(QStringLiteral("Change pool"));
+        QVERIFY(sheet);
+        QVERIFY(sheet->workTypeButton(PcHomeController::kWorkTypeWorker)->isChecked());
+        QTest::mouseClick(sheet->topBar()->closeButton()->findChild<QAbstractButton *>(), Qt::LeftButton);
+        QTRY_VERIFY(!m_page->sheets()->operationSheet());
+        closeSummary();
+    }
+
+    // Firmware generations acknowledge a mode change in three ways; each counts. A miner that
+    // refuses counts as failed and keeps running: no reboot.
+    void switchModeCountsEveryAcknowledgement()
+    {
+        const QStringList ips = m_farm->minerAddresses();
+        const QString refusing = ips.at(3);
+        const QList<MinerBehavior::ModeAck> acks{MinerBehavior::ModeAck::Success, MinerBehavior::ModeAck::PlainOk,
+                                                 MinerBehavior::ModeAck::Info};
+        for (int i = 0; i < ips.size(); ++i) {
+            m_farm->updateBehavior(ips.at(i), [&](MinerBehavior &b) {
+                b.modeAck = acks.at(i % 3);
+                b.refuseModeChange = ips.at(i) == refusing;
+            });
+        }
+
+        auto *sheet = openSheet<SwitchModeSheetPage>(QStringLiteral("Change Mode"));
+        QVERIFY(sheet);
+        QVERIFY(sheet->modeChoice()->pick(PcHomeController::kPowerMode));
+        QVERIFY(sheet->isPowerLevelShown());
+        // Saving without a level only shows the message.
+        QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
+        QCOMPARE(sheet->powerLevelInput()->errorText(), QStringLiteral("This field is required"));
+        const int asked = int(m_dialogs->questions().size());
+        QTest::keyClicks(sheet->powerLevelInput()->lineEdit(), QStringLiteral("5"));
+        QVERIFY(sheet->restartButton(PcHomeController::kRestartYes)->isChecked());
+
+        rememberReboots();
+        m_dialogs->answerConfirm(true);
+        QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
+        QCOMPARE(m_dialogs->questions().size(), asked + 1);
+        QCOMPARE(m_dialogs->questions().last().message,
+                 QStringLiteral("After modification, the machine will automatically restart"));
+        QCOMPARE(waitForSummary(), QStringLiteral("5 successful\n1 failed"));
+        QCOMPARE(home()->failList(), QStringList{refusing});
+
+        for (const QString &ip : ips) {
+            const MinerState miner = m_farm->state(ip);
+            if (ip == refusing) {
+                QVERIFY(miner.workMode != 2);
+                QCOMPARE(miner.count(QStringLiteral("ascset|0,power-level-set,5")), 0);
+                QCOMPARE(rebootsSince(ip), 0);
+                continue;
+            }
+            QCOMPARE(miner.workMode, 2);
+            QCOMPARE(miner.powerLevel, 5);
+            QCOMPARE(rebootsSince(ip), 1);
+        }
+
+        // The summary's "Check" lists the refusing miner in the table.
+        SnackBar::current(m_window.get())->triggerAction();
+        QCOMPARE(sorted(m_page->headerRow()->search()->text().split(QLatin1Char(','))), QStringList{refusing});
+        QTRY_VERIFY(!SnackBar::current(m_window.get()));
+        // The next sheet starts over at the normal mode without a level; the restart stays.
+        QVERIFY(home()->selectMode() == QStringLiteral("1") && home()->powerLevel().isEmpty());
+        QCOMPARE(home()->restartType(), PcHomeController::kRestartYes);
+    }
+};
+
+QTEST_MAIN(TestPoolModeE2e)
+#include "test_pool_mode_e2e.moc"

@@ -1,0 +1,266 @@
+#include "app/global.h"
+#include "app/main_window.h"
+#include "app/my_app.h"
+#include "db/hi_db_manager.h"
+#include "feedback/loading.h"
+#include "feedback/recording_loading.h"
+#include "feedback/scripted_dialogs.h"
+#include "miner_farm.h"
+#include "mvvm/pc_home/home_sheet_presenter.h"
+#include "mvvm/pc_home/pc_home_controller.h"
+#include "mvvm/pc_home/pc_home_page.h"
+#include "mvvm/pc_home/widgets/home_header_row.h"
+#include "mvvm/pc_home/widgets/home_selection_row.h"
+#include "mvvm/pc_home/widgets/pc_data_grid.h"
+#include "mvvm/pc_home/widgets/pc_grid_table_view.h"
+#include "mvvm/pc_home/widgets/sheet_page/command_result_list.h"
+#include "mvvm/pc_home/widgets/sheet_page/send_command_sheet_page.h"
+#include "mvvm/pc_home/widgets/sheet_page/sending_progress_bar.h"
+#include "service/place_service.h"
+#include "service/service_registry.h"
+#include "test_env.h"
+#include "utils/hi_cache.h"
+#include "utils/hi_constant.h"
+#include "utils/hi_profile.h"
+#include "utils/logger.h"
+#include "widget/circular_elevated_button.h"
+#include "widget/modal_sheet_close_button.h"
+#include "widget/segmented_buttons_widget.h"
+#include "widget/sheet_top_bar.h"
+#include "widget/text_form_widget.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+constexpr int kLimitMs = 60000;
+const QString kRange = QStringLiteral("127.75.0.1-8");
+const QString kSilent = QStringLiteral("127.75.0.5");
+const QStringList kChosen{QStringLiteral("127.75.0.2"), kSilent, QStringLiteral("127.75.0.7")};
+const QString kAdminPassword = QStringLiteral("Adm1nPw-e2e");
+const QString kPoolPassword = QStringLiteral("secretpw");
+const QString kPoolUrl = QStringLiteral("stratum+tcp://127.75.0.200:3333");
+
+} // namespace
+
+// The real window on a profile of its own, over a simulated farm of 8 miners on 127.75.0.x:
+// the operator scans, selects three miners (one of which has fallen silent), and sends raw
+// commands from the "Command" sheet. The steps run in order on one window.
+class TestSendCommandE2e final : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_oldCwd;
+    std::unique_ptr<MinerFarm> m_farm;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<RecordingLoading> m_loading;
+    std::unique_ptr<MainWindow> m_window;
+    PcHomePage *m_page = nullptr;
+
+    PcHomeController *home() const { return m_page->controller(); }
+
+    SendCommandSheetPage *sheet() const
+    {
+        return qobject_cast<SendCommandSheetPage *>(m_page->sheets()->operationSheet());
+    }
+
+    void clickIp(const QString &ip)
+    {
+        PcTableDataSource *source = home()->dataSource();
+        for (int row = 0; row < source->rowCount(); ++row) {
+            if (source->index(row, PcTableDataSource::Ip).data(PcTableDataSource::BareIpRole).toString() != ip)
+                continue;
+            PcGridTableView *view = m_page->grid()->mainView();
+            const QRect cell = view->visualRect(source->index(row, PcTableDataSource::Status));
+            QVERIFY(cell.isValid());
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+            return;
+        }
+        QFAIL(qPrintable(QStringLiteral("no row for ") + ip));
+    }
+
+    void openSheet()
+    {
+        QAbstractButton *command = nullptr;
+        for (QAbstractButton *button : m_page->selectionRow()->buttons()->buttons()) {
+            if (button->text() == QStringLiteral("Command"))
+                command = button;
+        }
+        QVERIFY(command);
+        command->click();
+        QTRY_VERIFY(sheet());
+        QTRY_VERIFY(sheet()->isVisible());
+    }
+
+    void sendTyped(const QString &command)
+    {
+        QPlainTextEdit *edit = sheet()->commandInput()->textEdit();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, command);
+        QTest::mouseClick(sheet()->sendButton(), Qt::LeftButton);
+        QVERIFY(home()->isSending());
+        QVERIFY(sheet()->progressBar()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!home()->isSending(), kLimitMs);
+        QVERIFY(!sheet()->progressBar()->isVisible());
+    }
+
+    QString shown(const QString &ip) const
+    {
+        for (const CommandResultList::Entry &entry : sheet()->resultList()->entries()) {
+            if (entry.first == ip)
+                return entry.second;
+        }
+        return {};
+    }
+
+    QStringList shownIps() const
+    {
+        QStringList ips;
+        for (const CommandResultList::Entry &entry : sheet()->resultList()->entries())
+            ips << entry.first;
+        ips.sort();
+        return ips;
+    }
+
+    static QStringList sorted(QStringList list)
+    {
+        list.sort();
+        return list;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        MinerFarm::raiseOpenFileLimit();
+        QVERIFY(m_dir.isValid());
+        tallowUseTestPaths();
+        m_oldCwd = QDir::currentPath();
+        HiProfile::use(m_dir.path());
+        QDir::setCurrent(m_dir.path());
+        HiCache::getInstance()->setString(QString(HiCache::i18nKey), QStringLiteral("en"));
+        HiCache::reset();
+
+        FarmOptions options;
+        options.adminPassword = kAdminPassword;
+        m_farm = std::make_unique<MinerFarm>(options);
+        m_farm->addMiners(kRange);
+        m_farm->start();
+
+        m_dialogs = std::make_unique<ScriptedDialogs>();
+        m_loading = std::make_unique<RecordingLoading>();
+        m_window = std::make_unique<MainWindow>();
+        QVERIFY(!Global::init(m_window.get()));
+        Loading::setBackend(m_loading.get());
+
+        PlaceService *places = PlaceService::to();
+        QCOMPARE(places->addNetworkSegmentAndExpand(*places->currentPlace(), kRange, QString()), 8);
+        places->changeThreadDelay(0);
+
+        MyApp(m_window.get()).build();
+        m_window->showReady();
+        QTRY_VERIFY(m_page = m_window->findChild<PcHomePage *>());
+        QTRY_VERIFY(m_page->isVisible());
+    }
+
+    void cleanupTestCase()
+    {
+        m_window.reset();
+        Loading::setBackend(nullptr);
+        m_loading.reset();
+        m_dialogs.reset();
+        ServiceRegistry::clear();
+        HiCache::reset();
+        HiConstant::forgetSettingConfig();
+        HiDBManager::closeAll();
+        m_farm.reset();
+        HiProfile::use(QString());
+        QDir::setCurrent(m_oldCwd);
+    }
+
+    void scanAndSelect()
+    {
+        QTest::mouseClick(m_page->headerRow()->rescanButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!home()->isScanning(), kLimitMs);
+        QCOMPARE(home()->totalCount(), 8);
+        MinerBehavior silent;
+        silent.replyMode = MinerBehavior::ReplyMode::Silent;
+        m_farm->setBehavior(kSilent, silent);
+        for (const QString &ip : kChosen)
+            clickIp(ip);
+        QCOMPARE(home()->multipleMap().size(), 3);
+    }
+
+    void sendVersionListsEveryReply()
+    {
+        openSheet();
+        QCOMPARE(sheet()->sendToField()->text(), QStringLiteral("Send To: ") + kChosen.join(QStringLiteral(" , ")));
+        sendTyped(QStringLiteral("version"));
+        QCOMPARE(shownIps(), sorted(kChosen));
+        QCOMPARE(shown(kSilent), QStringLiteral("No response"));
+        for (const QString &ip : kChosen) {
+            if (ip == kSilent)
+                continue;
+            QVERIFY(shown(ip).contains(QStringLiteral("VERSION,CGMiner=")));
+            QCOMPARE(m_farm->state(ip).history.last(), QStringLiteral("version"));
+        }
+        // Only the selected miners were asked.
+        for (const QString &ip : m_farm->minerAddresses()) {
+            if (!kChosen.contains(ip))
+                QVERIFY(!m_farm->state(ip).history.contains(QStringLiteral("version")));
+        }
+        QVERIFY(m_dialogs->questions().isEmpty());
+    }
+
+    // A typed pool command goes out exactly as typed; the log keeps both passwords masked.
+    void typedPoolCommandIsSentAsTypedAndLoggedMasked()
+    {
+        const QString command = QStringLiteral("ascset|0,setpool,root,") + kAdminPassword + QStringLiteral(",0,") +
+                                kPoolUrl + QStringLiteral(",w,") + kPoolPassword;
+        sendTyped(command);
+        QCOMPARE(shown(kSilent), QStringLiteral("No response"));
+        for (const QString &ip : kChosen) {
+            const MinerState state = m_farm->state(ip);
+            QCOMPARE(state.history.last(), command);
+            if (ip == kSilent)
+                continue;
+            QVERIFY(shown(ip).contains(QStringLiteral("success setpool")));
+            QCOMPARE(state.pools.at(0).url, kPoolUrl);
+            QCOMPARE(state.pools.at(0).password, kPoolPassword);
+        }
+
+        QFile file(Logger::logFilePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString log = QString::fromUtf8(file.readAll());
+        QVERIFY(log.contains(QStringLiteral("setpool,root,******,0,") + kPoolUrl + QStringLiteral(",w,******")));
+        QVERIFY(!log.contains(kPoolPassword));
+        QVERIFY(!log.contains(kAdminPassword));
+    }
+
+    void closeAndReopenStartsEmpty()
+    {
+        QTest::mouseClick(sheet()->topBar()->closeButton()->button(), Qt::LeftButton);
+        QTRY_VERIFY(!m_page->sheets()->topSheet());
+        QTRY_VERIFY(!sheet());
+        // The selection stays; the sheet's own state does not.
+        QCOMPARE(home()->multipleMap().size(), 3);
+        openSheet();
+        QCOMPARE(sheet()->commandInput()->text(), QString());
+        QVERIFY(sheet()->resultList()->entries().isEmpty());
+        QVERIFY(!sheet()->progressBar()->isVisible());
+        QCOMPARE(sheet()->sendToField()->text(), QStringLiteral("Send To: ") + kChosen.join(QStringLiteral(" , ")));
+        home()->closeDialog();
+        QTRY_VERIFY(!m_page->sheets()->topSheet());
+    }
+};
+
+QTEST_MAIN(TestSendCommandE2e)
+#include "test_send_command_e2e.moc"

@@ -1,0 +1,254 @@
+#include "app/global.h"
+#include "app/main_window.h"
+#include "app/my_app.h"
+#include "db/hi_db_manager.h"
+#include "feedback/loading.h"
+#include "feedback/recording_loading.h"
+#include "feedback/scripted_dialogs.h"
+#include "miner_farm.h"
+#include "mvvm/pc_home/home_sheet_presenter.h"
+#include "mvvm/pc_home/pc_home_controller.h"
+#include "mvvm/pc_home/pc_home_page.h"
+#include "mvvm/pc_home/widgets/home_header_row.h"
+#include "mvvm/pc_home/widgets/home_selection_row.h"
+#include "mvvm/pc_home/widgets/pc_data_grid.h"
+#include "mvvm/pc_home/widgets/pc_grid_table_view.h"
+#include "mvvm/pc_home/widgets/sheet_page/upgrade_drop_area.h"
+#include "mvvm/pc_home/widgets/sheet_page/upgrade_response_list.h"
+#include "mvvm/pc_home/widgets/sheet_page/upgrade_send_to_box.h"
+#include "mvvm/pc_home/widgets/sheet_page/upgrade_sheet_page.h"
+#include "mvvm/pc_home/widgets/sheet_page/upgrade_widget.h"
+#include "service/place_service.h"
+#include "service/service_registry.h"
+#include "test_env.h"
+#include "utils/hi_cache.h"
+#include "utils/hi_constant.h"
+#include "utils/hi_profile.h"
+#include "widget/circular_elevated_button.h"
+#include "widget/modal_sheet_close_button.h"
+#include "widget/segmented_buttons_widget.h"
+#include "widget/sheet_top_bar.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+constexpr int kLimitMs = 120000;
+const QString kRange = QStringLiteral("127.74.1.1-6");
+const QString kRejecting = QStringLiteral("127.74.1.5");
+const QString kNotSelected = QStringLiteral("127.74.1.6");
+constexpr qsizetype kFirmwareSize = 300 * 1024 + 77; // the last chunk is a short one
+
+QByteArray randomFirmware()
+{
+    QByteArray bytes(kFirmwareSize, Qt::Uninitialized);
+    QRandomGenerator rng(74);
+    for (char &c : bytes)
+        c = char(rng.bounded(256));
+    return bytes;
+}
+
+} // namespace
+
+// The real window on a fresh profile over a simulated farm of six miners on 127.74.1.x, one
+// of which refuses the firmware it received. The operator scans, selects five miners,
+// loads a firmware file in the Upgrade sheet and confirms; every miner must end up with the
+// file byte for byte, and only those that accepted it are rebooted. The steps run in order.
+class TestUpgradeE2e final : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QTemporaryDir m_files;
+    QString m_oldCwd;
+    std::unique_ptr<MinerFarm> m_farm;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<RecordingLoading> m_loading;
+    std::unique_ptr<MainWindow> m_window;
+    PcHomePage *m_page = nullptr;
+    QByteArray m_firmware;
+    QStringList m_selected;
+
+    PcHomeController *home() const { return m_page->controller(); }
+    UpgradeSheetPage *sheet() const { return qobject_cast<UpgradeSheetPage *>(m_page->sheets()->operationSheet()); }
+    UpgradeWidget *view() const { return sheet()->upgradeWidget(); }
+
+    QStringList pageIps() const
+    {
+        QStringList ips;
+        for (const PcTableDataSource::GridRow &row : home()->dataSource()->rows())
+            ips << PcTableDataSource::bareIp(row);
+        return ips;
+    }
+
+    void clickRow(int row)
+    {
+        PcGridTableView *grid = m_page->grid()->mainView();
+        const QRect cell = grid->visualRect(home()->dataSource()->index(row, PcTableDataSource::Status));
+        QVERIFY(cell.isValid());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        MinerFarm::raiseOpenFileLimit();
+        QVERIFY(m_dir.isValid() && m_files.isValid());
+        tallowUseTestPaths();
+        m_oldCwd = QDir::currentPath();
+        HiProfile::use(m_dir.path());
+        QDir::setCurrent(m_dir.path());
+        HiCache::getInstance()->setString(QString(HiCache::i18nKey), QStringLiteral("en"));
+        HiCache::getInstance()->setString(QString(HiConstant::makerHomeUrlKey), QStringLiteral("http://127.0.0.1:9/"));
+        HiCache::reset();
+
+        m_farm = std::make_unique<MinerFarm>();
+        m_farm->addMiners(kRange);
+        m_farm->updateBehavior(kRejecting, [](MinerBehavior &b) { b.rejectLastFirmwareChunk = true; });
+        m_farm->start();
+
+        m_dialogs = std::make_unique<ScriptedDialogs>();
+        m_loading = std::make_unique<RecordingLoading>();
+        m_window = std::make_unique<MainWindow>();
+        QVERIFY(!Global::init(m_window.get()));
+        Loading::setBackend(m_loading.get());
+        PlaceService *places = PlaceService::to();
+        QCOMPARE(places->addNetworkSegmentAndExpand(*places->currentPlace(), kRange, QString()), 6);
+        MyApp(m_window.get()).build();
+        m_window->resize(1280, 860);
+        m_window->showReady();
+        QTRY_VERIFY(m_page = m_window->findChild<PcHomePage *>());
+        QTRY_VERIFY(m_page->isVisible());
+
+        m_firmware = randomFirmware();
+    }
+
+    void cleanupTestCase()
+    {
+        m_window.reset();
+        Loading::setBackend(nullptr);
+        m_loading.reset();
+        m_dialogs.reset();
+        ServiceRegistry::clear();
+        HiCache::reset();
+        HiConstant::forgetSettingConfig();
+        HiDBManager::closeAll();
+        m_farm.reset();
+        HiProfile::use(QString());
+        QDir::setCurrent(m_oldCwd);
+    }
+
+    void scanAndSelectFiveMiners()
+    {
+        QTest::mouseClick(m_page->headerRow()->rescanButton(), Qt::LeftButton);
+        QVERIFY(home()->isScanning());
+        QTRY_VERIFY_WITH_TIMEOUT(!home()->isScanning(), kLimitMs);
+        QCOMPARE(pageIps().size(), 6);
+        const QStringList ips = pageIps();
+        for (int row = 0; row < ips.size(); ++row) {
+            if (ips.at(row) == kNotSelected)
+                continue;
+            clickRow(row);
+            m_selected << ips.at(row);
+        }
+        QCOMPARE(home()->multipleMap().size(), 5);
+    }
+
+    void openTheSheetAndLoadAFirmwareFile()
+    {
+        QAbstractButton *action = nullptr;
+        for (QAbstractButton *button : m_page->selectionRow()->buttons()->buttons()) {
+            if (button->text() == QStringLiteral("Upgrade"))
+                action = button;
+        }
+        QVERIFY(action);
+        action->click();
+        QVERIFY(sheet());
+        QCOMPARE(m_page->sheets()->operationCode(), QStringLiteral("9"));
+        QVERIFY(!view()->upgradeButton()->isEnabled());
+        const QString sendTo = view()->sendTo()->toPlainText();
+        QVERIFY(sendTo.startsWith(QStringLiteral("Send To: ")));
+        for (const QString &ip : std::as_const(m_selected))
+            QVERIFY(sendTo.contains(ip));
+        QVERIFY(!sendTo.contains(kNotSelected));
+
+        const QString path = m_files.filePath(QStringLiteral("miner-2024.kfw"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(m_firmware), m_firmware.size());
+        file.close();
+        home()->setUpgradeFilePicker([path](std::function<void(const QString &)> chosen) { chosen(path); });
+        QTest::mouseClick(view()->dropArea()->uploadButton(), Qt::LeftButton);
+        QVERIFY(home()->isUpgradeLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(view()->upgradeButton()->isEnabled(), kLimitMs);
+        QCOMPARE(view()->dropArea()->fileNameLabel()->text(), QStringLiteral("miner-2024.kfw"));
+        QCOMPARE(m_loading->count(RecordingLoading::Call::Success), 1);
+        QCOMPARE(m_loading->unbalancedShows(), 0);
+    }
+
+    void confirmUpgradesEveryMinerButTheRefusingOne()
+    {
+        m_dialogs->answerConfirm(true);
+        QTest::mouseClick(view()->upgradeButton(), Qt::LeftButton);
+        QCOMPARE(m_dialogs->questions().last().title, QStringLiteral("Confirm upgrade?"));
+        QVERIFY(home()->isUpgrading());
+        QVERIFY(!view()->upgradeButton()->isEnabled()); // no second run over this one
+        QTRY_VERIFY_WITH_TIMEOUT(!home()->isUpgrading(), kLimitMs);
+        QVERIFY(view()->upgradeButton()->isEnabled());
+        QCOMPARE(sheet(), m_page->sheets()->operationSheet()); // the sheet stays open
+
+        const qsizetype chunks = (m_firmware.size() + 1299) / 1300;
+        for (const QString &ip : std::as_const(m_selected)) {
+            const MinerState state = m_farm->state(ip);
+            QVERIFY2(state.firmware == m_firmware, qPrintable(ip));
+            QCOMPARE(state.firmwareChunks, int(chunks));
+            QCOMPARE(state.firmwareAccepted, ip != kRejecting);
+            QCOMPARE(state.rebootCount, ip == kRejecting ? 0 : 1);
+        }
+        const MinerState untouched = m_farm->state(kNotSelected);
+        QCOMPARE(untouched.firmwareChunks, 0);
+        QCOMPARE(untouched.rebootCount, 0);
+
+        // What the operator reads: one block per miner, the refusal marked as a failure.
+        UpgradeResponseList *list = view()->responseList();
+        QCOMPARE(list->blockCount(), 5);
+        QStringList shown;
+        for (int i = 0; i < list->blockCount(); ++i) {
+            const QString ip = list->ipLabel(i)->text();
+            const QLabel *value = list->valueLabel(i);
+            shown << ip;
+            const bool failed = value->property(UpgradeResponseList::kFailureProperty).toBool();
+            QCOMPARE(failed, ip == kRejecting);
+            QVERIFY2(value->text().contains(ip == kRejecting ? QStringLiteral("failed") : QStringLiteral("success")),
+                     qPrintable(value->text()));
+        }
+        shown.sort();
+        QStringList selected = m_selected;
+        selected.sort();
+        QCOMPARE(shown, selected);
+    }
+
+    void closingTheSheetForgetsTheUpgrade()
+    {
+        QAbstractButton *close = sheet()->topBar()->closeButton()->button();
+        QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
+        QTRY_VERIFY(!m_page->sheets()->operationSheet());
+        QVERIFY(home()->upgradeFileName().isEmpty());
+        QVERIFY(home()->upgradeCommandList().isEmpty());
+        QVERIFY(home()->upgradeResults().isEmpty());
+        QVERIFY(home()->upgradeSendToText().isEmpty());
+        QCOMPARE(m_dialogs->unanswered(), 0);
+        QCOMPARE(m_loading->unbalancedShows(), 0);
+    }
+};
+
+QTEST_MAIN(TestUpgradeE2e)
+#include "test_upgrade_e2e.moc"

@@ -1,0 +1,419 @@
+#include "farm_store.h"
+
+#include "engine/batch_runner.h"
+#include "engine/led_watch.h"
+#include "engine/worker_thread.h"
+#include "feedback/scripted_dialogs.h"
+#include "i18n/app_locale.h"
+#include "i18n/tr.h"
+#include "miner_farm.h"
+#include "mvvm/binding/sheet_form.h"
+#include "mvvm/pc_home/pc_home_controller.h"
+#include "mvvm/pc_home/widgets/sheet_page/change_ip_grid.h"
+#include "mvvm/pc_home/widgets/sheet_page/change_ip_inputs.h"
+#include "mvvm/pc_home/widgets/sheet_page/change_ip_sheet_page.h"
+#include "mvvm/pc_home/widgets/sheet_page/change_ip_spinner.h"
+#include "mvvm/pc_home/widgets/sheet_page/change_ip_table_model.h"
+#include "mvvm/pc_home/widgets/sheet_page/change_ip_widget.h"
+#include "widget/text_form_widget.h"
+
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+constexpr int kLimitMs = 30000;
+const QString kLedQuery = QStringLiteral("ascset|0,led,0-5");
+const QString kMask = QStringLiteral("255.255.0.0");
+const QString kGateway = QStringLiteral("127.73.0.1");
+const QString kDns1 = QStringLiteral("127.73.0.2");
+const QString kDns2 = QStringLiteral("127.73.0.3");
+
+using C = PcHomeController;
+
+} // namespace
+
+// The change IP sheet over the home controller with its real collaborators: the sandboxed
+// database holds the rows of four simulated miners on 127.73.100.x, which the tests select
+// as the grid does, then drive the sheet's inputs and buttons.
+class TestChangeIpSheet final : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<MinerFarm> m_farm;
+    std::unique_ptr<FarmStore> m_store;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<PcHomeController> m_home;
+    std::unique_ptr<ChangeIpSheetPage> m_page;
+    QStringList m_miners;
+
+    PcHomeController *home() const { return m_home.get(); }
+    LedWatch *watch() const { return m_home->ledWatch(); }
+    ChangeIpWidget *sheet() const { return m_page->widget(); }
+    TextFormWidget *input(const QString &field) const { return sheet()->inputs()->input(field); }
+
+    // Selects the stored rows of these miners, in this order, then opens the sheet.
+    void openWith(const QStringList &ips)
+    {
+        const QList<PcTableDataSource::GridRow> rows = home()->dataSource()->rows();
+        for (const QString &ip : ips) {
+            for (int row = 0; row < rows.size(); ++row) {
+                if (PcTableDataSource::bareIp(rows.at(row)) == ip)
+                    home()->dataGridController()->select(home()->dataSource()->index(row, PcTableDataSource::Ip),
+                                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            }
+        }
+        QCOMPARE(home()->multipleMap().size(), ips.size());
+        m_page = std::make_unique<ChangeIpSheetPage>(home());
+        m_page->resize(ChangeIpSheetPage::kWidth, 700);
+        m_page->show();
+    }
+
+    void type(const QString &field, const QString &text)
+    {
+        QLineEdit *edit = input(field)->lineEdit();
+        edit->clear();
+        QTest::keyClicks(edit, text);
+    }
+
+    void fill(const QString &segment)
+    {
+        type(C::kFieldChangeIpSegment, segment);
+        type(C::kFieldChangeIpMask, kMask);
+        type(C::kFieldChangeIpGateway, kGateway);
+        type(C::kFieldChangeIpDns1, kDns1);
+        type(C::kFieldChangeIpDns2, kDns2);
+    }
+
+    // The grid as shown: one "order|ip|led|target" text per row.
+    QStringList gridTexts() const
+    {
+        const ChangeIpTableModel *model = sheet()->grid()->model();
+        QStringList texts;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < ChangeIpTableModel::ColumnCount; ++column)
+                cells << model->index(row, column).data().toString();
+            texts << cells.join(QLatin1Char('|'));
+        }
+        return texts;
+    }
+
+    void light(const QString &ip)
+    {
+        m_farm->updateState(ip, [](MinerState &s) { s.led = true; });
+    }
+
+    int ledQueries() const
+    {
+        int total = 0;
+        for (const QString &ip : m_miners)
+            total += m_farm->state(ip).count(kLedQuery);
+        return total;
+    }
+
+    QStringList questionTexts() const
+    {
+        QStringList texts;
+        for (const ScriptedDialogs::Question &q : m_dialogs->questions())
+            texts << q.title + QStringLiteral(": ") + q.message;
+        return texts;
+    }
+
+    static QString question(const char *title, const char *message)
+    {
+        return Tr::t(QString::fromUtf8(title)) + QStringLiteral(": ") + Tr::t(QString::fromUtf8(message));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        MinerFarm::raiseOpenFileLimit();
+        AppLocale::apply(QStringLiteral("en"));
+        m_farm = std::make_unique<MinerFarm>();
+        m_miners = m_farm->addMiners(QStringLiteral("127.73.100.1-4"));
+        m_farm->start();
+    }
+
+    void cleanupTestCase() { m_farm.reset(); }
+
+    void init()
+    {
+        for (const QString &ip : std::as_const(m_miners)) {
+            m_farm->updateState(ip, [](MinerState &s) {
+                s.led = false;
+                s.network = SimNetwork();
+                s.counts.clear();
+                s.history.clear();
+                s.connections = 0;
+            });
+        }
+        m_store = std::make_unique<FarmStore>();
+        QVERIFY(m_store->isValid());
+        QList<MachineLogModel> rows;
+        for (const QString &ip : std::as_const(m_miners)) {
+            MachineLogModel row;
+            row.ip = ip;
+            row.dna = QStringLiteral("dna-") + ip;
+            row.placeId = m_store->places->currentPlaceId();
+            rows << row;
+        }
+        m_store->logDao->saveBatchMachineLog(rows);
+        m_dialogs = std::make_unique<ScriptedDialogs>();
+        m_home =
+            std::make_unique<PcHomeController>(m_store->places.get(), m_store->logDao.get(), m_store->scanIpDao.get());
+        m_home->batchRunner()->setThreadCountProvider([] { return 2; });
+        m_home->onInit();
+        m_home->onReady();
+    }
+
+    void cleanup()
+    {
+        m_page.reset();
+        m_home.reset();
+        m_dialogs.reset();
+        m_store.reset();
+    }
+
+    // Each input checks as typed: required first, then its format.
+    void inputChecks_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        const QString required = QStringLiteral("该字段为必填项");
+        const QString address = QStringLiteral("e.g. 192.168.3.1");
+        const QString segment = QStringLiteral("e.g. 192.168.3.1\ne.g. 192.168.3.1-10");
+        QTest::newRow("segment empty") << C::kFieldChangeIpSegment << QString() << required;
+        QTest::newRow("segment single") << C::kFieldChangeIpSegment << QStringLiteral("10.0.0.50") << QString();
+        QTest::newRow("segment range") << C::kFieldChangeIpSegment << QStringLiteral("10.0.0.10-12") << QString();
+        QTest::newRow("segment one-address range")
+            << C::kFieldChangeIpSegment << QStringLiteral("10.0.0.10-10") << QString();
+        QTest::newRow("segment backwards") << C::kFieldChangeIpSegment << QStringLiteral("10.0.0.12-10") << segment;
+        QTest::newRow("segment octet too big") << C::kFieldChangeIpSegment << QStringLiteral("10.0.0.1-256") << segment;
+        QTest::newRow("segment third-octet range")
+            << C::kFieldChangeIpSegment << QStringLiteral("10.0.1-2.1-5") << segment;
+        QTest::newRow("segment blank after") << C::kFieldChangeIpSegment << QStringLiteral("10.0.0.1 ") << segment;
+        QTest::newRow("mask empty") << C::kFieldChangeIpMask << QString() << required;
+        QTest::newRow("mask ok") << C::kFieldChangeIpMask << QStringLiteral("255.255.255.0") << QString();
+        QTest::newRow("mask range") << C::kFieldChangeIpMask << QStringLiteral("255.255.255.0-5") << address;
+        QTest::newRow("gateway words") << C::kFieldChangeIpGateway << QStringLiteral("gateway") << address;
+        QTest::newRow("dns 1 three numbers") << C::kFieldChangeIpDns1 << QStringLiteral("8.8.8") << address;
+        QTest::newRow("dns 2 ok") << C::kFieldChangeIpDns2 << QStringLiteral("8.8.4.4") << QString();
+        QTest::newRow("dns 2 empty") << C::kFieldChangeIpDns2 << QString() << required;
+    }
+    void inputChecks()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        openWith({m_miners.at(0)});
+        // As the operator types, then deletes: the empty field says so too.
+        type(field, text.isEmpty() ? QStringLiteral("1") : text);
+        if (text.isEmpty())
+            QTest::keyClick(input(field)->lineEdit(), Qt::Key_Backspace);
+        QCOMPARE(home()->changeIpForm()->text(field), text);
+        QCOMPARE(home()->changeIpForm()->error(field).value_or(QString()), message);
+        QCOMPARE(input(field)->errorText(), message.isEmpty() ? QString() : Tr::t(message));
+    }
+
+    // The watch finds the miners in the order their LEDs are lit: the grid follows, each
+    // gets the next address of the range, and the watch ends by itself after the last one.
+    void gridFollowsTheLightingOrder()
+    {
+        const QString a = m_miners.at(0);
+        const QString b = m_miners.at(1);
+        const QString c = m_miners.at(2);
+        openWith({a, b, c});
+        QCOMPARE(gridTexts(), QStringList({QStringLiteral("|%1|off|").arg(a), QStringLiteral("|%1|off|").arg(b),
+                                           QStringLiteral("|%1|off|").arg(c)}));
+        QPushButton *listen = sheet()->listenButton();
+        QVERIFY(listen->isVisible());
+        QCOMPARE(listen->text(), QStringLiteral("Listen start"));
+        fill(QStringLiteral("127.73.9.10-11"));
+        listen->click();
+        QVERIFY(watch()->isListening());
+        QCOMPARE(listen->text(), QStringLiteral("Stop"));
+        QVERIFY(sheet()->spinner()->isSpinning());
+        QVERIFY(!listen->icon().isNull());
+
+        light(b);
+        QTRY_COMPARE_WITH_TIMEOUT(gridTexts().first(), QStringLiteral("1|%1|on|127.73.9.10").arg(b), kLimitMs);
+        light(c);
+        QTRY_COMPARE_WITH_TIMEOUT(gridTexts().at(1), QStringLiteral("2|%1|on|127.73.9.11").arg(c), kLimitMs);
+        // The range holds two addresses: the third miner found gets none.
+        light(a);
+        QTRY_VERIFY_WITH_TIMEOUT(!watch()->isListening(), kLimitMs);
+        QCOMPARE(gridTexts(),
+                 QStringList({QStringLiteral("1|%1|on|127.73.9.10").arg(b),
+                              QStringLiteral("2|%1|on|127.73.9.11").arg(c), QStringLiteral("3|%1|on|").arg(a)}));
+        QCOMPARE(listen->text(), QStringLiteral("Listen start"));
+        QVERIFY(!sheet()->spinner()->isSpinning());
+        QVERIFY(!sheet()->inputs()->isReadOnly());
+
+        // Saving sends only to the miners with a target, in grid order.
+        m_dialogs->answerConfirm(true);
+        QSignalSpy summary(home(), &PcHomeController::snackMessageRequested);
+        sheet()->saveButton()->click();
+        QVERIFY(home()->isChangeIpSaving());
+        QVERIFY(!sheet()->saveButton()->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(summary.size(), 1, kLimitMs);
+        QTRY_VERIFY(!home()->isChangeIpSaving());
+        QVERIFY(sheet()->saveButton()->isEnabled());
+        QCOMPARE(questionTexts(), QStringList({question("提示", "修改后机器会自动进行重启")}));
+        QCOMPARE(m_farm->state(b).network.ip, QStringLiteral("127.73.9.10"));
+        QCOMPARE(m_farm->state(c).network.ip, QStringLiteral("127.73.9.11"));
+        QCOMPARE(m_farm->state(c).network.dns2, kDns2);
+        QVERIFY(m_farm->state(a).network.dhcp);
+        QCOMPARE(m_farm->state(a).rebootCount, 0);
+    }
+
+    // While the watch runs the inputs cannot change; "停止" gives them back and forgets
+    // what was found. A form that fails its checks starts nothing.
+    void readOnlyWhileListening()
+    {
+        const QString a = m_miners.at(0);
+        const QString b = m_miners.at(1);
+        openWith({a, b});
+        QPushButton *listen = sheet()->listenButton();
+        listen->click();
+        QVERIFY(!watch()->isListening());
+        QCOMPARE(input(C::kFieldChangeIpSegment)->errorText(), Tr::t(QStringLiteral("该字段为必填项")));
+
+        fill(QStringLiteral("127.73.9.20-21"));
+        listen->click();
+        QVERIFY(watch()->isListening());
+        QVERIFY(sheet()->inputs()->isReadOnly());
+        for (const QString &field : home()->changeIpForm()->fields())
+            QVERIFY(input(field)->lineEdit()->isReadOnly());
+        QTest::keyClicks(input(C::kFieldChangeIpMask)->lineEdit(), QStringLiteral("9"));
+        QCOMPARE(home()->changeIpForm()->text(C::kFieldChangeIpMask), kMask);
+
+        light(b);
+        QTRY_COMPARE_WITH_TIMEOUT(gridTexts().first(), QStringLiteral("1|%1|on|127.73.9.20").arg(b), kLimitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(watch()->listenStopPortList().size(), 2, kLimitMs);
+        listen->click();
+        QVERIFY(!watch()->isListening());
+        QVERIFY(!sheet()->inputs()->isReadOnly());
+        QVERIFY(!input(C::kFieldChangeIpMask)->lineEdit()->isReadOnly());
+        QCOMPARE(listen->text(), QStringLiteral("Listen start"));
+        QCOMPARE(gridTexts(), QStringList({QStringLiteral("|%1|off|").arg(a), QStringLiteral("|%1|off|").arg(b)}));
+    }
+
+    // One miner: no listening, the segment's single address is its target after a second
+    // question; a cancel there sends nothing and keeps no target.
+    void oneMinerPrompt_data()
+    {
+        QTest::addColumn<bool>("onlyThisOne");
+        QTest::newRow("confirmed") << true;
+        QTest::newRow("cancelled") << false;
+    }
+    void oneMinerPrompt()
+    {
+        QFETCH(bool, onlyThisOne);
+        const QString miner = m_miners.at(3);
+        openWith({miner});
+        QVERIFY(!sheet()->listenButton()->isVisible());
+        fill(QStringLiteral("127.73.9.50"));
+        m_dialogs->answerConfirm(true);
+        m_dialogs->answerConfirm(onlyThisOne);
+        QSignalSpy summary(home(), &PcHomeController::snackMessageRequested);
+        sheet()->saveButton()->click();
+        QCOMPARE(questionTexts(),
+                 QStringList({question("提示", "修改后机器会自动进行重启"), question("注意", "仅仅改这一条数据吗?")}));
+        if (!onlyThisOne) {
+            QCOMPARE(gridTexts(), QStringList({QStringLiteral("|%1|off|").arg(miner)}));
+            QVERIFY(!home()->isChangeIpSaving());
+            QCOMPARE(m_farm->state(miner).connections, 0);
+            return;
+        }
+        QCOMPARE(gridTexts(), QStringList({QStringLiteral("|%1|off|127.73.9.50").arg(miner)}));
+        QTRY_COMPARE_WITH_TIMEOUT(summary.size(), 1, kLimitMs);
+        const MinerState state = m_farm->state(miner);
+        QCOMPARE(state.history,
+                 QStringList({QStringLiteral("ascset|0,dns,%1,%2").arg(kDns1, kDns2),
+                              QStringLiteral("ascset|0,ip,static,127.73.9.50,%1,%2").arg(kMask, kGateway),
+                              QStringLiteral("ascset|0,reboot,1")}));
+        QCOMPARE(state.network.ip, QStringLiteral("127.73.9.50"));
+        QVERIFY(!state.network.dhcp);
+        QCOMPARE(state.rebootCount, 1);
+    }
+
+    // Nothing to send: the operator is told and no miner hears anything.
+    void noIpData_data()
+    {
+        QTest::addColumn<int>("miners");
+        QTest::addColumn<QString>("segment");
+        QTest::newRow("two miners, none found") << 2 << QStringLiteral("127.73.9.30-31");
+        QTest::newRow("two miners, a single address") << 2 << QStringLiteral("127.73.9.30");
+        QTest::newRow("one miner, a range") << 1 << QStringLiteral("127.73.9.30-31");
+    }
+    void noIpData()
+    {
+        QFETCH(int, miners);
+        QFETCH(QString, segment);
+        openWith(m_miners.mid(0, miners));
+        fill(segment);
+        m_dialogs->answerConfirm(true);
+        sheet()->saveButton()->click();
+        QCOMPARE(questionTexts(),
+                 QStringList({question("提示", "修改后机器会自动进行重启"), question("提示", "无IP数据")}));
+        QCOMPARE(m_dialogs->questions().last().kind, ScriptedDialogs::Kind::Alert);
+        QVERIFY(!home()->isChangeIpSaving());
+        for (const QString &ip : m_miners.mid(0, miners))
+            QCOMPARE(m_farm->state(ip).connections, 0);
+    }
+
+    // However the sheet goes, a running watch stops at once (its ports told, its workers
+    // ended, no more LED queries) and the sheet's state is emptied.
+    void closingStopsTheWatch_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::newRow("close button") << 0;
+        QTest::newRow("sheet dismissed") << 1;
+        QTest::newRow("page gone") << 2;
+    }
+    void closingStopsTheWatch()
+    {
+        QFETCH(int, how);
+        openWith(m_miners.mid(0, 3));
+        fill(QStringLiteral("127.73.9.40-42"));
+        sheet()->listenButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(watch()->listenStopPortList().size(), 2, kLimitMs);
+        light(m_miners.at(1));
+        QTRY_COMPARE_WITH_TIMEOUT(gridTexts().first().section(QLatin1Char('|'), 0, 0), QStringLiteral("1"), kLimitMs);
+        const QList<StopPortHandle> ports = watch()->listenStopPortList();
+        const QList<std::shared_ptr<WorkerThread>> workers = watch()->listenWorkerList();
+        QCOMPARE(workers.size(), 2);
+
+        if (how == 0)
+            home()->closeDialog();
+        else if (how == 1)
+            home()->onOperationSheetClosed();
+        else
+            home()->onClose();
+
+        QVERIFY(!watch()->isListening());
+        QVERIFY(watch()->listenStopPortList().isEmpty());
+        QVERIFY(watch()->listenWorkerList().isEmpty());
+        QVERIFY(watch()->changeIpList().isEmpty());
+        for (const StopPortHandle &port : ports)
+            QVERIFY(port->isOver());
+        for (const QString &field : home()->changeIpForm()->fields())
+            QVERIFY(home()->changeIpForm()->text(field).isEmpty());
+        QVERIFY(gridTexts().isEmpty());
+        QVERIFY(!sheet()->spinner()->isSpinning());
+        for (const std::shared_ptr<WorkerThread> &worker : workers)
+            QTRY_VERIFY_WITH_TIMEOUT(worker->isFinished(), kLimitMs);
+        const int queries = ledQueries();
+        QTest::qWait(300); // six poll rounds of a watch that would still run
+        QCOMPARE(ledQueries(), queries);
+    }
+};
+
+QTEST_MAIN(TestChangeIpSheet)
+#include "test_change_ip_sheet.moc"
