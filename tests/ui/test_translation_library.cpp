@@ -367,8 +367,10 @@ void TestTranslationLibrary::chineseDifferences_data()
                               << QStringLiteral("操作成功 @count 条");
     QTest::newRow("操作失败") << QStringLiteral("操作失败") << QStringLiteral("@count failed")
                               << QStringLiteral("操作失败 @count 条");
-    QTest::newRow("机器升级描述") << QStringLiteral("机器升级描述") << QStringLiteral("机器升级相关的描述 Eng")
-                                  << QStringLiteral("机器升级相关的描述");
+    QTest::newRow("机器升级描述") << QStringLiteral("机器升级描述")
+                                  << QStringLiteral("Choose a firmware file (.kfw) and send it to the selected "
+                                                    "miners; each restarts after a successful upgrade.")
+                                  << QStringLiteral("选择固件文件(.kfw)并发送到所选机器, 升级成功后机器会自动重启");
     QTest::newRow("确认升级吗") << QStringLiteral("确认升级吗") << QStringLiteral("Confirm upgrade?")
                                 << QStringLiteral("确认升级吗?");
     QTest::newRow("成功升级后机器会自动进行重启")

@@ -4,6 +4,7 @@
 #include "feedback/loading_overlay.h"
 #include "gallery/gallery_data_grid.h"
 #include "gallery/gallery_home_farm.h"
+#include "gallery/gallery_operation_sheets.h"
 #include "gallery/gallery_settings.h"
 #include "gallery/gallery_sheet_samples.h"
 #include "gallery/widget_showcase.h"
@@ -105,6 +106,16 @@ const QList<GalleryScreen> &galleryScreens()
         {QStringLiteral("snack_bar_result"), freshMainPage, GallerySheetSamples::showResultSnackBar},
         {QStringLiteral("sheet_machine_detail"), freshMainPage, GallerySheetSamples::openMachineDetail},
         {QStringLiteral("sheet_machine_detail_raw"), freshMainPage, GallerySheetSamples::openMachineDetailRawReply},
+        {QStringLiteral("sheet_change_pool"), GallerySettings::page, GalleryOperationSheets::open(QStringLiteral("7")),
+         kSheetSizes},
+        {QStringLiteral("sheet_switch_mode"), GallerySettings::page, GalleryOperationSheets::open(QStringLiteral("5")),
+         kSheetSizes},
+        {QStringLiteral("sheet_change_ip"), GallerySettings::page, GalleryOperationSheets::open(QStringLiteral("4")),
+         kSheetSizes},
+        {QStringLiteral("sheet_upgrade"), GallerySettings::page, GalleryOperationSheets::open(QStringLiteral("9")),
+         kSheetSizes},
+        {QStringLiteral("sheet_send_command"), GallerySettings::page, GalleryOperationSheets::open(QStringLiteral("6")),
+         kSheetSizes},
         {QStringLiteral("settings_basic"), GallerySettings::page,
          GallerySettings::category(PcSettingController::kBasic), kWide},
         {QStringLiteral("settings_place"), GallerySettings::page,

@@ -45,6 +45,8 @@ ModalSheet::ModalSheet(QWidget *window, QWidget *content, ModalType type)
     });
 
     window->installEventFilter(this);
+    // A content that grows or shrinks (replies arriving, a field shown) resizes the sheet.
+    m_panel->installEventFilter(this);
     setGeometry(window->rect());
     placePanel();
 }
@@ -140,5 +142,7 @@ bool ModalSheet::eventFilter(QObject *watched, QEvent *event)
         setGeometry(m_window->rect());
         placePanel();
     }
+    if (watched == m_panel && event->type() == QEvent::LayoutRequest)
+        QMetaObject::invokeMethod(this, &ModalSheet::placePanel, Qt::QueuedConnection);
     return QWidget::eventFilter(watched, event);
 }

@@ -2,6 +2,7 @@
 
 #include "widget/sheet_top_bar.h"
 
+#include <QEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -25,6 +26,9 @@ SheetPage::SheetPage(const QString &titleKey, int minWidth, int maxWidth, QWidge
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(m_bodyWidget);
+    // The body lives in a scroll area, which keeps its changes to itself: pass them on, so
+    // the sheet grows with its content up to the window's limit.
+    m_bodyWidget->installEventFilter(this);
     // The page shows through: setWidget() made the body paint its own background.
     m_bodyWidget->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
@@ -37,4 +41,11 @@ QSize SheetPage::sizeHint() const
     if (const QWidget *host = window(); host && host != this)
         height = qMin(height, int(host->height() * kMaxHeightFactor));
     return {qBound(m_minWidth, body.width(), m_maxWidth), height};
+}
+
+bool SheetPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_bodyWidget && event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QWidget::eventFilter(watched, event);
 }

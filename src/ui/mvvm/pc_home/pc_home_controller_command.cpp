@@ -45,10 +45,6 @@ void PcHomeController::sendCommand()
         return;
     if (m_multipleMap.isEmpty())
         return;
-    connect(m_sendCommandRun, &SendCommandRun::commandResultMapChanged, this, &PcHomeController::_onSendCommandChanged,
-            Qt::UniqueConnection);
-    connect(m_sendCommandRun, &SendCommandRun::isSendingChanged, this, &PcHomeController::_onSendCommandChanged,
-            Qt::UniqueConnection);
     try {
         m_sendCommandRun->sendCommand(commandText(), selectedRows());
     } catch (const std::exception &e) {
