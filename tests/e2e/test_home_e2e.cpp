@@ -21,9 +21,14 @@
 #include "mvvm/pc_home/widgets/pc_grid_table_view.h"
 #include "mvvm/pc_home/widgets/pc_search_widget.h"
 #include "mvvm/pc_home/widgets/scan_progress_bar.h"
+#include "mvvm/pc_home/widgets/sheet_page/change_ip_sheet_page.h"
+#include "mvvm/pc_home/widgets/sheet_page/change_pool_sheet_page.h"
 #include "mvvm/pc_home/widgets/sheet_page/custom_columns_sheet_page.h"
 #include "mvvm/pc_home/widgets/sheet_page/detail_content.h"
 #include "mvvm/pc_home/widgets/sheet_page/machine_detail_sheet_page.h"
+#include "mvvm/pc_home/widgets/sheet_page/send_command_sheet_page.h"
+#include "mvvm/pc_home/widgets/sheet_page/switch_mode_sheet_page.h"
+#include "mvvm/pc_home/widgets/sheet_page/upgrade_sheet_page.h"
 #include "mvvm/pc_home/widgets/snack_bar.h"
 #include "service/db_service.h"
 #include "service/place_service.h"
@@ -281,6 +286,42 @@ private slots:
         QVERIFY(home()->dataGridController()->isRowSelected(3, QModelIndex()));
         QVERIFY(home()->dataGridController()->isRowSelected(4, QModelIndex()));
         QVERIFY(!home()->dataGridController()->isRowSelected(5, QModelIndex()));
+    }
+
+    // Every action button with a sheet opens its own sheet over the window; closing it
+    // leaves the selection as it was.
+    void actionButtonsOpenTheirSheets_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("sheetClass");
+        QTest::newRow("change pool") << QStringLiteral("Change pool")
+                                     << ChangePoolSheetPage::staticMetaObject.className();
+        QTest::newRow("switch mode") << QStringLiteral("Change Mode")
+                                     << SwitchModeSheetPage::staticMetaObject.className();
+        QTest::newRow("change ip") << QStringLiteral("Change IP") << ChangeIpSheetPage::staticMetaObject.className();
+        QTest::newRow("upgrade") << QStringLiteral("Upgrade") << UpgradeSheetPage::staticMetaObject.className();
+        QTest::newRow("command") << QStringLiteral("Command") << SendCommandSheetPage::staticMetaObject.className();
+    }
+    void actionButtonsOpenTheirSheets()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, sheetClass);
+        QAbstractButton *button = nullptr;
+        for (QAbstractButton *candidate : m_page->selectionRow()->buttons()->buttons()) {
+            if (candidate->text() == label)
+                button = candidate;
+        }
+        QVERIFY(button);
+        const int selected = home()->multipleMap().size();
+        button->click();
+        QWidget *sheet = m_page->sheets()->operationSheet();
+        QVERIFY(sheet);
+        QCOMPARE(QString::fromLatin1(sheet->metaObject()->className()), sheetClass);
+        QVERIFY(m_page->sheets()->topSheet());
+        home()->closeDialog();
+        QTRY_VERIFY(!m_page->sheets()->topSheet());
+        QTRY_VERIFY(!m_page->sheets()->operationSheet());
+        QCOMPARE(home()->multipleMap().size(), selected);
     }
 
     void ledOnWithTwoSilentMiners()

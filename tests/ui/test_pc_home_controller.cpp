@@ -132,7 +132,8 @@ private slots:
         m_store = std::make_unique<FarmStore>();
         QVERIFY(m_store->isValid());
         m_dialogs = std::make_unique<ScriptedDialogs>();
-        m_home = std::make_unique<PcHomeController>(m_store->places.get(), m_store->logDao.get(), m_store->scanIpDao.get());
+        m_home =
+            std::make_unique<PcHomeController>(m_store->places.get(), m_store->logDao.get(), m_store->scanIpDao.get());
         m_opened.clear();
         m_openerAccepts = true;
         m_home->setUrlOpener([this](const QUrl &url) {
@@ -441,7 +442,8 @@ private slots:
         QCOMPARE(home()->failList(), QStringList({QStringLiteral("c")}));
     }
 
-    void actionCodesWithSheetsAreOnlyAnnounced()
+    // The buttons with a sheet ask the page for it (the end-to-end test opens each one).
+    void actionCodesWithSheetsAskForTheirSheet()
     {
         QSignalSpy sheets(home(), &PcHomeController::operationSheetRequested);
         QSignalSpy delays(home(), &PcHomeController::showDelayDialogRequested);
