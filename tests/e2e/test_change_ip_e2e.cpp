@@ -1,21 +1,12 @@
-#include "app/global.h"
-#include "app/main_window.h"
-#include "app/my_app.h"
-#include "db/hi_db_manager.h"
+#include "app_window_fixture.h"
+
 #include "engine/led_watch.h"
 #include "engine/worker_thread.h"
-#include "feedback/loading.h"
-#include "feedback/recording_loading.h"
-#include "feedback/scripted_dialogs.h"
 #include "miner_farm.h"
 #include "mvvm/binding/sheet_form.h"
 #include "mvvm/pc_home/home_sheet_presenter.h"
 #include "mvvm/pc_home/pc_home_controller.h"
 #include "mvvm/pc_home/pc_home_page.h"
-#include "mvvm/pc_home/widgets/home_header_row.h"
-#include "mvvm/pc_home/widgets/home_selection_row.h"
-#include "mvvm/pc_home/widgets/pc_data_grid.h"
-#include "mvvm/pc_home/widgets/pc_grid_table_view.h"
 #include "mvvm/pc_home/widgets/sheet_page/change_ip_grid.h"
 #include "mvvm/pc_home/widgets/sheet_page/change_ip_inputs.h"
 #include "mvvm/pc_home/widgets/sheet_page/change_ip_sheet_page.h"
@@ -24,22 +15,14 @@
 #include "mvvm/pc_home/widgets/snack_bar.h"
 #include "responsive/modal_sheet.h"
 #include "service/place_service.h"
-#include "service/service_registry.h"
-#include "test_env.h"
-#include "utils/hi_cache.h"
-#include "utils/hi_constant.h"
-#include "utils/hi_profile.h"
 #include "widget/circular_elevated_button.h"
 #include "widget/modal_sheet_close_button.h"
-#include "widget/segmented_buttons_widget.h"
 #include "widget/sheet_top_bar.h"
 #include "widget/text_form_widget.h"
 
 #include <QAbstractButton>
-#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -65,15 +48,11 @@ using C = PcHomeController;
 class TestChangeIpE2e final : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    QString m_oldCwd;
+    AppWindowFixture m_app;
     std::unique_ptr<MinerFarm> m_farm;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<RecordingLoading> m_loading;
-    std::unique_ptr<MainWindow> m_window;
     PcHomePage *m_page = nullptr;
 
-    PcHomeController *home() const { return m_page->controller(); }
+    PcHomeController *home() const { return m_app.home(); }
     LedWatch *watch() const { return home()->ledWatch(); }
     ChangeIpSheetPage *sheetPage() const
     {
@@ -81,34 +60,10 @@ class TestChangeIpE2e final : public QObject {
     }
     ChangeIpWidget *sheet() const { return sheetPage()->widget(); }
 
-    QStringList pageIps() const
-    {
-        QStringList ips;
-        for (const PcTableDataSource::GridRow &row : home()->dataSource()->rows())
-            ips << PcTableDataSource::bareIp(row);
-        return ips;
-    }
-
-    void clickRowOf(const QString &ip)
-    {
-        const int row = int(pageIps().indexOf(ip));
-        QVERIFY(row >= 0);
-        PcGridTableView *view = m_page->grid()->mainView();
-        const QRect cell = view->visualRect(home()->dataSource()->index(row, PcTableDataSource::Status));
-        QVERIFY(cell.isValid());
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
-    }
-
     // The action button "Change IP", pressed as the operator does; the sheet opens.
     void openTheSheet()
     {
-        QAbstractButton *changeIp = nullptr;
-        for (QAbstractButton *button : m_page->selectionRow()->buttons()->buttons()) {
-            if (button->text() == QStringLiteral("Change IP"))
-                changeIp = button;
-        }
-        QVERIFY(changeIp);
-        QTest::mouseClick(changeIp, Qt::LeftButton);
+        m_app.pressAction(QStringLiteral("Change IP"));
         QVERIFY(sheetPage());
         QCOMPARE(m_page->sheets()->operationCode(), QStringLiteral("4"));
         QTRY_VERIFY(sheetPage()->isVisible());
@@ -160,55 +115,30 @@ class TestChangeIpE2e final : public QObject {
 private slots:
     void initTestCase()
     {
-        MinerFarm::raiseOpenFileLimit();
-        QVERIFY(m_dir.isValid());
-        tallowUseTestPaths();
-        m_oldCwd = QDir::currentPath();
-        HiProfile::use(m_dir.path());
-        QDir::setCurrent(m_dir.path());
-        HiCache::getInstance()->setString(QString(HiCache::i18nKey), QStringLiteral("en"));
-        HiCache::getInstance()->setString(QString(HiConstant::makerHomeUrlKey), QStringLiteral("http://127.0.0.1:9/"));
-        HiCache::reset();
+        QVERIFY(m_app.prepareProfile());
 
         m_farm = std::make_unique<MinerFarm>();
         m_farm->addMiners(kRange);
         m_farm->start();
 
-        m_dialogs = std::make_unique<ScriptedDialogs>();
-        m_loading = std::make_unique<RecordingLoading>();
-        m_window = std::make_unique<MainWindow>();
-        QVERIFY(!Global::init(m_window.get()));
-        Loading::setBackend(m_loading.get());
+        QVERIFY(m_app.openServices());
         PlaceService *places = PlaceService::to();
         QCOMPARE(places->addNetworkSegmentAndExpand(*places->currentPlace(), kRange, QString()), 8);
         places->changeThreadDelay(0);
 
-        MyApp(m_window.get()).build();
-        m_window->showReady();
-        QTRY_VERIFY(m_page = m_window->findChild<PcHomePage *>());
-        QTRY_VERIFY(m_page->isVisible());
+        QVERIFY(m_page = m_app.showWindow());
     }
 
     void cleanupTestCase()
     {
-        m_window.reset();
-        Loading::setBackend(nullptr);
-        m_loading.reset();
-        m_dialogs.reset();
-        ServiceRegistry::clear();
-        HiCache::reset();
-        HiConstant::forgetSettingConfig();
-        HiDBManager::closeAll();
+        m_app.close();
         m_farm.reset();
-        HiProfile::use(QString());
-        QDir::setCurrent(m_oldCwd);
     }
 
     void scanFindsTheFarm()
     {
-        QTest::mouseClick(m_page->headerRow()->rescanButton(), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!home()->isScanning(), kLimitMs);
-        QCOMPARE(pageIps().size(), 8);
+        m_app.scan(kLimitMs);
+        QCOMPARE(m_app.pageIps().size(), 8);
     }
 
     // Three miners lit in the order 3, 1, 5 get .10, .11, .12 of the target range in that
@@ -219,7 +149,7 @@ private slots:
         const QString second = QStringLiteral("127.73.1.1");
         const QString third = QStringLiteral("127.73.1.5");
         for (const QString &ip : {second, first, third})
-            clickRowOf(ip);
+            m_app.clickRowOf(ip);
         QCOMPARE(home()->multipleMap().size(), 3);
         openTheSheet();
         QCOMPARE(gridTexts().size(), 3);
@@ -245,13 +175,13 @@ private slots:
         QCOMPARE(listen->text(), QStringLiteral("Listen start"));
         QVERIFY(!sheet()->inputs()->isReadOnly());
 
-        m_dialogs->answerConfirm(true);
+        m_app.dialogs()->answerConfirm(true);
         QTest::mouseClick(sheet()->saveButton(), Qt::LeftButton);
-        QCOMPARE(m_dialogs->questions().size(), 1);
-        QCOMPARE(m_dialogs->questions().first().message,
+        QCOMPARE(m_app.dialogs()->questions().size(), 1);
+        QCOMPARE(m_app.dialogs()->questions().first().message,
                  QStringLiteral("After modification, the machine will automatically restart"));
-        QTRY_VERIFY_WITH_TIMEOUT(SnackBar::current(m_window.get()), kLimitMs);
-        QCOMPARE(SnackBar::current(m_window.get())->text(), QStringLiteral("3 successful"));
+        QTRY_VERIFY_WITH_TIMEOUT(SnackBar::current(m_app.window()), kLimitMs);
+        QCOMPARE(SnackBar::current(m_app.window())->text(), QStringLiteral("3 successful"));
         // The summary closed the sheet, and with it the sheet's state went.
         QTRY_VERIFY(!m_page->sheets()->topSheet());
         QTRY_VERIFY(!m_page->sheets()->operationSheet());
@@ -317,7 +247,7 @@ private slots:
         QTest::qWait(300); // several poll rounds of a watch that would still run
         QCOMPARE(ledQueries(), after);
         QVERIFY(home()->changeIpForm()->text(C::kFieldChangeIpSegment).isEmpty());
-        QCOMPARE(m_dialogs->unanswered(), 0);
+        QCOMPARE(m_app.dialogs()->unanswered(), 0);
     }
 };
 

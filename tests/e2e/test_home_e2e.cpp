@@ -1,11 +1,6 @@
-#include "app/global.h"
-#include "app/main_window.h"
-#include "app/my_app.h"
-#include "db/hi_db_manager.h"
+#include "app_window_fixture.h"
+
 #include "db/machine_log_dao.h"
-#include "feedback/loading.h"
-#include "feedback/recording_loading.h"
-#include "feedback/scripted_dialogs.h"
 #include "miner_farm.h"
 #include "model/pool_model.h"
 #include "model/trigger_model.h"
@@ -32,21 +27,15 @@
 #include "mvvm/pc_home/widgets/snack_bar.h"
 #include "service/db_service.h"
 #include "service/place_service.h"
-#include "service/service_registry.h"
-#include "test_env.h"
 #include "utils/hi_cache.h"
-#include "utils/hi_constant.h"
-#include "utils/hi_profile.h"
 #include "widget/segmented_buttons_widget.h"
 #include "widget/text_widget.h"
 
 #include <QAbstractButton>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -73,27 +62,16 @@ QStringList sorted(QStringList list)
 class TestHomeE2e final : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    QString m_oldCwd;
+    AppWindowFixture m_app;
     std::unique_ptr<MinerFarm> m_farm;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<RecordingLoading> m_loading;
-    std::unique_ptr<MainWindow> m_window;
     PcHomePage *m_page = nullptr;
     QStringList m_selected;
     QStringList m_mute;
 
-    PcHomeController *home() const { return m_page->controller(); }
+    PcHomeController *home() const { return m_app.home(); }
     PcTableDataSource *source() const { return home()->dataSource(); }
     CustomDataPager *pager() const { return m_page->bottomBar()->pager(); }
-
-    QStringList pageIps() const
-    {
-        QStringList ips;
-        for (const PcTableDataSource::GridRow &row : source()->rows())
-            ips << PcTableDataSource::bareIp(row);
-        return ips;
-    }
+    QStringList pageIps() const { return m_app.pageIps(); }
 
     void search(const QString &text)
     {
@@ -103,15 +81,6 @@ class TestHomeE2e final : public QObject {
         if (text.isEmpty())
             box->lineEdit()->clear();
         QTest::keyClick(box->lineEdit(), Qt::Key_Return);
-    }
-
-    // A click on a row of the grid's scrolling view, as the operator selects one.
-    void clickRow(int row)
-    {
-        PcGridTableView *view = m_page->grid()->mainView();
-        const QRect cell = view->visualRect(source()->index(row, PcTableDataSource::Status));
-        QVERIFY(cell.isValid());
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
     }
 
     QString labelTextContaining(QWidget *root, const QString &part) const
@@ -126,15 +95,7 @@ class TestHomeE2e final : public QObject {
 private slots:
     void initTestCase()
     {
-        MinerFarm::raiseOpenFileLimit();
-        QVERIFY(m_dir.isValid());
-        tallowUseTestPaths();
-        m_oldCwd = QDir::currentPath();
-        HiProfile::use(m_dir.path());
-        QDir::setCurrent(m_dir.path());
-        HiCache::getInstance()->setString(QString(HiCache::i18nKey), QStringLiteral("en"));
-        HiCache::getInstance()->setString(QString(HiConstant::makerHomeUrlKey), QStringLiteral("http://127.0.0.1:9/"));
-        HiCache::reset();
+        QVERIFY(m_app.prepareProfile());
 
         m_farm = std::make_unique<MinerFarm>();
         m_farm->addMiners(kRange);
@@ -145,11 +106,7 @@ private slots:
         m_farm->updateState(kTooWarm, [](MinerState &s) { s.ambientTemp = 45; });
         m_farm->start();
 
-        m_dialogs = std::make_unique<ScriptedDialogs>();
-        m_loading = std::make_unique<RecordingLoading>();
-        m_window = std::make_unique<MainWindow>();
-        QVERIFY(!Global::init(m_window.get()));
-        Loading::setBackend(m_loading.get());
+        QVERIFY(m_app.openServices());
 
         // The farm as the operator configured it in the settings.
         PlaceService *places = PlaceService::to();
@@ -163,25 +120,13 @@ private slots:
         QCOMPARE(places->addNetworkSegmentAndExpand(*places->currentPlace(), kRange, QString()), 60);
         places->changeThreadDelay(0);
 
-        MyApp(m_window.get()).build();
-        m_window->showReady();
-        QTRY_VERIFY(m_page = m_window->findChild<PcHomePage *>());
-        QTRY_VERIFY(m_page->isVisible());
+        QVERIFY(m_page = m_app.showWindow());
     }
 
     void cleanupTestCase()
     {
-        m_window.reset();
-        Loading::setBackend(nullptr);
-        m_loading.reset();
-        m_dialogs.reset();
-        ServiceRegistry::clear();
-        HiCache::reset();
-        HiConstant::forgetSettingConfig();
-        HiDBManager::closeAll();
+        m_app.close();
         m_farm.reset();
-        HiProfile::use(QString());
-        QDir::setCurrent(m_oldCwd);
     }
 
     void emptyTableBeforeTheFirstScan()
@@ -209,7 +154,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!home()->isScanning(), kLimitMs);
         QVERIFY(rescan->isEnabled());
         QVERIFY(!m_page->progressBar()->isVisible());
-        QVERIFY(m_dialogs->questions().isEmpty());
+        QVERIFY(m_app.dialogs()->questions().isEmpty());
 
         QVERIFY(m_page->isGridShown());
         QCOMPARE(pager()->totalCount(), 60);
@@ -269,14 +214,14 @@ private slots:
     void selectionSpansPages()
     {
         QVERIFY(!m_page->selectionRow()->isShown());
-        clickRow(3);
-        clickRow(4);
+        m_app.clickRow(3);
+        m_app.clickRow(4);
         m_selected << pageIps().at(3) << pageIps().at(4);
         pager()->navigateTo(1);
         QCOMPARE(home()->displayedPage(), 1);
         QVERIFY(!pageIps().contains(m_selected.first()));
-        clickRow(0);
-        clickRow(1);
+        m_app.clickRow(0);
+        m_app.clickRow(1);
         m_selected << pageIps().at(0) << pageIps().at(1);
         QCOMPARE(home()->multipleMap().size(), 4);
         QVERIFY(m_page->selectionRow()->isShown());
@@ -306,11 +251,7 @@ private slots:
     {
         QFETCH(QString, label);
         QFETCH(QString, sheetClass);
-        QAbstractButton *button = nullptr;
-        for (QAbstractButton *candidate : m_page->selectionRow()->buttons()->buttons()) {
-            if (candidate->text() == label)
-                button = candidate;
-        }
+        QAbstractButton *button = m_app.actionButton(label);
         QVERIFY(button);
         const int selected = home()->multipleMap().size();
         button->click();
@@ -336,8 +277,8 @@ private slots:
         QCOMPARE(buttons.first()->text(), QStringLiteral("LED ON"));
         buttons.first()->click();
         QVERIFY(m_page->sheets()->delayPage());
-        QTRY_VERIFY_WITH_TIMEOUT(SnackBar::current(m_window.get()), kLimitMs);
-        SnackBar *bar = SnackBar::current(m_window.get());
+        QTRY_VERIFY_WITH_TIMEOUT(SnackBar::current(m_app.window()), kLimitMs);
+        SnackBar *bar = SnackBar::current(m_app.window());
         QCOMPARE(bar->text(), QStringLiteral("2 successful\n2 failed"));
         QVERIFY(bar->hasAction());
         QTRY_VERIFY(!m_page->sheets()->topSheet());
@@ -347,14 +288,14 @@ private slots:
 
     void checkShowsTheFailedMiners()
     {
-        SnackBar *bar = SnackBar::current(m_window.get());
+        SnackBar *bar = SnackBar::current(m_app.window());
         QVERIFY(bar);
         bar->triggerAction();
         QCOMPARE(sorted(m_page->headerRow()->search()->text().split(QLatin1Char(','))), sorted(m_mute));
         QCOMPARE(sorted(pageIps()), sorted(m_mute));
         QCOMPARE(home()->multipleMap().size(), 0);
         QVERIFY(!m_page->selectionRow()->isShown());
-        QTRY_VERIFY(!SnackBar::current(m_window.get()));
+        QTRY_VERIFY(!SnackBar::current(m_app.window()));
     }
 
     void detailRowRefreshesOneMinerInPlace()

@@ -1,20 +1,12 @@
-#include "app/global.h"
-#include "app/main_window.h"
-#include "app/my_app.h"
-#include "db/hi_db_manager.h"
-#include "feedback/loading.h"
-#include "feedback/recording_loading.h"
-#include "feedback/scripted_dialogs.h"
+#include "app_window_fixture.h"
+
 #include "miner_farm.h"
 #include "model/pool_model.h"
-#include "mvvm/pc_home/datasource/pc_table_data_source.h"
 #include "mvvm/pc_home/home_sheet_presenter.h"
 #include "mvvm/pc_home/pc_home_controller.h"
 #include "mvvm/pc_home/pc_home_page.h"
 #include "mvvm/pc_home/widgets/home_header_row.h"
 #include "mvvm/pc_home/widgets/home_selection_row.h"
-#include "mvvm/pc_home/widgets/pc_data_grid.h"
-#include "mvvm/pc_home/widgets/pc_grid_table_view.h"
 #include "mvvm/pc_home/widgets/pc_search_widget.h"
 #include "mvvm/pc_home/widgets/sheet_page/change_pool_card.h"
 #include "mvvm/pc_home/widgets/sheet_page/change_pool_sheet_page.h"
@@ -25,23 +17,16 @@
 #include "mvvm/pc_setting/pc_setting_page.h"
 #include "mvvm/pc_setting/widgets/setting_choice.h"
 #include "service/place_service.h"
-#include "service/service_registry.h"
-#include "test_env.h"
-#include "utils/hi_cache.h"
-#include "utils/hi_constant.h"
-#include "utils/hi_profile.h"
 #include "widget/modal_sheet_close_button.h"
 #include "widget/segmented_buttons_widget.h"
 #include "widget/sheet_top_bar.h"
 #include "widget/text_form_widget.h"
 
 #include <QAbstractButton>
-#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -76,33 +61,17 @@ QString workerWithIp(const QString &worker, const QString &ip)
 class TestPoolModeE2e final : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    QString m_oldCwd;
+    AppWindowFixture m_app;
     std::unique_ptr<MinerFarm> m_farm;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<RecordingLoading> m_loading;
-    std::unique_ptr<MainWindow> m_window;
     PcHomePage *m_page = nullptr;
     QHash<QString, int> m_reboots;
 
-    PcHomeController *home() const { return m_page->controller(); }
+    PcHomeController *home() const { return m_app.home(); }
     PlaceService *places() const { return PlaceService::to(); }
-
-    // The action button with this label, pressed as the operator does.
-    void pressAction(const QString &label)
-    {
-        for (QAbstractButton *button : m_page->selectionRow()->buttons()->buttons()) {
-            if (button->text() == label) {
-                QTest::mouseClick(button, Qt::LeftButton);
-                return;
-            }
-        }
-        QFAIL(qPrintable(QStringLiteral("no action button ") + label));
-    }
 
     template <typename Sheet> Sheet *openSheet(const QString &label)
     {
-        pressAction(label);
+        m_app.pressAction(label);
         return qobject_cast<Sheet *>(m_page->sheets()->operationSheet());
     }
 
@@ -120,22 +89,22 @@ class TestPoolModeE2e final : public QObject {
     {
         if (!m_page->sheets()->delayPage())
             return QStringLiteral("no progress sheet");
-        if (!QTest::qWaitFor([this] { return SnackBar::current(m_window.get()) != nullptr; }, kLimitMs))
+        if (!QTest::qWaitFor([this] { return SnackBar::current(m_app.window()) != nullptr; }, kLimitMs))
             return QStringLiteral("no summary");
         // Gone for good, not only closing: a sheet still closing resets the operation state
         // when it goes.
         if (!QTest::qWaitFor([this] { return !m_page->sheets()->topSheet() && !m_page->sheets()->operationSheet(); },
                              kLimitMs))
             return QStringLiteral("a sheet stayed open");
-        return SnackBar::current(m_window.get())->text();
+        return SnackBar::current(m_app.window())->text();
     }
 
     // Closes the summary so the next run's bar is its own.
     void closeSummary()
     {
-        if (SnackBar *bar = SnackBar::current(m_window.get()))
+        if (SnackBar *bar = SnackBar::current(m_app.window()))
             bar->dismiss();
-        QTRY_VERIFY(!SnackBar::current(m_window.get()));
+        QTRY_VERIFY(!SnackBar::current(m_app.window()));
     }
 
     void runPoolChange(int workType)
@@ -150,9 +119,9 @@ class TestPoolModeE2e final : public QObject {
         QTest::mouseClick(sheet->workTypeButton(workType), Qt::LeftButton);
         QVERIFY(sheet->workTypeButton(workType)->isChecked());
         rememberReboots();
-        m_dialogs->answerConfirm(true);
+        m_app.dialogs()->answerConfirm(true);
         QTest::mouseClick(sheet->actionButton(), Qt::LeftButton);
-        QCOMPARE(m_dialogs->questions().last().message,
+        QCOMPARE(m_app.dialogs()->questions().last().message,
                  QStringLiteral("After modifying the mining pool, the machine will automatically restart"));
         // The miner with another administrator password refuses the pool commands.
         QCOMPARE(waitForSummary(), QStringLiteral("5 successful\n1 failed"));
@@ -162,59 +131,31 @@ class TestPoolModeE2e final : public QObject {
 private slots:
     void initTestCase()
     {
-        MinerFarm::raiseOpenFileLimit();
-        QVERIFY(m_dir.isValid());
-        tallowUseTestPaths();
-        m_oldCwd = QDir::currentPath();
-        HiProfile::use(m_dir.path());
-        QDir::setCurrent(m_dir.path());
-        HiCache::getInstance()->setString(QString(HiCache::i18nKey), QStringLiteral("en"));
-        HiCache::getInstance()->setString(QString(HiConstant::makerHomeUrlKey), QStringLiteral("http://127.0.0.1:9/"));
-        HiCache::reset();
+        QVERIFY(m_app.prepareProfile());
 
         m_farm = std::make_unique<MinerFarm>();
         m_farm->addMiners(kRange);
         m_farm->updateState(kOtherAdmin, [](MinerState &s) { s.adminPassword = QStringLiteral("not-the-default"); });
         m_farm->start();
 
-        m_dialogs = std::make_unique<ScriptedDialogs>();
-        m_loading = std::make_unique<RecordingLoading>();
-        m_window = std::make_unique<MainWindow>();
-        QVERIFY(!Global::init(m_window.get()));
-        Loading::setBackend(m_loading.get());
+        QVERIFY(m_app.openServices());
         QCOMPARE(places()->addNetworkSegmentAndExpand(*places()->currentPlace(), kRange, QString()), 6);
 
-        MyApp(m_window.get()).build();
-        m_window->showReady();
-        QTRY_VERIFY(m_page = m_window->findChild<PcHomePage *>());
-        QTRY_VERIFY(m_page->isVisible());
+        QVERIFY(m_page = m_app.showWindow());
     }
 
     void cleanupTestCase()
     {
-        m_window.reset();
-        Loading::setBackend(nullptr);
-        m_loading.reset();
-        m_dialogs.reset();
-        ServiceRegistry::clear();
-        HiCache::reset();
-        HiConstant::forgetSettingConfig();
-        HiDBManager::closeAll();
+        m_app.close();
         m_farm.reset();
-        HiProfile::use(QString());
-        QDir::setCurrent(m_oldCwd);
     }
 
     void scanAndSelectEveryMiner()
     {
-        QTest::mouseClick(m_page->headerRow()->rescanButton(), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!home()->isScanning(), kLimitMs);
+        m_app.scan(kLimitMs);
         QCOMPARE(home()->dataSource()->rowCount(), 6);
-        PcGridTableView *view = m_page->grid()->mainView();
-        for (int row = 0; row < 6; ++row) {
-            const QRect cell = view->visualRect(home()->dataSource()->index(row, PcTableDataSource::Status));
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
-        }
+        for (int row = 0; row < 6; ++row)
+            m_app.clickRow(row);
         QCOMPARE(home()->multipleMap().size(), 6);
     }
 
@@ -227,11 +168,11 @@ private slots:
         QCOMPARE(sheet->actionButton()->text(), QStringLiteral("Add Mining Pool"));
         QTest::mouseClick(sheet->actionButton(), Qt::LeftButton);
         QTRY_VERIFY(!m_page->sheets()->operationSheet());
-        auto *settings = m_window->findChild<PcSettingPage *>();
+        auto *settings = m_app.window()->findChild<PcSettingPage *>();
         QVERIFY(settings);
         QTRY_VERIFY(settings->isVisible());
         QCOMPARE(settings->pages()->currentIndex(), int(PcSettingController::kPool));
-        QVERIFY(m_dialogs->questions().isEmpty());
+        QVERIFY(m_app.dialogs()->questions().isEmpty());
 
         // The operator configures the pool, then goes back to the miners, still selected.
         places()->addPool(PoolModel{QStringLiteral("p-new"), QStringLiteral("New pools"), QStringLiteral("w1"),
@@ -305,15 +246,15 @@ private slots:
         // Saving without a level only shows the message.
         QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
         QCOMPARE(sheet->powerLevelInput()->errorText(), QStringLiteral("This field is required"));
-        const int asked = int(m_dialogs->questions().size());
+        const int asked = int(m_app.dialogs()->questions().size());
         QTest::keyClicks(sheet->powerLevelInput()->lineEdit(), QStringLiteral("5"));
         QVERIFY(sheet->restartButton(PcHomeController::kRestartYes)->isChecked());
 
         rememberReboots();
-        m_dialogs->answerConfirm(true);
+        m_app.dialogs()->answerConfirm(true);
         QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
-        QCOMPARE(m_dialogs->questions().size(), asked + 1);
-        QCOMPARE(m_dialogs->questions().last().message,
+        QCOMPARE(m_app.dialogs()->questions().size(), asked + 1);
+        QCOMPARE(m_app.dialogs()->questions().last().message,
                  QStringLiteral("After modification, the machine will automatically restart"));
         QCOMPARE(waitForSummary(), QStringLiteral("5 successful\n1 failed"));
         QCOMPARE(home()->failList(), QStringList{refusing});
@@ -332,9 +273,9 @@ private slots:
         }
 
         // The summary's "Check" lists the refusing miner in the table.
-        SnackBar::current(m_window.get())->triggerAction();
+        SnackBar::current(m_app.window())->triggerAction();
         QCOMPARE(sorted(m_page->headerRow()->search()->text().split(QLatin1Char(','))), QStringList{refusing});
-        QTRY_VERIFY(!SnackBar::current(m_window.get()));
+        QTRY_VERIFY(!SnackBar::current(m_app.window()));
         // The next sheet starts over at the normal mode without a level; the restart stays.
         QVERIFY(home()->selectMode() == QStringLiteral("1") && home()->powerLevel().isEmpty());
         QCOMPARE(home()->restartType(), PcHomeController::kRestartYes);

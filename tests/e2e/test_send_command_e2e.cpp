@@ -1,40 +1,23 @@
-#include "app/global.h"
-#include "app/main_window.h"
-#include "app/my_app.h"
-#include "db/hi_db_manager.h"
-#include "feedback/loading.h"
-#include "feedback/recording_loading.h"
-#include "feedback/scripted_dialogs.h"
+#include "app_window_fixture.h"
+
 #include "miner_farm.h"
 #include "mvvm/pc_home/home_sheet_presenter.h"
 #include "mvvm/pc_home/pc_home_controller.h"
 #include "mvvm/pc_home/pc_home_page.h"
-#include "mvvm/pc_home/widgets/home_header_row.h"
-#include "mvvm/pc_home/widgets/home_selection_row.h"
-#include "mvvm/pc_home/widgets/pc_data_grid.h"
-#include "mvvm/pc_home/widgets/pc_grid_table_view.h"
 #include "mvvm/pc_home/widgets/sheet_page/command_result_list.h"
 #include "mvvm/pc_home/widgets/sheet_page/send_command_sheet_page.h"
 #include "mvvm/pc_home/widgets/sheet_page/sending_progress_bar.h"
 #include "service/place_service.h"
-#include "service/service_registry.h"
-#include "test_env.h"
-#include "utils/hi_cache.h"
-#include "utils/hi_constant.h"
-#include "utils/hi_profile.h"
 #include "utils/logger.h"
 #include "widget/circular_elevated_button.h"
 #include "widget/modal_sheet_close_button.h"
-#include "widget/segmented_buttons_widget.h"
 #include "widget/sheet_top_bar.h"
 #include "widget/text_form_widget.h"
 
 #include <QAbstractButton>
-#include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -57,43 +40,20 @@ const QString kPoolUrl = QStringLiteral("stratum+tcp://127.75.0.200:3333");
 class TestSendCommandE2e final : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    QString m_oldCwd;
+    AppWindowFixture m_app;
     std::unique_ptr<MinerFarm> m_farm;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<RecordingLoading> m_loading;
-    std::unique_ptr<MainWindow> m_window;
     PcHomePage *m_page = nullptr;
 
-    PcHomeController *home() const { return m_page->controller(); }
+    PcHomeController *home() const { return m_app.home(); }
 
     SendCommandSheetPage *sheet() const
     {
         return qobject_cast<SendCommandSheetPage *>(m_page->sheets()->operationSheet());
     }
 
-    void clickIp(const QString &ip)
-    {
-        PcTableDataSource *source = home()->dataSource();
-        for (int row = 0; row < source->rowCount(); ++row) {
-            if (source->index(row, PcTableDataSource::Ip).data(PcTableDataSource::BareIpRole).toString() != ip)
-                continue;
-            PcGridTableView *view = m_page->grid()->mainView();
-            const QRect cell = view->visualRect(source->index(row, PcTableDataSource::Status));
-            QVERIFY(cell.isValid());
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
-            return;
-        }
-        QFAIL(qPrintable(QStringLiteral("no row for ") + ip));
-    }
-
     void openSheet()
     {
-        QAbstractButton *command = nullptr;
-        for (QAbstractButton *button : m_page->selectionRow()->buttons()->buttons()) {
-            if (button->text() == QStringLiteral("Command"))
-                command = button;
-        }
+        QAbstractButton *command = m_app.actionButton(QStringLiteral("Command"));
         QVERIFY(command);
         command->click();
         QTRY_VERIFY(sheet());
@@ -140,14 +100,7 @@ class TestSendCommandE2e final : public QObject {
 private slots:
     void initTestCase()
     {
-        MinerFarm::raiseOpenFileLimit();
-        QVERIFY(m_dir.isValid());
-        tallowUseTestPaths();
-        m_oldCwd = QDir::currentPath();
-        HiProfile::use(m_dir.path());
-        QDir::setCurrent(m_dir.path());
-        HiCache::getInstance()->setString(QString(HiCache::i18nKey), QStringLiteral("en"));
-        HiCache::reset();
+        QVERIFY(m_app.prepareProfile());
 
         FarmOptions options;
         options.adminPassword = kAdminPassword;
@@ -155,47 +108,30 @@ private slots:
         m_farm->addMiners(kRange);
         m_farm->start();
 
-        m_dialogs = std::make_unique<ScriptedDialogs>();
-        m_loading = std::make_unique<RecordingLoading>();
-        m_window = std::make_unique<MainWindow>();
-        QVERIFY(!Global::init(m_window.get()));
-        Loading::setBackend(m_loading.get());
+        QVERIFY(m_app.openServices());
 
         PlaceService *places = PlaceService::to();
         QCOMPARE(places->addNetworkSegmentAndExpand(*places->currentPlace(), kRange, QString()), 8);
         places->changeThreadDelay(0);
 
-        MyApp(m_window.get()).build();
-        m_window->showReady();
-        QTRY_VERIFY(m_page = m_window->findChild<PcHomePage *>());
-        QTRY_VERIFY(m_page->isVisible());
+        QVERIFY(m_page = m_app.showWindow());
     }
 
     void cleanupTestCase()
     {
-        m_window.reset();
-        Loading::setBackend(nullptr);
-        m_loading.reset();
-        m_dialogs.reset();
-        ServiceRegistry::clear();
-        HiCache::reset();
-        HiConstant::forgetSettingConfig();
-        HiDBManager::closeAll();
+        m_app.close();
         m_farm.reset();
-        HiProfile::use(QString());
-        QDir::setCurrent(m_oldCwd);
     }
 
     void scanAndSelect()
     {
-        QTest::mouseClick(m_page->headerRow()->rescanButton(), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!home()->isScanning(), kLimitMs);
+        m_app.scan(kLimitMs);
         QCOMPARE(home()->totalCount(), 8);
         MinerBehavior silent;
         silent.replyMode = MinerBehavior::ReplyMode::Silent;
         m_farm->setBehavior(kSilent, silent);
         for (const QString &ip : kChosen)
-            clickIp(ip);
+            m_app.clickRowOf(ip);
         QCOMPARE(home()->multipleMap().size(), 3);
     }
 
@@ -217,7 +153,7 @@ private slots:
             if (!kChosen.contains(ip))
                 QVERIFY(!m_farm->state(ip).history.contains(QStringLiteral("version")));
         }
-        QVERIFY(m_dialogs->questions().isEmpty());
+        QVERIFY(m_app.dialogs()->questions().isEmpty());
     }
 
     // A typed pool command goes out exactly as typed; the log keeps both passwords masked.

@@ -1,11 +1,7 @@
-#include "app/global.h"
-#include "app/main_window.h"
-#include "app/my_app.h"
-#include "db/hi_db_manager.h"
+#include "app_window_fixture.h"
+
 #include "db/scan_ip_dao.h"
 #include "engine/auto_scan_timer.h"
-#include "feedback/loading.h"
-#include "feedback/recording_loading.h"
 #include "feedback/scripted_dialogs.h"
 #include "i18n/app_locale.h"
 #include "miner_farm.h"
@@ -31,21 +27,16 @@
 #include "service/place_service.h"
 #include "service/service_registry.h"
 #include "style/theme.h"
-#include "test_env.h"
 #include "utils/hi_cache.h"
-#include "utils/hi_constant.h"
-#include "utils/hi_profile.h"
 #include "widget/switch_widget.h"
 #include "widget/text_form_widget.h"
 #include "widget/text_widget.h"
 
 #include <QAbstractButton>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -72,42 +63,20 @@ QStringList sorted(QStringList list)
 class TestSettingsE2e final : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    QString m_oldCwd;
+    AppWindowFixture m_app;
     std::unique_ptr<MinerFarm> m_farm;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<RecordingLoading> m_loading;
-    std::unique_ptr<MainWindow> m_window;
     QString m_northId;
 
-    PcSettingPage *settingsPage() const { return m_window->findChild<PcSettingPage *>(); }
+    PcSettingPage *settingsPage() const { return m_app.window()->findChild<PcSettingPage *>(); }
     PcSettingController *settings() const { return settingsPage()->controller(); }
-    PcHomePage *homePage() const { return m_window->findChild<PcHomePage *>(); }
-    PcHomeController *home() const { return homePage()->controller(); }
+    PcHomePage *homePage() const { return m_app.page(); }
+    PcHomeController *home() const { return m_app.home(); }
     PlaceService *places() const { return PlaceService::to(); }
 
     void startWindow()
     {
-        m_dialogs = std::make_unique<ScriptedDialogs>();
-        m_loading = std::make_unique<RecordingLoading>();
-        m_window = std::make_unique<MainWindow>();
-        QVERIFY(!Global::init(m_window.get()));
-        Loading::setBackend(m_loading.get());
-        MyApp(m_window.get()).build();
-        m_window->showReady();
-        QTRY_VERIFY(homePage());
-    }
-
-    void stopWindow()
-    {
-        m_window.reset();
-        Loading::setBackend(nullptr);
-        m_loading.reset();
-        m_dialogs.reset();
-        ServiceRegistry::clear();
-        HiCache::reset();
-        HiConstant::forgetSettingConfig();
-        HiDBManager::closeAll();
+        QVERIFY(m_app.openServices());
+        QVERIFY(m_app.showWindow());
     }
 
     void goTo(int destination)
@@ -171,13 +140,7 @@ class TestSettingsE2e final : public QObject {
         return DbService::to()->scanIpDao()->selectCount(segment, placeId);
     }
 
-    QStringList pageIps() const
-    {
-        QStringList ips;
-        for (const PcTableDataSource::GridRow &row : home()->dataSource()->rows())
-            ips << PcTableDataSource::bareIp(row);
-        return ips;
-    }
+    QStringList pageIps() const { return m_app.pageIps(); }
 
     void rescan()
     {
@@ -189,15 +152,7 @@ class TestSettingsE2e final : public QObject {
 private slots:
     void initTestCase()
     {
-        MinerFarm::raiseOpenFileLimit();
-        QVERIFY(m_dir.isValid());
-        tallowUseTestPaths();
-        m_oldCwd = QDir::currentPath();
-        HiProfile::use(m_dir.path());
-        QDir::setCurrent(m_dir.path());
-        HiCache::getInstance()->setString(QString(HiCache::i18nKey), QStringLiteral("en"));
-        HiCache::getInstance()->setString(QString(HiConstant::makerHomeUrlKey), QStringLiteral("http://127.0.0.1:9/"));
-        HiCache::reset();
+        QVERIFY(m_app.prepareProfile());
 
         m_farm = std::make_unique<MinerFarm>();
         m_farm->addMiners(kRange);
@@ -209,10 +164,8 @@ private slots:
 
     void cleanupTestCase()
     {
-        stopWindow();
+        m_app.close();
         m_farm.reset();
-        HiProfile::use(QString());
-        QDir::setCurrent(m_oldCwd);
     }
 
     void addAFarmAndMakeItCurrent()
@@ -307,7 +260,7 @@ private slots:
         rescan();
         QTRY_VERIFY_WITH_TIMEOUT(home()->isScanning(), kLimitMs);
         QTRY_VERIFY_WITH_TIMEOUT(!home()->isScanning(), kLimitMs);
-        QVERIFY(m_dialogs->questions().isEmpty());
+        QVERIFY(m_app.dialogs()->questions().isEmpty());
         QCOMPARE(homePage()->bottomBar()->pager()->totalCount(), 60);
         QCOMPARE(sorted(pageIps().mid(0, 2)), sorted(kHot));
         const QColor orange = QColor::fromRgba(PcTableDataSource::abnormalIpColor);
@@ -356,22 +309,22 @@ private slots:
     void deletingTheSegmentDropsItsAddresses()
     {
         openCategory(PcSettingController::kScanIp);
-        m_dialogs->answerConfirm(true);
+        m_app.dialogs()->answerConfirm(true);
         QToolButton *remove = settingsPage()->scanIpSetting()->deleteButton(0);
         QVERIFY(remove);
         QTest::mouseClick(remove, Qt::LeftButton);
         QTRY_COMPARE(storedAddresses(m_northId, kRange), 0);
-        QCOMPARE(m_dialogs->questions().last().kind, ScriptedDialogs::Kind::Confirm);
-        QCOMPARE(m_dialogs->questions().last().message, QStringLiteral("Confirm to delete?"));
+        QCOMPARE(m_app.dialogs()->questions().last().kind, ScriptedDialogs::Kind::Confirm);
+        QCOMPARE(m_app.dialogs()->questions().last().message, QStringLiteral("Confirm to delete?"));
         QVERIFY(places()->segmentList().isEmpty());
         QCOMPARE(settingsPage()->scanIpSetting()->findChild<SettingTable *>()->rowCount(), 0);
 
         goTo(PcNavigatorController::kHome);
-        const qsizetype asked = m_dialogs->questions().size();
+        const qsizetype asked = m_app.dialogs()->questions().size();
         rescan();
-        QCOMPARE(m_dialogs->questions().size(), asked + 1);
-        QCOMPARE(m_dialogs->questions().last().kind, ScriptedDialogs::Kind::Alert);
-        QCOMPARE(m_dialogs->questions().last().title, QStringLiteral("Warning"));
+        QCOMPARE(m_app.dialogs()->questions().size(), asked + 1);
+        QCOMPARE(m_app.dialogs()->questions().last().kind, ScriptedDialogs::Kind::Alert);
+        QCOMPARE(m_app.dialogs()->questions().last().title, QStringLiteral("Warning"));
         QVERIFY(!home()->isScanning());
     }
 
@@ -391,7 +344,7 @@ private slots:
         QVERIFY(basic->themeChoice()->pick(QStringLiteral("Dark")));
         QVERIFY(basic->unitChoice()->pick(PcSettingController::kFahrenheit));
 
-        stopWindow();
+        m_app.close();
         startWindow();
         goTo(PcNavigatorController::kSetting);
         QCOMPARE(places()->currentPlaceId(), m_northId);

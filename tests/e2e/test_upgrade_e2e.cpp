@@ -1,36 +1,20 @@
-#include "app/global.h"
-#include "app/main_window.h"
-#include "app/my_app.h"
-#include "db/hi_db_manager.h"
-#include "feedback/loading.h"
-#include "feedback/recording_loading.h"
-#include "feedback/scripted_dialogs.h"
+#include "app_window_fixture.h"
+
 #include "miner_farm.h"
 #include "mvvm/pc_home/home_sheet_presenter.h"
 #include "mvvm/pc_home/pc_home_controller.h"
 #include "mvvm/pc_home/pc_home_page.h"
-#include "mvvm/pc_home/widgets/home_header_row.h"
-#include "mvvm/pc_home/widgets/home_selection_row.h"
-#include "mvvm/pc_home/widgets/pc_data_grid.h"
-#include "mvvm/pc_home/widgets/pc_grid_table_view.h"
 #include "mvvm/pc_home/widgets/sheet_page/upgrade_drop_area.h"
 #include "mvvm/pc_home/widgets/sheet_page/upgrade_response_list.h"
 #include "mvvm/pc_home/widgets/sheet_page/upgrade_send_to_box.h"
 #include "mvvm/pc_home/widgets/sheet_page/upgrade_sheet_page.h"
 #include "mvvm/pc_home/widgets/sheet_page/upgrade_widget.h"
 #include "service/place_service.h"
-#include "service/service_registry.h"
-#include "test_env.h"
-#include "utils/hi_cache.h"
-#include "utils/hi_constant.h"
-#include "utils/hi_profile.h"
 #include "widget/circular_elevated_button.h"
 #include "widget/modal_sheet_close_button.h"
-#include "widget/segmented_buttons_widget.h"
 #include "widget/sheet_top_bar.h"
 
 #include <QAbstractButton>
-#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -66,97 +50,50 @@ QByteArray randomFirmware()
 class TestUpgradeE2e final : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
+    AppWindowFixture m_app;
     QTemporaryDir m_files;
-    QString m_oldCwd;
     std::unique_ptr<MinerFarm> m_farm;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<RecordingLoading> m_loading;
-    std::unique_ptr<MainWindow> m_window;
     PcHomePage *m_page = nullptr;
     QByteArray m_firmware;
     QStringList m_selected;
 
-    PcHomeController *home() const { return m_page->controller(); }
+    PcHomeController *home() const { return m_app.home(); }
     UpgradeSheetPage *sheet() const { return qobject_cast<UpgradeSheetPage *>(m_page->sheets()->operationSheet()); }
     UpgradeWidget *view() const { return sheet()->upgradeWidget(); }
-
-    QStringList pageIps() const
-    {
-        QStringList ips;
-        for (const PcTableDataSource::GridRow &row : home()->dataSource()->rows())
-            ips << PcTableDataSource::bareIp(row);
-        return ips;
-    }
-
-    void clickRow(int row)
-    {
-        PcGridTableView *grid = m_page->grid()->mainView();
-        const QRect cell = grid->visualRect(home()->dataSource()->index(row, PcTableDataSource::Status));
-        QVERIFY(cell.isValid());
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-    }
 
 private slots:
     void initTestCase()
     {
-        MinerFarm::raiseOpenFileLimit();
-        QVERIFY(m_dir.isValid() && m_files.isValid());
-        tallowUseTestPaths();
-        m_oldCwd = QDir::currentPath();
-        HiProfile::use(m_dir.path());
-        QDir::setCurrent(m_dir.path());
-        HiCache::getInstance()->setString(QString(HiCache::i18nKey), QStringLiteral("en"));
-        HiCache::getInstance()->setString(QString(HiConstant::makerHomeUrlKey), QStringLiteral("http://127.0.0.1:9/"));
-        HiCache::reset();
+        QVERIFY(m_app.prepareProfile() && m_files.isValid());
 
         m_farm = std::make_unique<MinerFarm>();
         m_farm->addMiners(kRange);
         m_farm->updateBehavior(kRejecting, [](MinerBehavior &b) { b.rejectLastFirmwareChunk = true; });
         m_farm->start();
 
-        m_dialogs = std::make_unique<ScriptedDialogs>();
-        m_loading = std::make_unique<RecordingLoading>();
-        m_window = std::make_unique<MainWindow>();
-        QVERIFY(!Global::init(m_window.get()));
-        Loading::setBackend(m_loading.get());
+        QVERIFY(m_app.openServices());
         PlaceService *places = PlaceService::to();
         QCOMPARE(places->addNetworkSegmentAndExpand(*places->currentPlace(), kRange, QString()), 6);
-        MyApp(m_window.get()).build();
-        m_window->resize(1280, 860);
-        m_window->showReady();
-        QTRY_VERIFY(m_page = m_window->findChild<PcHomePage *>());
-        QTRY_VERIFY(m_page->isVisible());
+        QVERIFY(m_page = m_app.showWindow(QSize(1280, 860)));
 
         m_firmware = randomFirmware();
     }
 
     void cleanupTestCase()
     {
-        m_window.reset();
-        Loading::setBackend(nullptr);
-        m_loading.reset();
-        m_dialogs.reset();
-        ServiceRegistry::clear();
-        HiCache::reset();
-        HiConstant::forgetSettingConfig();
-        HiDBManager::closeAll();
+        m_app.close();
         m_farm.reset();
-        HiProfile::use(QString());
-        QDir::setCurrent(m_oldCwd);
     }
 
     void scanAndSelectFiveMiners()
     {
-        QTest::mouseClick(m_page->headerRow()->rescanButton(), Qt::LeftButton);
-        QVERIFY(home()->isScanning());
-        QTRY_VERIFY_WITH_TIMEOUT(!home()->isScanning(), kLimitMs);
-        QCOMPARE(pageIps().size(), 6);
-        const QStringList ips = pageIps();
+        m_app.scan(kLimitMs);
+        QCOMPARE(m_app.pageIps().size(), 6);
+        const QStringList ips = m_app.pageIps();
         for (int row = 0; row < ips.size(); ++row) {
             if (ips.at(row) == kNotSelected)
                 continue;
-            clickRow(row);
+            m_app.clickRow(row);
             m_selected << ips.at(row);
         }
         QCOMPARE(home()->multipleMap().size(), 5);
@@ -164,11 +101,7 @@ private slots:
 
     void openTheSheetAndLoadAFirmwareFile()
     {
-        QAbstractButton *action = nullptr;
-        for (QAbstractButton *button : m_page->selectionRow()->buttons()->buttons()) {
-            if (button->text() == QStringLiteral("Upgrade"))
-                action = button;
-        }
+        QAbstractButton *action = m_app.actionButton(QStringLiteral("Upgrade"));
         QVERIFY(action);
         action->click();
         QVERIFY(sheet());
@@ -190,15 +123,15 @@ private slots:
         QVERIFY(home()->isUpgradeLoading());
         QTRY_VERIFY_WITH_TIMEOUT(view()->upgradeButton()->isEnabled(), kLimitMs);
         QCOMPARE(view()->dropArea()->fileNameLabel()->text(), QStringLiteral("miner-2024.kfw"));
-        QCOMPARE(m_loading->count(RecordingLoading::Call::Success), 1);
-        QCOMPARE(m_loading->unbalancedShows(), 0);
+        QCOMPARE(m_app.loading()->count(RecordingLoading::Call::Success), 1);
+        QCOMPARE(m_app.loading()->unbalancedShows(), 0);
     }
 
     void confirmUpgradesEveryMinerButTheRefusingOne()
     {
-        m_dialogs->answerConfirm(true);
+        m_app.dialogs()->answerConfirm(true);
         QTest::mouseClick(view()->upgradeButton(), Qt::LeftButton);
-        QCOMPARE(m_dialogs->questions().last().title, QStringLiteral("Confirm upgrade?"));
+        QCOMPARE(m_app.dialogs()->questions().last().title, QStringLiteral("Confirm upgrade?"));
         QVERIFY(home()->isUpgrading());
         QVERIFY(!view()->upgradeButton()->isEnabled()); // no second run over this one
         QTRY_VERIFY_WITH_TIMEOUT(!home()->isUpgrading(), kLimitMs);
@@ -245,8 +178,8 @@ private slots:
         QVERIFY(home()->upgradeCommandList().isEmpty());
         QVERIFY(home()->upgradeResults().isEmpty());
         QVERIFY(home()->upgradeSendToText().isEmpty());
-        QCOMPARE(m_dialogs->unanswered(), 0);
-        QCOMPARE(m_loading->unbalancedShows(), 0);
+        QCOMPARE(m_app.dialogs()->unanswered(), 0);
+        QCOMPARE(m_app.loading()->unbalancedShows(), 0);
     }
 };
 

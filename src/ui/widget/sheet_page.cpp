@@ -21,6 +21,7 @@ SheetPage::SheetPage(const QString &titleKey, int minWidth, int maxWidth, QWidge
     m_body->setContentsMargins(kSidePadding, 8, kSidePadding, 24);
     m_body->setSpacing(16);
     auto *scroll = new QScrollArea(this);
+    m_scroll = scroll;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -37,10 +38,14 @@ SheetPage::SheetPage(const QString &titleKey, int minWidth, int maxWidth, QWidge
 QSize SheetPage::sizeHint() const
 {
     const QSize body = m_bodyWidget->sizeHint();
-    int height = m_topBar->sizeHint().height() + body.height();
+    const int width = qBound(m_minWidth, body.width(), m_maxWidth);
+    // The body at the width it gets (wrapped texts grow taller when narrowed), under whatever
+    // stands above it: the top bar and anything a sheet adds to the column.
+    const int bodyHeight = m_bodyWidget->hasHeightForWidth() ? m_bodyWidget->heightForWidth(width) : body.height();
+    int height = layout()->sizeHint().height() - m_scroll->sizeHint().height() + qMax(bodyHeight, body.height());
     if (const QWidget *host = window(); host && host != this)
         height = qMin(height, int(host->height() * kMaxHeightFactor));
-    return {qBound(m_minWidth, body.width(), m_maxWidth), height};
+    return {width, height};
 }
 
 bool SheetPage::eventFilter(QObject *watched, QEvent *event)

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QScrollArea;
 class QVBoxLayout;
 class SheetTopBar;
 
@@ -32,6 +33,7 @@ signals:
 private:
     SheetTopBar *m_topBar = nullptr;
     QWidget *m_bodyWidget = nullptr;
+    QScrollArea *m_scroll = nullptr;
     QVBoxLayout *m_body = nullptr;
     int m_minWidth;
     int m_maxWidth;
