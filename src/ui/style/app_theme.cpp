@@ -62,7 +62,9 @@ AppColorScheme generate(const SchemeSeed &seed, bool dark)
     return s;
 }
 
-QString css(const QColor &c)
+} // namespace
+
+QString AppTheme::css(const QColor &c)
 {
     if (c.alpha() == 255)
         return c.name(QColor::HexRgb);
@@ -72,8 +74,6 @@ QString css(const QColor &c)
         .arg(c.blue())
         .arg(QString::number(c.alphaF(), 'f', 3));
 }
-
-} // namespace
 
 const AppColorScheme &AppTheme::flexLight()
 {

@@ -33,4 +33,6 @@ public:
     static QColor withAlpha(const QColor &color, double opacity);
     static QColor blend(const QColor &base, const QColor &over, double amount);
     static QColor contrastOn(const QColor &background);
+    // A colour as a style sheet writes it: "#rrggbb", or rgba(...) when not opaque.
+    static QString css(const QColor &color);
 };

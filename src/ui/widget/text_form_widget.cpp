@@ -18,15 +18,6 @@ constexpr int kLabelPixelSize = 12;
 constexpr int kErrorPixelSize = 12;
 constexpr int kLabelTop = 3;
 
-QString css(const QColor &c)
-{
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(c.red())
-        .arg(c.green())
-        .arg(c.blue())
-        .arg(QString::number(c.alphaF(), 'f', 3));
-}
-
 } // namespace
 
 TextFormWidget::TextFormWidget(QWidget *parent) : QWidget(parent)
@@ -225,30 +216,30 @@ void TextFormWidget::restyle()
     m_frame->setStyleSheet(QStringLiteral("QFrame#textFormFrame { border: %1px solid %2; border-radius: 4px; "
                                           "background-color: %3; }")
                                .arg(borderWidth)
-                               .arg(css(border), css(s.surface)));
+                               .arg(AppTheme::css(border), AppTheme::css(s.surface)));
     m_frame->layout()->setContentsMargins(m_padding - QMargins(inset, inset, inset, inset));
     const QString editorSheet = QStringLiteral("border: none; background: transparent; padding: 0; margin: 0; "
                                                "color: %1;")
-                                    .arg(css(s.onSurface));
+                                    .arg(AppTheme::css(s.onSurface));
     m_line->setStyleSheet(QStringLiteral("QLineEdit { %1 }").arg(editorSheet));
     m_multi->setStyleSheet(QStringLiteral("QPlainTextEdit { %1 }").arg(editorSheet));
 
     QFont labelFont = font();
     labelFont.setPixelSize(kLabelPixelSize);
     m_label->setFont(labelFont);
-    m_label->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(css(m_errorKey ? s.error : s.onSurfaceVariant)));
+    m_label->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                               .arg(AppTheme::css(m_errorKey ? s.error : s.onSurfaceVariant)));
     m_label->adjustSize();
 
     QFont errorFont = font();
     errorFont.setPixelSize(kErrorPixelSize);
     m_error->setFont(errorFont);
-    m_error->setStyleSheet(QStringLiteral("color: %1; padding-left: 12px;").arg(css(s.error)));
+    m_error->setStyleSheet(QStringLiteral("color: %1; padding-left: 12px;").arg(AppTheme::css(s.error)));
 
     if (m_hasSuffixFont)
         m_suffix->setFont(m_suffixFont);
     m_suffix->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                                .arg(css(m_suffixColor.isValid() ? m_suffixColor : s.onSurfaceVariant)));
+                                .arg(AppTheme::css(m_suffixColor.isValid() ? m_suffixColor : s.onSurfaceVariant)));
 }
 
 void TextFormWidget::changeEvent(QEvent *event)

@@ -19,16 +19,17 @@
 
 class AutoScanTimer;
 class BatchRun;
+class BatchRunner;
 class FirmwareUpload;
 class LedWatch;
-class SendCommandRun;
-class BatchRunner;
 class MachineDetailQuery;
 class MachineLogDao;
+class OrderedResultMap;
 class PlaceService;
 class QItemSelectionModel;
 class ScanEngine;
 class ScanIpDao;
+class SendCommandRun;
 class SheetForm;
 struct PoolModel;
 
@@ -310,7 +311,7 @@ public:
     // Field of the command in commandForm().
     static inline const QString kFieldCommand = QStringLiteral("command");
     // The sheet's command input: required, and a text of blanks only counts as empty.
-    class SheetForm *commandForm();
+    SheetForm *commandForm() const { return m_commandForm; }
     // The command as typed: it is sent exactly so.
     QString commandText() const;
     // "发送到: " + the selected addresses joined with " , "; built again (_buildSendTo) each
@@ -324,7 +325,7 @@ public:
     // A send is in progress (the sheet's progress bar).
     bool isSending() const;
     // The replies by IP: a miner's reply, or "未响应"; a later send replaces entries in place.
-    const class OrderedResultMap &commandResultMap() const;
+    const OrderedResultMap &commandResultMap() const;
     // What the response list shows for a result: a result marker translated, a reply as it is.
     static QString commandResultText(const QString &value);
     // ---- end of send command ------------------------------------------------------------------
@@ -417,19 +418,19 @@ private:
     bool m_changeIpSaving = false;
     // ---- end of change IP state ------------------------------------------------------------
     // ---- state of firmware upgrade ---------------------------------------------------------
-    FirmwareUpload *_upgrade();
+    void _connectUpgrade();
     void _onUpgradeFileChosen(const QString &path);
     void _onUpgradePrepared(bool ok);
     UpgradeFilePicker m_upgradeFilePicker;
     QStringList m_upgradeSendToIps;
     bool m_upgradeLoading = false; // the loading indicator shows while the file is prepared
     bool m_upgrading = false;      // an upgrade run is in progress
-    bool m_upgradeWired = false;
     // ---- end of firmware upgrade state -----------------------------------------------------
     // ---- state of send command -------------------------------------------------------------
     // The engine's changes (replies, sending) as refreshes of "send_command_sheet".
     void _onSendCommandChanged();
-    class SheetForm *m_commandForm = nullptr;
+    SheetForm *_makeCommandForm();
+    SheetForm *m_commandForm = _makeCommandForm();
     QString m_sendToText;
     // ---- end of send command state ---------------------------------------------------------
 

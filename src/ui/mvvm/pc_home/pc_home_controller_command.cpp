@@ -10,24 +10,22 @@
 
 #include <exception>
 
-SheetForm *PcHomeController::commandForm()
+SheetForm *PcHomeController::_makeCommandForm()
 {
-    if (!m_commandForm) {
-        m_commandForm = new SheetForm(this);
-        // The engine refuses a command of blanks only; the operator is told so here instead
-        // of a "发送" that silently does nothing.
-        m_commandForm->addField(kFieldCommand, [](const QString &text) -> std::optional<QString> {
-            if (text.trimmed().isEmpty())
-                return QStringLiteral("该字段为必填项");
-            return std::nullopt;
-        });
-    }
-    return m_commandForm;
+    auto *form = new SheetForm(this);
+    // The engine refuses a command of blanks only; the operator is told so here instead of
+    // a "发送" that silently does nothing.
+    form->addField(kFieldCommand, [](const QString &text) -> std::optional<QString> {
+        if (text.trimmed().isEmpty())
+            return QStringLiteral("该字段为必填项");
+        return std::nullopt;
+    });
+    return form;
 }
 
 QString PcHomeController::commandText() const
 {
-    return m_commandForm ? m_commandForm->text(kFieldCommand) : QString();
+    return m_commandForm->text(kFieldCommand);
 }
 
 void PcHomeController::_buildSendTo()
@@ -41,7 +39,7 @@ void PcHomeController::_buildSendTo()
 
 void PcHomeController::sendCommand()
 {
-    if (!commandForm()->validate())
+    if (!m_commandForm->validate())
         return;
     if (m_multipleMap.isEmpty())
         return;
@@ -85,7 +83,6 @@ void PcHomeController::_resetSendCommand()
         m_sendCommandRun->stop();
         m_sendCommandRun->clear();
     }
-    if (m_commandForm)
-        m_commandForm->clear();
+    m_commandForm->clear();
     m_sendToText.clear();
 }

@@ -22,11 +22,8 @@ constexpr int kSuccessToastDelayMs = 500;
 
 } // namespace
 
-FirmwareUpload *PcHomeController::_upgrade()
+void PcHomeController::_connectUpgrade()
 {
-    if (m_upgradeWired)
-        return m_firmwareUpload;
-    m_upgradeWired = true;
     connect(m_firmwareUpload, &FirmwareUpload::uploadChanged, this, [this] {
         update({kUpgradeUploadButton, kUpgradeSendToInput});
     });
@@ -38,7 +35,6 @@ FirmwareUpload *PcHomeController::_upgrade()
     });
     connect(m_firmwareUpload, &FirmwareUpload::alert, this,
             [](const QString &title, const QString &message) { Dialogs::alert(Tr::t(title), Tr::t(message)); });
-    return m_firmwareUpload;
 }
 
 void PcHomeController::setUpgradeFilePicker(UpgradeFilePicker picker)
@@ -48,7 +44,6 @@ void PcHomeController::setUpgradeFilePicker(UpgradeFilePicker picker)
 
 void PcHomeController::onUpgradeSheetOpened()
 {
-    _upgrade();
     m_upgradeSendToIps.clear();
     for (const GridRow &row : m_multipleMap.values())
         m_upgradeSendToIps << PcTableDataSource::bareIp(row);
@@ -84,7 +79,6 @@ bool PcHomeController::canUpgrade() const
 
 void PcHomeController::uploadFile()
 {
-    _upgrade();
     QPointer<PcHomeController> self = this;
     auto chosen = [self](const QString &path) {
         if (self)
@@ -123,14 +117,14 @@ void PcHomeController::uploadUpgrade(const QString &path, const QString &name)
 {
     // Refused before the indicator: the refusal's alert needs the window.
     if (FirmwareUpload::isTooLarge(path)) {
-        _upgrade()->uploadUpgrade(path, name);
+        m_firmwareUpload->uploadUpgrade(path, name);
         return;
     }
     if (!m_upgradeLoading) {
         m_upgradeLoading = true;
         Loading::show();
     }
-    if (!_upgrade()->uploadUpgrade(path, name))
+    if (!m_firmwareUpload->uploadUpgrade(path, name))
         _onUpgradePrepared(false);
 }
 
@@ -149,7 +143,7 @@ void PcHomeController::_onUpgradePrepared(bool ok)
 
 void PcHomeController::removeUploadFile()
 {
-    _upgrade()->removeUploadFile();
+    m_firmwareUpload->removeUploadFile();
     if (m_upgradeLoading) {
         m_upgradeLoading = false;
         Loading::dismiss(0);
@@ -168,7 +162,7 @@ void PcHomeController::doUpgrade()
                                 Tr::t(QStringLiteral("成功升级后机器会自动进行重启"))))
         return;
     try {
-        if (_upgrade()->doUpgrade(selectedRows())) {
+        if (m_firmwareUpload->doUpgrade(selectedRows())) {
             m_upgrading = true;
             update({kUpgradeSendToInput});
         }
@@ -182,7 +176,7 @@ void PcHomeController::_resetUpgrade()
     // A run in progress is left to finish: stopped halfway, a miner could keep a complete
     // file without the reboot that applies it, and nobody would know. Its later states show
     // if the sheet is opened again meanwhile, and "升级" waits for its end.
-    _upgrade()->clear();
+    m_firmwareUpload->clear();
     m_upgradeSendToIps.clear();
     if (m_upgradeLoading) {
         m_upgradeLoading = false;

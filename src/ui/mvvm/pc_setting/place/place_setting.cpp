@@ -71,13 +71,11 @@ PlaceSetting::PlaceSetting(PcSettingController *controller, QWidget *parent) : Q
     m_table =
         new SettingTable({{QStringLiteral("名称"), 1}, {QStringLiteral("描述"), 2}, {QStringLiteral("操作"), 1}}, this);
     m_table->setEmptyKey(QStringLiteral("暂无数据"));
-    // Deferred: the change rebuilds the rows, the one clicked included.
     connect(m_table, &SettingTable::rowClicked, this, [this](int row) {
         if (row < 0 || row >= m_places.size())
             return;
         const QString id = m_places.at(row).id.value_or(QString());
-        QMetaObject::invokeMethod(
-            m_controller, [c = m_controller, id] { c->changeCurrentPlace(id); }, Qt::QueuedConnection);
+        m_controller->changeCurrentPlace(id);
     });
     column->addWidget(m_table, 1);
 
@@ -118,16 +116,11 @@ QWidget *PlaceSetting::_operations(const Place &place, bool current)
     mark->setProperty("current", current);
     mark->setAccessibleName(Tr::t(QStringLiteral("当前场地")));
     const QString id = place.id.value_or(QString());
-    // Queued: the change rebuilds this row and with it the button that was pressed.
-    connect(
-        mark, &QToolButton::clicked, m_controller, [c = m_controller, id] { c->changeCurrentPlace(id); },
-        Qt::QueuedConnection);
+    connect(mark, &QToolButton::clicked, m_controller, [c = m_controller, id] { c->changeCurrentPlace(id); });
     row->addWidget(mark);
 
     QToolButton *remove = SettingIconButton::makeDelete(kDeleteName);
-    connect(
-        remove, &QToolButton::clicked, m_controller, [c = m_controller, place] { c->delPlace(place); },
-        Qt::QueuedConnection);
+    connect(remove, &QToolButton::clicked, m_controller, [c = m_controller, place] { c->delPlace(place); });
     row->addWidget(remove);
     row->addStretch(1);
     return cell;

@@ -93,16 +93,12 @@ QWidget *ScanIPSetting::_operations(const Segment &segment)
     toggle->setObjectName(kSwitchName);
     toggle->setChecked(enabled);
     Tr::bindToolTip(toggle, enabled ? QStringLiteral("启用") : QStringLiteral("禁用"));
-    // Queued: the change rebuilds this row and with it the switch that was pressed.
-    connect(
-        toggle, &SwitchWidget::clicked, m_controller, [c = m_controller, text](bool on) { c->enableSegment(text, on); },
-        Qt::QueuedConnection);
+    connect(toggle, &SwitchWidget::clicked, m_controller,
+            [c = m_controller, text](bool on) { c->enableSegment(text, on); });
     row->addWidget(toggle, 0, Qt::AlignVCenter);
 
     QToolButton *remove = SettingIconButton::makeDelete(kDeleteName);
-    connect(
-        remove, &QToolButton::clicked, m_controller, [c = m_controller, text] { c->doDelSegment(text); },
-        Qt::QueuedConnection);
+    connect(remove, &QToolButton::clicked, m_controller, [c = m_controller, text] { c->doDelSegment(text); });
     row->addWidget(remove, 0, Qt::AlignVCenter);
     row->addStretch(1);
     return cell;

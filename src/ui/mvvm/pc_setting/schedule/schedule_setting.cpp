@@ -103,15 +103,10 @@ QList<QWidget *> ScheduleSetting::makeRow(const ScheduleModel &schedule)
     auto *toggle = new SwitchWidget(operate);
     toggle->setObjectName(QStringLiteral("schedule_enable"));
     toggle->setChecked(schedule.enable.value_or(false));
-    // Queued, as is the delete below: the refresh that follows replaces this very row, which
-    // must not be destroyed while it is still delivering its click.
-    connect(
-        toggle, &SwitchWidget::clicked, m_controller,
-        [c = m_controller, schedule](bool on) { c->doEnableSchedule(schedule, on); }, Qt::QueuedConnection);
+    connect(toggle, &SwitchWidget::clicked, m_controller,
+            [c = m_controller, schedule](bool on) { c->doEnableSchedule(schedule, on); });
     QToolButton *remove = SettingIconButton::makeDelete(QStringLiteral("schedule_delete"), operate);
-    connect(
-        remove, &QToolButton::clicked, m_controller, [c = m_controller, schedule] { c->doDelSchedule(schedule); },
-        Qt::QueuedConnection);
+    connect(remove, &QToolButton::clicked, m_controller, [c = m_controller, schedule] { c->doDelSchedule(schedule); });
     buttons->addWidget(toggle);
     buttons->addWidget(remove);
     buttons->addStretch(1);

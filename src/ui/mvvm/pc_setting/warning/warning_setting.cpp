@@ -123,13 +123,8 @@ QList<QWidget *> WarningSetting::_makeRow(const TriggerModel &trigger)
     layout->addWidget(remove);
     layout->addStretch(1);
 
-    // Queued: the controller rebuilds the rows, which must not delete the switch or the
-    // button while it is still delivering its own click.
     PcSettingController *c = m_controller;
-    connect(
-        toggle, &SwitchWidget::clicked, c, [c, trigger](bool on) { c->doEnableTrigger(trigger, on); },
-        Qt::QueuedConnection);
-    connect(
-        remove, &QToolButton::clicked, c, [c, trigger] { c->doDelTrigger(trigger); }, Qt::QueuedConnection);
+    connect(toggle, &SwitchWidget::clicked, c, [c, trigger](bool on) { c->doEnableTrigger(trigger, on); });
+    connect(remove, &QToolButton::clicked, c, [c, trigger] { c->doDelTrigger(trigger); });
     return {attribute, description, operations};
 }

@@ -2,6 +2,7 @@
 
 #include "mvvm/pc_home/pc_home_controller.h"
 #include "mvvm/pc_home/widgets/sheet_page/change_ip_table_model.h"
+#include "style/app_theme.h"
 #include "style/theme.h"
 
 #include <QHeaderView>
@@ -11,15 +12,6 @@
 namespace {
 
 constexpr int kNarrowColumn = 70;
-
-QString css(const QColor &c)
-{
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(c.red())
-        .arg(c.green())
-        .arg(c.blue())
-        .arg(QString::number(c.alphaF(), 'f', 3));
-}
 
 } // namespace
 
@@ -72,5 +64,5 @@ void ChangeIpGrid::_restyle()
                        "QHeaderView::section { background: transparent; border: none; border-right: 1px solid %1;"
                        " border-bottom: 1px solid %1; font-weight: 600; }"
                        "QHeaderView::section:last { border-right: none; }")
-            .arg(css(line)));
+            .arg(AppTheme::css(line)));
 }

@@ -39,9 +39,6 @@ SendCommandSheetPage::SendCommandSheetPage(PcHomeController *controller, QWidget
     m_command->setKeyboardType(TextFormWidget::KeyboardType::Multiline);
     m_command->setLines(3, 3);
     SheetFormBinding::bind(m_command, controller->commandForm(), PcHomeController::kFieldCommand);
-    // Filling a several-line input counts as an edit even when nothing changed, so binding
-    // the empty field has just judged it; an untouched input shows no message.
-    m_command->setErrorKey(QString());
     form->addWidget(m_command);
 
     m_sendTo = new TextFormWidget(this);
