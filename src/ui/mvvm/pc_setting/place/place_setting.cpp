@@ -128,12 +128,10 @@ QWidget *PlaceSetting::_operations(const Place &place, bool current)
 
 QToolButton *PlaceSetting::markButton(int row) const
 {
-    QWidget *widget = m_table->row(row);
-    return widget ? widget->findChild<QToolButton *>(kMarkName) : nullptr;
+    return m_table->control<QToolButton>(row, kMarkName);
 }
 
 QToolButton *PlaceSetting::deleteButton(int row) const
 {
-    QWidget *widget = m_table->row(row);
-    return widget ? widget->findChild<QToolButton *>(kDeleteName) : nullptr;
+    return m_table->control<QToolButton>(row, kDeleteName);
 }

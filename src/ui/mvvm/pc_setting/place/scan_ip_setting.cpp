@@ -106,12 +106,10 @@ QWidget *ScanIPSetting::_operations(const Segment &segment)
 
 SwitchWidget *ScanIPSetting::enableSwitch(int row) const
 {
-    QWidget *widget = m_table->row(row);
-    return widget ? widget->findChild<SwitchWidget *>(kSwitchName) : nullptr;
+    return m_table->control<SwitchWidget>(row, kSwitchName);
 }
 
 QToolButton *ScanIPSetting::deleteButton(int row) const
 {
-    QWidget *widget = m_table->row(row);
-    return widget ? widget->findChild<QToolButton *>(kDeleteName) : nullptr;
+    return m_table->control<QToolButton>(row, kDeleteName);
 }

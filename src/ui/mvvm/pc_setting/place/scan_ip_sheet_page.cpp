@@ -1,8 +1,8 @@
 #include "mvvm/pc_setting/place/scan_ip_sheet_page.h"
 
 #include "i18n/tr.h"
-#include "mvvm/pc_setting/pc_setting_controller.h"
 #include "mvvm/binding/sheet_form_binding.h"
+#include "mvvm/pc_setting/pc_setting_controller.h"
 #include "widget/text_form_widget.h"
 #include "widget/text_widget.h"
 

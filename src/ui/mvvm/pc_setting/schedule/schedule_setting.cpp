@@ -132,12 +132,10 @@ QStringList ScheduleSetting::rowTexts(int row) const
 
 SwitchWidget *ScheduleSetting::enableSwitch(int row) const
 {
-    QWidget *rowWidget = m_table->row(row);
-    return rowWidget ? rowWidget->findChild<SwitchWidget *>(QStringLiteral("schedule_enable")) : nullptr;
+    return m_table->control<SwitchWidget>(row, QStringLiteral("schedule_enable"));
 }
 
 QAbstractButton *ScheduleSetting::deleteButton(int row) const
 {
-    QWidget *rowWidget = m_table->row(row);
-    return rowWidget ? rowWidget->findChild<QAbstractButton *>(QStringLiteral("schedule_delete")) : nullptr;
+    return m_table->control<QAbstractButton>(row, QStringLiteral("schedule_delete"));
 }

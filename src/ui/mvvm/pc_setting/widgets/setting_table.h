@@ -35,6 +35,12 @@ public:
     int rowCount() const { return m_rowCount; }
     // The row widget holding the cells of row `index` (nullptr when out of range).
     QWidget *row(int index) const;
+    // The control of that name in row `index` (nullptr when there is none).
+    template <typename T> T *control(int index, const QString &name) const
+    {
+        QWidget *widget = row(index);
+        return widget ? widget->findChild<T *>(name) : nullptr;
+    }
     // Shown in place of the rows while there are none (translation key; empty: nothing).
     void setEmptyKey(const QString &key);
 
