@@ -77,10 +77,13 @@ void TextFormWidget::setText(const QString &text)
     // and no message on a field the operator has not touched.
     if (text == this->text())
         return;
-    if (isMultiline())
+    if (isMultiline()) {
         m_multi->setPlainText(text);
-    else
+    } else {
         m_line->setText(text);
+        // A text put in from outside (an edited record) shows from its start.
+        m_line->setCursorPosition(0);
+    }
 }
 
 void TextFormWidget::setLabelKey(const QString &key)

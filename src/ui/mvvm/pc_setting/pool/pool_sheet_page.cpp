@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 PoolSheetPage::PoolSheetPage(PcSettingController *controller, QWidget *parent)
-    : SheetPage(QStringLiteral("矿池配置"), 400, 560, parent), m_controller(controller)
+    : SheetPage(QStringLiteral("矿池配置"), kSheetWidth, kSheetWidth, parent), m_controller(controller)
 {
     using C = PcSettingController;
     // (field, label key): "Worker", "Pool 1" ... are the miners' own words, the same in every language.

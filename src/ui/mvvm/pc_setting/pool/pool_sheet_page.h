@@ -14,6 +14,9 @@ class TextFormWidget;
 class PoolSheetPage final : public SheetPage {
     Q_OBJECT
 public:
+    // The widest the sheet may be: pool addresses are long.
+    static constexpr int kSheetWidth = 560;
+
     explicit PoolSheetPage(PcSettingController *controller, QWidget *parent = nullptr);
     void rebuild(const QStringList &viewIds);
 
