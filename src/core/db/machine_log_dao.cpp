@@ -165,11 +165,19 @@ void MachineLogDao::saveBatchMachineLog(const QList<MachineLogModel> &records)
     QSqlQuery insert = m_manager->prepare(_insertStatement());
     for (qsizetype start = 0; start < records.size(); start += batchSize) {
         const qsizetype end = std::min<qsizetype>(start + batchSize, records.size());
-        m_manager->transaction([&] {
-            for (qsizetype i = start; i < end; ++i)
-                HiDBManager::run(insert, records.at(i).toValueList());
-        });
+        try {
+            m_manager->transaction([&] {
+                for (qsizetype i = start; i < end; ++i)
+                    HiDBManager::run(insert, records.at(i).toValueList());
+            });
+        } catch (...) {
+            // The slices before this one are stored.
+            if (start > 0)
+                _changed();
+            throw;
+        }
     }
+    _changed();
 
     Logger::log(QStringLiteral("保存数据完毕, 数量: [") + QString::number(records.size())
                 + QStringLiteral("], 共计耗时: [") + QString::number(timer.elapsed()) + QStringLiteral("]ms "));
@@ -178,7 +186,9 @@ void MachineLogDao::saveBatchMachineLog(const QList<MachineLogModel> &records)
 qint64 MachineLogDao::saveMachineLog(const MachineLogModel &record)
 {
     QSqlQuery insert = m_manager->exec(_insertStatement(), record.toValueList());
-    return insert.lastInsertId().toLongLong();
+    const qint64 id = insert.lastInsertId().toLongLong();
+    _changed();
+    return id;
 }
 
 std::optional<MachineLogModel> MachineLogDao::selectById(qint64 id)
@@ -195,6 +205,18 @@ std::optional<MachineLogModel> MachineLogDao::selectById(qint64 id)
 void MachineLogDao::cleanMachineLog()
 {
     m_manager->exec(QStringLiteral("DELETE FROM ") + m_tableName);
+    _changed();
+}
+
+void MachineLogDao::setChangeListener(ChangeListener listener)
+{
+    m_changeListener = std::move(listener);
+}
+
+void MachineLogDao::_changed() const
+{
+    if (m_changeListener)
+        m_changeListener();
 }
 
 QList<MachineLogModel> MachineLogDao::getRandomMachineLogList(int count, const QString &softoff)

@@ -24,6 +24,9 @@ class HiDBManager;
 class MachineLogDao final {
 public:
     using PlaceIdProvider = std::function<QString()>;
+    // Told after every write to the table (save, batch save, delete), also one that failed
+    // part-way: whatever shows the table's contents reads it again.
+    using ChangeListener = std::function<void()>;
 
     // Creates the table and its indexes when they are missing: the unique index on dna,
     // the index on ip, and tb_machine_log_place_order_idx, which hands out the grid's
@@ -33,6 +36,7 @@ public:
 
     // Where the current place id comes from (the place service); none means "".
     void setPlaceIdProvider(PlaceIdProvider provider);
+    void setChangeListener(ChangeListener listener);
 
     // One page of the current place, rows with an abnormality code (execType not null
     // and not "") first, each group in ascending id. Page indexes count from 1; 0 or
@@ -84,5 +88,8 @@ private:
 
     HiDBManager *m_manager;
     QString m_tableName;
+    void _changed() const;
+
     PlaceIdProvider m_placeIdProvider;
+    ChangeListener m_changeListener;
 };

@@ -60,6 +60,8 @@ ScanEngine::ScanEngine(PlaceService *placeService, MachineLogDao *machineLogDao,
 ScanEngine::~ScanEngine()
 {
     m_parsePool->waitForDone(); // a parse job posts back to this engine
+    if (m_isScanning)
+        --s_scanningEngines;
     // Workers still running go silent; their threads end with their current exchange.
     if (m_run) {
         m_run->port->close();
@@ -75,7 +77,7 @@ void ScanEngine::setWorkerStarter(WorkerStarter starter)
 
 bool ScanEngine::reScan()
 {
-    if (m_isScanning) {
+    if (m_isScanning || anyScanning()) {
         // A second run would empty the table under the first and share its counters.
         Logger::log(QStringLiteral("扫描正在进行中, 跳过本次扫描请求"));
         return false;
@@ -424,6 +426,7 @@ void ScanEngine::_setScanning(bool scanning)
     if (m_isScanning == scanning)
         return;
     m_isScanning = scanning;
+    s_scanningEngines += scanning ? 1 : -1;
     emit isScanningChanged(scanning);
 }
 

@@ -77,6 +77,10 @@ public:
     bool reScan();
 
     bool isScanning() const { return m_isScanning; }
+    // Whether any engine of the program is scanning. There is one status table: a run of
+    // one engine (the desktop home's, the compact settings') refuses to start while another's
+    // goes on, since it would empty the table under it. UI thread only.
+    static bool anyScanning() { return s_scanningEngines > 0; }
     int scanTotal() const { return m_scanTotal; }
     int scanDone() const { return m_scanDone; }
     int totalCount() const { return m_totalCount; }
@@ -149,6 +153,8 @@ private:
     void _setScanning(bool scanning);
     void _setTotalCount(int count);
     void _resetProgress();
+
+    static inline int s_scanningEngines = 0;
 
     PlaceService *m_placeService;
     MachineLogDao *m_machineLogDao;

@@ -27,6 +27,7 @@ void DbService::_initDb()
     m_manager = HiDBManager::instance(QString(kDatabaseName));
     // The constructors request the tables and their indexes.
     m_machineLogDao = std::make_unique<MachineLogDao>(m_manager);
+    m_machineLogDao->setChangeListener([this] { emit machineLogChanged(); });
     m_scanIpDao = std::make_unique<ScanIpDao>(m_manager);
 }
 

@@ -36,6 +36,10 @@ public:
     // Where the database file is (or would be) - also when opening it failed.
     static QString databasePath();
 
+signals:
+    // The status table was written (rows saved or deleted), by whoever wrote it.
+    void machineLogChanged();
+
 private:
     void _initDb();
 

@@ -2,10 +2,10 @@
 
 #include "db/machine_log_dao.h"
 #include "engine/batch_runner.h"
+#include "engine/scan_engine.h"
 #include "engine/schedule_executor.h"
 #include "feedback/loading.h"
 #include "i18n/app_locale.h"
-#include "mvvm/pc_home/pc_home_controller.h"
 #include "service/config_service.h"
 #include "service/db_service.h"
 #include "service/place_service.h"
@@ -73,16 +73,12 @@ std::optional<StartupFailure> Global::init(QWidget *window)
 void Global::startScheduleExecutor()
 {
     // Schedules run for the whole life of the program, whichever layout is shown and while
-    // the window is minimised; they wait while the home page's scan runs.
+    // the window is minimised; they wait while a scan runs.
     auto *runner = new BatchRunner;
     auto *executor = new ScheduleExecutor(runner, DbService::to()->machineLogDao());
     runner->setParent(executor);
-    executor->setScanningQuery([] {
-        const PcHomeController *home = ServiceRegistry::isPrepared<PcHomeController>()
-                                           ? ServiceRegistry::find<PcHomeController>()
-                                           : nullptr;
-        return home && home->isScanning();
-    });
+    // Whichever layout's scan it is (the desktop home's or the compact settings').
+    executor->setScanningQuery([] { return ScanEngine::anyScanning(); });
     executor->install(PlaceService::to());
     ServiceRegistry::put(executor);
 }

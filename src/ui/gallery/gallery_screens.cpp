@@ -2,6 +2,7 @@
 
 #include "feedback/loading.h"
 #include "feedback/loading_overlay.h"
+#include "gallery/gallery_compact.h"
 #include "gallery/gallery_data_grid.h"
 #include "gallery/gallery_home_farm.h"
 #include "gallery/gallery_operation_sheets.h"
@@ -139,5 +140,7 @@ const QList<GalleryScreen> &galleryScreens()
         {QStringLiteral("settings_sheet_schedule"), GallerySettings::page,
          GallerySettings::sheet(PcSettingController::kScheduleSheet), kSheetSizes},
     };
-    return screens;
+    static const QList<GalleryScreen> all = screens + GalleryCompact::homeScreens() + GalleryCompact::reportScreens()
+                                            + GalleryCompact::settingScreens();
+    return all;
 }

@@ -243,6 +243,15 @@ constexpr Row kRows[] = {
     {"固件文件", "Firmware", nullptr},
     {"移除文件", "Remove the file", nullptr},
     {"仅仅改这一条数据吗?", "Change only this one miner?", nullptr},
+    // ---- compact home ----
+    {"当前已经选择的Card : ", "Selected cards: ", nullptr},
+    // ---- end of compact home ----
+    // ---- compact table and detail ----
+    // ---- end of compact table and detail ----
+    // ---- report ----
+    // ---- end of report ----
+    // ---- compact settings ----
+    // ---- end of compact settings ----
 };
 
 struct Tables {

@@ -104,6 +104,9 @@ public:
     void setTempUnitLabel(const QString &label);
     // The label the stored "tempUnitKey" asks for: " °C " when absent or 1, else " °F ".
     static QString tempUnitLabelFromSettings();
+    // A stored temperature (°C, possibly several separated by blanks) in the chosen unit;
+    // "" when absent or unreadable.
+    static QString temperatureText(const std::optional<QString> &celsius) { return _parseTemp(celsius); }
 
     // Column metadata for the grid and the column chooser.
     static QString columnName(int column);    // "id", "ip", "ghsavg", ...

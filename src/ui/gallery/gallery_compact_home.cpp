@@ -1,0 +1,6 @@
+#include "gallery/gallery_compact.h"
+
+QList<GalleryScreen> GalleryCompact::homeScreens()
+{
+    return {};
+}
