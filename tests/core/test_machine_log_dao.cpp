@@ -147,6 +147,23 @@ private slots:
         QCOMPARE(m_dao->selectCount(), int(remaining.size()));
     }
 
+    // Whoever shows the table is told of every write, also of a batch that failed part-way
+    // (its first slices are stored), and not of reads.
+    void writesAreAnnounced()
+    {
+        int changes = 0;
+        m_dao->setChangeListener([&changes] { ++changes; });
+        m_dao->saveBatchMachineLog({record(QStringLiteral("10.0.0.1"), QStringLiteral("A"))});
+        QCOMPARE(changes, 1);
+        m_dao->saveMachineLog(record(QStringLiteral("10.0.0.2"), QStringLiteral("B")));
+        QCOMPARE(changes, 2);
+        m_dao->getMachineLogList(1);
+        m_dao->getAllPowerAsc();
+        QCOMPARE(changes, 2);
+        m_dao->cleanMachineLog();
+        QCOMPARE(changes, 3);
+    }
+
     void presentTextIsNeverStoredAsNull()
     {
         // A present text that happens to be a null QString is still an (empty) text.

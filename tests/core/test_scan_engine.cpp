@@ -481,7 +481,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(logCount(skipped) >= 2, 20000);
         timer.stopScanTimer();
         QVERIFY(!m_engine->reScan()); // the rescan button cannot start a second run either
+        // Nor can another layout's engine: there is one status table to empty.
+        ScanEngine other(m_store->places.get(), m_store->logDao.get(), m_store->scanIpDao.get());
+        QVERIFY(ScanEngine::anyScanning());
+        QVERIFY(!other.reScan());
+        QVERIFY(!other.isScanning());
         QTRY_VERIFY_WITH_TIMEOUT(!m_engine->isScanning(), 60000);
+        QVERIFY(!ScanEngine::anyScanning());
 
         QCOMPARE(m_scanningChanges, (QList<bool>{true, false}));
         QCOMPARE(logCount(QStringLiteral("计算完毕 整体结束")), 1);
