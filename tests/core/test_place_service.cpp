@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -126,6 +127,27 @@ private slots:
         QCOMPARE(service->threadCountSelectedValue(), 16);
         QCOMPARE(service->threadDelay(), 1.0);
         service->changeAutoScanThreadCount(PlaceService::kDefaultThreadCount);
+    }
+
+    // The usage mode lives in the same record as the places: a later change of a place must
+    // not write it back to offline, and values other than 0 and 1 are refused.
+    void usageModeIsKeptByEverySave()
+    {
+        auto service = start();
+        QCOMPARE(service->usageMode(), PlaceService::kOfflineMode);
+        QSignalSpy changes(service.get(), &PlaceService::usageModeChanged);
+        QVERIFY(!service->changeUsageMode(2));
+        QVERIFY(service->changeUsageMode(PlaceService::kOnlineMode));
+        QVERIFY(!service->changeUsageMode(-1));
+        QCOMPARE(changes.size(), 1);
+        service->doAddPlace(Place{HiUtils::uuidHex(), QStringLiteral("North"), {}});
+        service->enableSegment(QString(), QStringLiteral("none"), false);
+
+        service = start();
+        QCOMPARE(service->usageMode(), PlaceService::kOnlineMode);
+        QCOMPARE(service->placeList().size(), 2);
+        QVERIFY(service->changeUsageMode(PlaceService::kOfflineMode));
+        QCOMPARE(start()->usageMode(), PlaceService::kOfflineMode);
     }
 
     void addSwitchAndDeletePlace()

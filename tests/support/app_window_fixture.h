@@ -110,6 +110,24 @@ public:
         return m_page;
     }
 
+    // The window shown at `size`, once a page of type Page is on screen (the compact layout's
+    // pages for a narrow window); null if it never came.
+    template<class Page>
+    Page *showWindowOn(const QSize &size)
+    {
+        MyApp(m_window.get()).build();
+        m_window->showReady(); // shows at the default size
+        m_window->resize(size);
+        Page *page = nullptr;
+        const bool shown = QTest::qWaitFor(
+            [this, &page] {
+                page = m_window->findChild<Page *>();
+                return page && page->isVisible();
+            },
+            kShowLimitMs);
+        return shown ? page : nullptr;
+    }
+
     void close()
     {
         if (!m_open)

@@ -8,6 +8,7 @@
 #include "mvvm/pc_navigator/navigation_rail.h"
 #include "mvvm/pc_navigator/pc_navigator_controller.h"
 #include "mvvm/pc_navigator/pc_navigator_page.h"
+#include "mvvm/pc_report/pc_report_page.h"
 #include "responsive/modal_sheet.h"
 #include "responsive/responsive_layout.h"
 #include "responsive/responsive_widget.h"
@@ -118,24 +119,39 @@ private slots:
     {
         Shell shell(1200);
         PcNavigatorPage *nav = shell.desktop();
+        const QList<NavDestinationButton *> &buttons = nav->rail()->destinationButtons();
+        QCOMPARE(buttons.size(), 3);
+        QCOMPARE(nav->controller()->destinations().at(PcNavigatorController::kReport).label, QStringLiteral("报告"));
         QVERIFY(nav->isRailPanelShown());
         QVERIFY(!nav->isDividerShown());
-        QPointer<QWidget> home = nav->destinationPage(0)->child();
+        QPointer<QWidget> home = nav->destinationPage(PcNavigatorController::kHome)->child();
         QVERIFY(home);
-        QVERIFY(!nav->destinationPage(1)->isBuilt()); // made when first shown
+        QVERIFY(!nav->destinationPage(PcNavigatorController::kReport)->isBuilt()); // made when first shown
+        QVERIFY(!nav->destinationPage(PcNavigatorController::kSetting)->isBuilt());
 
-        QTest::mouseClick(nav->rail()->destinationButtons().at(1), Qt::LeftButton);
-        QCOMPARE(nav->controller()->selectedIndex(), 1);
-        QCOMPARE(nav->pageArea()->currentIndex(), 1);
-        QVERIFY(nav->destinationPage(1)->isBuilt());
+        // Report, between Home and Settings, shows the desktop report with the divider.
+        QTest::mouseClick(buttons.at(PcNavigatorController::kReport), Qt::LeftButton);
+        QCOMPARE(nav->controller()->selectedIndex(), PcNavigatorController::kReport);
+        QCOMPARE(nav->pageArea()->currentIndex(), PcNavigatorController::kReport);
+        QVERIFY(qobject_cast<PcReportPage *>(nav->destinationPage(PcNavigatorController::kReport)->child()));
+        QVERIFY(nav->destinationPage(PcNavigatorController::kReport)->isVisible());
         QVERIFY(!nav->isRailPanelShown());
         QVERIFY(nav->isDividerShown());
-        QVERIFY(nav->rail()->destinationButtons().at(1)->isChecked());
+        QVERIFY(buttons.at(PcNavigatorController::kReport)->isChecked());
 
-        QTest::mouseClick(nav->rail()->destinationButtons().at(0), Qt::LeftButton);
-        QCOMPARE(nav->pageArea()->currentIndex(), 0);
-        QCOMPARE(nav->destinationPage(0)->child(), home.data()); // the same page, not a new one
+        QTest::mouseClick(buttons.at(PcNavigatorController::kSetting), Qt::LeftButton);
+        QCOMPARE(nav->controller()->selectedIndex(), PcNavigatorController::kSetting);
+        QCOMPARE(nav->pageArea()->currentIndex(), PcNavigatorController::kSetting);
+        QVERIFY(nav->destinationPage(PcNavigatorController::kSetting)->isBuilt());
+        QVERIFY(!nav->isRailPanelShown());
+        QVERIFY(nav->isDividerShown());
+        QVERIFY(buttons.at(PcNavigatorController::kSetting)->isChecked());
+
+        QTest::mouseClick(buttons.at(PcNavigatorController::kHome), Qt::LeftButton);
+        QCOMPARE(nav->pageArea()->currentIndex(), PcNavigatorController::kHome);
+        QCOMPARE(nav->destinationPage(PcNavigatorController::kHome)->child(), home.data()); // the same page
         QVERIFY(nav->isRailPanelShown());
+        QVERIFY(!nav->isDividerShown());
     }
 
     void makerLinksAskFirst_data()

@@ -252,7 +252,12 @@ QStringList TestTranslationLibrary::addedKeys()
             QStringLiteral("升级文件读取失败"),
             QStringLiteral("固件文件"),
             QStringLiteral("移除文件"),
-            QStringLiteral("仅仅改这一条数据吗?")};
+            QStringLiteral("仅仅改这一条数据吗?"),
+            // compact layout and report
+            QStringLiteral("当前已经选择的Card : "),
+            QStringLiteral("算力范围"),
+            QStringLiteral("占比"),
+            QStringLiteral("矿机总数")};
 }
 
 void TestTranslationLibrary::everyKeyHasBothTexts()
@@ -424,7 +429,7 @@ void TestTranslationLibrary::everyOtherChineseTextIsTheKey()
 {
     // 141 base keys (and the additions) show as themselves in Chinese; exactly the 46 of the
     // table above and four additions differ.
-    constexpr int addedDiffering = 5;
+    constexpr int addedDiffering = 6;
     const QSet<QString> differing = differingKeys();
     QCOMPARE(differing.size(), 46 + addedDiffering);
     QCOMPARE(TranslationLibrary::keyOrder().size() - differing.size(), 141 + addedKeys().size() - addedDiffering);

@@ -273,10 +273,28 @@ QList<ScheduleModel> PlaceService::getScheduleListByPlaceId(const QString &place
 
 // ---- places and segments ----------------------------------------------------------------
 
+int PlaceService::usageMode() const
+{
+    return m_appSetting.usageModel == kOnlineMode ? kOnlineMode : kOfflineMode;
+}
+
+bool PlaceService::changeUsageMode(int mode)
+{
+    if (mode != kOfflineMode && mode != kOnlineMode)
+        return false;
+    const bool changed = mode != usageMode();
+    m_appSetting.usageModel = mode;
+    saveSettingConfig();
+    if (changed)
+        emit usageModeChanged(mode);
+    return true;
+}
+
 void PlaceService::saveSettingConfig()
 {
     AppSettingModel record;
-    record.usageModel = 0;
+    // Both layouts store this one record: each change keeps what the other chose.
+    record.usageModel = usageMode();
     record.placeList = m_appSetting.placeList;
     record.currentPlace = m_appSetting.currentPlace;
     record.networkSegmentMap = m_appSetting.networkSegmentMap;

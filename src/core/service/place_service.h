@@ -105,8 +105,16 @@ public:
     QList<TriggerModel> getTriggerListByPlaceId(const QString &placeId) const;
     QList<ScheduleModel> getScheduleListByPlaceId(const QString &placeId) const;
 
+    // ---- usage mode ------------------------------------------------------------------------
+    static constexpr int kOfflineMode = 0;
+    static constexpr int kOnlineMode = 1;
+    // The stored usage mode: kOnlineMode when the record says so, else kOfflineMode.
+    int usageMode() const;
+    // Stores kOfflineMode or kOnlineMode; any other value is refused (false, nothing stored).
+    bool changeUsageMode(int mode);
+
     // ---- places and segments -------------------------------------------------------------
-    // Stores the setting record built from the current state (usage mode 0).
+    // Stores the setting record built from the current state, keeping its usage mode.
     void saveSettingConfig();
     void doAddPlace(const Place &place);
     // Throws HiError when no place has that id; nothing changes then.
@@ -158,6 +166,7 @@ public:
 signals:
     void placesChanged();   // place list or current place
     void segmentsChanged(); // segment map
+    void usageModeChanged(int mode);
     void poolListChanged();
     void triggerListChanged();
     void scheduleListChanged();

@@ -1,6 +1,24 @@
 #include "gallery/gallery_compact.h"
 
+#include "gallery/gallery_report_farm.h"
+
+namespace {
+
+const QList<QSize> kCompact{QSize(420, 860)};
+const QList<QSize> kDesktop{QSize(1400, 900), QSize(700, 900)};
+
+} // namespace
+
 QList<GalleryScreen> GalleryCompact::reportScreens()
 {
-    return {};
+    return {
+        {QStringLiteral("report_compact"), GalleryReportFarm::mainPage, GalleryReportFarm::chooseReport, kCompact},
+        {QStringLiteral("report_compact_empty"), GalleryReportFarm::emptyMainPage, GalleryReportFarm::chooseReport,
+         kCompact},
+        {QStringLiteral("report_desktop"), GalleryReportFarm::mainPage, GalleryReportFarm::chooseReport, kDesktop},
+        {QStringLiteral("report_desktop_empty"),
+         GalleryReportFarm::emptyMainPage,
+         GalleryReportFarm::chooseReport,
+         {QSize(1400, 900)}},
+    };
 }

@@ -6,6 +6,7 @@
 #include "gallery/gallery_data_grid.h"
 #include "gallery/gallery_home_farm.h"
 #include "gallery/gallery_operation_sheets.h"
+#include "gallery/gallery_report_farm.h"
 #include "gallery/gallery_settings.h"
 #include "gallery/gallery_sheet_samples.h"
 #include "gallery/widget_showcase.h"
@@ -14,7 +15,6 @@
 #include "mvvm/main/main_page.h"
 #include "mvvm/main/main_view_model.h"
 #include "mvvm/pc_navigator/pc_navigator_controller.h"
-#include "mvvm/pc_report/pc_report_page.h"
 #include "mvvm/pc_setting/pc_setting_controller.h"
 #include "responsive/responsive_widget.h"
 #include "service/service_registry.h"
@@ -98,7 +98,7 @@ const QList<GalleryScreen> &galleryScreens()
         {QStringLiteral("shell_home"), freshMainPage},
         {QStringLiteral("shell_settings"), GallerySettings::page, chooseSettings},
         {QStringLiteral("shell_modal_sheet"), freshMainPage, openSheet},
-        {QStringLiteral("pc_report"), [] { return new PcReportPage; }},
+        {QStringLiteral("pc_report"), GalleryReportFarm::pcReportPage, {}, {QSize(1400, 900), QSize(700, 900)}},
         {QStringLiteral("pc_home_farm"), GalleryHomeFarm::page, GalleryHomeFarm::selectSome},
         {QStringLiteral("pc_data_grid"), GalleryDataGrid::page},
         {QStringLiteral("pc_data_grid_scrolled"), GalleryDataGrid::page, GalleryDataGrid::scrollToEnd},

@@ -243,15 +243,10 @@ constexpr Row kRows[] = {
     {"固件文件", "Firmware", nullptr},
     {"移除文件", "Remove the file", nullptr},
     {"仅仅改这一条数据吗?", "Change only this one miner?", nullptr},
-    // ---- compact home ----
     {"当前已经选择的Card : ", "Selected cards: ", nullptr},
-    // ---- end of compact home ----
-    // ---- compact table and detail ----
-    // ---- end of compact table and detail ----
-    // ---- report ----
-    // ---- end of report ----
-    // ---- compact settings ----
-    // ---- end of compact settings ----
+    {"算力范围", "Hashrate (TH/s)", "算力范围(T)"},
+    {"占比", "Share", nullptr},
+    {"矿机总数", "Total miners", nullptr},
 };
 
 struct Tables {

@@ -9,9 +9,15 @@
 
 namespace {
 
+bool isTurned(const QString &name)
+{
+    return name.endsWith(QLatin1String(Icons::kTurnedSuffix));
+}
+
 QString iconPath(const QString &name)
 {
-    return Assets::path(QStringLiteral("icons/") + name + QStringLiteral(".svg"));
+    const QString drawing = isTurned(name) ? name.chopped(int(qstrlen(Icons::kTurnedSuffix))) : name;
+    return Assets::path(QStringLiteral("icons/") + drawing + QStringLiteral(".svg"));
 }
 
 } // namespace
@@ -49,6 +55,10 @@ QPixmap Icons::pixmap(const QString &name, int size, const QColor &color, qreal 
     QSvgRenderer renderer(iconPath(name));
     if (renderer.isValid()) {
         QPainter painter(&canvas);
+        if (isTurned(name)) {
+            painter.translate(px, px);
+            painter.rotate(180);
+        }
         renderer.render(&painter, QRectF(0, 0, px, px));
     }
     QPixmap result = QPixmap::fromImage(tinted(canvas, color));

@@ -37,6 +37,16 @@ public:
     static constexpr const char *kWarning = "warning";
     static constexpr const char *kVisibility = "visibility";
     static constexpr const char *kVisibilityOff = "visibility_off";
+    static constexpr const char *kFilter = "filter";
+    static constexpr const char *kGridView = "grid_view";
+    static constexpr const char *kViewList = "view_list";
+    static constexpr const char *kChecklist = "checklist";
+
+    // A name with this suffix is the drawing of the name before it turned half a turn.
+    // IconButtonWidget shows its "on" icon half-turned at rest; giving it the turned
+    // drawing makes the icon stand upright while the toggle is on.
+    static constexpr const char *kTurnedSuffix = "@turned";
+    static QString turned(const QString &name) { return name + QLatin1String(kTurnedSuffix); }
 
     static bool exists(const QString &name);
     // The icon `size` logical pixels square in `color`, at the given device pixel ratio.

@@ -2,13 +2,11 @@
 
 #include "mvvm/home/home_binding.h"
 #include "mvvm/main/main_binding.h"
-#include "mvvm/report/report_binding.h"
 #include "mvvm/setting/setting_binding.h"
 
 void InitialBinding::dependencies()
 {
     MainBinding().dependencies();
     HomeBinding().dependencies();
-    ReportBinding().dependencies();
     SettingBinding().dependencies();
 }

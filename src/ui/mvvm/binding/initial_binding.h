@@ -6,6 +6,7 @@
 // registered (lazily) for the whole run.
 class InitialBinding final : public Bindings {
 public:
-    // MainBinding, HomeBinding, ReportBinding and SettingBinding, in this order.
+    // MainBinding, HomeBinding (the home view model also serves both report pages) and
+    // SettingBinding, in this order.
     void dependencies() override;
 };

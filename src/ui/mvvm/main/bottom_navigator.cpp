@@ -1,11 +1,15 @@
 #include "mvvm/main/bottom_navigator.h"
 
+#include "mvvm/home/home_binding.h"
 #include "mvvm/home/home_page.h"
+#include "mvvm/home/home_view_model.h"
 #include "mvvm/main/bottom_navigation_bar.h"
 #include "mvvm/main/main_binding.h"
 #include "mvvm/main/main_view_model.h"
 #include "mvvm/report/report_page.h"
+#include "mvvm/setting/setting_binding.h"
 #include "mvvm/setting/setting_page.h"
+#include "mvvm/setting/setting_view_model.h"
 #include "service/service_registry.h"
 #include "widget/keep_alive_wrapper.h"
 
@@ -15,9 +19,13 @@
 BottomNavigator::BottomNavigator(QWidget *parent) : QWidget(parent)
 {
     // Registered by the initial binding; a window opened without it (tests, the gallery)
-    // registers it here.
+    // registers them here.
     if (!ServiceRegistry::isRegistered<MainViewModel>())
         MainBinding().dependencies();
+    if (!ServiceRegistry::isRegistered<HomeViewModel>())
+        HomeBinding().dependencies();
+    if (!ServiceRegistry::isRegistered<SettingViewModel>())
+        SettingBinding().dependencies();
     m_viewModel = ServiceRegistry::find<MainViewModel>();
 
     m_pages = new QStackedWidget;

@@ -12,6 +12,7 @@ PcNavigatorController::PcNavigatorController(QObject *parent)
     : ViewController(parent),
       m_destinations{
           {QStringLiteral("主页"), QString::fromLatin1(Icons::kHome), QString::fromLatin1(Icons::kHomeFilled)},
+          {QStringLiteral("报告"), QString::fromLatin1(Icons::kBarChart), QString::fromLatin1(Icons::kBarChart)},
           {QStringLiteral("设置"), QString::fromLatin1(Icons::kSettings), QString::fromLatin1(Icons::kSettingsFilled)},
       },
       m_urlOpener([](const QUrl &url) { return QDesktopServices::openUrl(url); })

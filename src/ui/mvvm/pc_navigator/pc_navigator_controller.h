@@ -17,7 +17,8 @@ class PcNavigatorController final : public ViewController {
 public:
     static inline const QString kViewId = QStringLiteral("pc_navigator");
     static constexpr int kHome = 0;
-    static constexpr int kSetting = 1;
+    static constexpr int kReport = 1;
+    static constexpr int kSetting = 2;
 
     // Hands an address to the platform; false when the platform could not open it.
     using UrlOpener = std::function<bool(const QUrl &)>;

@@ -4,6 +4,7 @@
 #include "mvvm/pc_home/pc_home_page.h"
 #include "mvvm/pc_navigator/navigation_rail.h"
 #include "mvvm/pc_navigator/pc_navigator_controller.h"
+#include "mvvm/pc_report/pc_report_page.h"
 #include "mvvm/pc_setting/pc_setting_page.h"
 #include "service/service_registry.h"
 #include "style/app_colors.h"
@@ -31,6 +32,7 @@ PcNavigatorPage::PcNavigatorPage(QWidget *parent) : QWidget(parent)
     m_pages = new QStackedWidget;
     m_wrappers = {
         new KeepAliveWrapper([] { return new PcHomePage; }),
+        new KeepAliveWrapper([] { return new PcReportPage; }),
         new KeepAliveWrapper([] { return new PcSettingPage; }),
     };
     for (KeepAliveWrapper *wrapper : std::as_const(m_wrappers))

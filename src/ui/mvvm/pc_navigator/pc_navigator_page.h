@@ -10,11 +10,11 @@ class PcNavigatorController;
 class QStackedWidget;
 
 // The desktop shell: the navigation rail at the left and the page of the chosen destination
-// beside it. Both destination pages are made when first shown and then kept alive, so
-// switching back shows a page exactly as it was left.
+// beside it (home, report, settings). The destination pages are made when first shown and
+// then kept alive, so switching back shows a page exactly as it was left.
 //
-// While the home page is chosen the rail sits on a rounded panel; while the settings are
-// chosen it has no panel and a thin vertical divider follows it.
+// While the home page is chosen the rail sits on a rounded panel; while the report or the
+// settings are chosen it has no panel and a thin vertical divider follows it.
 class PcNavigatorPage final : public QWidget {
     Q_OBJECT
 public:

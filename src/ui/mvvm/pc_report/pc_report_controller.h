@@ -2,7 +2,8 @@
 
 #include "mvvm/view_controller.h"
 
-// Controller of the desktop report placeholder; its ready step refreshes the page.
+// Controller of the desktop report page; its ready step refreshes the page. The report itself
+// comes from the home view model, shared with the compact layout.
 class PcReportController final : public ViewController {
     Q_OBJECT
 public:

@@ -1,32 +1,30 @@
 #include "mvvm/pc_report/pc_report_page.h"
 
+#include "mvvm/home/home_view_model.h"
 #include "mvvm/pc_report/pc_report_controller.h"
+#include "mvvm/report/widgets/report_card_frame.h"
 #include "service/service_registry.h"
-#include "style/assets.h"
-#include "widget/app_bar.h"
+#include "widget/desktop_page_frame.h"
 
-#include <QLabel>
-#include <QMovie>
 #include <QVBoxLayout>
 
 PcReportPage::PcReportPage(QWidget *parent) : QWidget(parent)
 {
-    m_appBar = new AppBar;
-    m_appBar->setTitle(QStringLiteral("pc_report"));
-
-    m_movie = new QMovie(Assets::path(QString::fromLatin1(Assets::kSendCommand)), QByteArray(), this);
-    m_movie->setScaledSize(QSize(kPictureSize, kPictureSize));
-    m_picture = new QLabel;
-    m_picture->setFixedSize(kPictureSize, kPictureSize);
-    m_picture->setMovie(m_movie);
-
+    setObjectName(PcReportController::kViewId);
+    m_body = new ReportCardFrame(ReportCard::Mode::Wide);
+    m_frame = new DesktopPageFrame(QStringLiteral("报告"), m_body);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_appBar);
-    layout->addStretch(1);
-    layout->addWidget(m_picture, 0, Qt::AlignCenter);
-    layout->addStretch(1);
+    layout->addWidget(m_frame);
+
+    m_viewModel = ServiceRegistry::find<HomeViewModel>();
+    if (m_viewModel) {
+        connect(m_viewModel, &ViewController::refresh, this, [this](const QStringList &viewIds) {
+            if (ViewController::concerns(viewIds, HomeViewModel::kChart) ||
+                ViewController::concerns(viewIds, HomeViewModel::kReport))
+                reload();
+        });
+    }
 
     m_controller = ServiceRegistry::find<PcReportController>();
     const bool made = !m_controller;
@@ -35,12 +33,27 @@ PcReportPage::PcReportPage(QWidget *parent) : QWidget(parent)
     connect(m_controller, &ViewController::refresh, this, &PcReportPage::rebuild);
     if (made)
         m_controller->onReady();
+    else
+        reload();
+}
+
+QString PcReportPage::title() const
+{
+    return m_frame->title();
+}
+
+ReportCard *PcReportPage::card() const
+{
+    return m_body->card();
 }
 
 void PcReportPage::rebuild(const QStringList &viewIds)
 {
-    if (!ViewController::concerns(viewIds, PcReportController::kViewId))
-        return;
-    if (m_movie->state() != QMovie::Running)
-        m_movie->start();
+    if (ViewController::concerns(viewIds, PcReportController::kViewId))
+        reload();
+}
+
+void PcReportPage::reload()
+{
+    m_body->setGroups(m_viewModel ? m_viewModel->reportGroups() : QList<HomeViewModel::ReportGroup>());
 }

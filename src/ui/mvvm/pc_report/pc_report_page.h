@@ -2,30 +2,33 @@
 
 #include <QWidget>
 
-class AppBar;
+class DesktopPageFrame;
+class HomeViewModel;
 class PcReportController;
-class QLabel;
-class QMovie;
+class ReportCard;
+class ReportCardFrame;
 
-// The desktop report route ("/pc_report"): the desktop layout has no report destination,
-// so the page is a placeholder - an app bar reading "pc_report" and, centred, the animated
-// "send_command" picture at 240 by 240 logical pixels.
+// The desktop report (rail destination "报告", route "/pc_report"): the page title and a
+// card with the ring chart of the hashrate groups beside a legend with each group's
+// bounds, miner count and share and the total count of miners; the empty state before
+// any miner is stored. The groups are those the home view model computes for both layouts.
 class PcReportPage final : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kPictureSize = 240;
-
     explicit PcReportPage(QWidget *parent = nullptr);
 
-    AppBar *appBar() const { return m_appBar; }
-    QMovie *movie() const { return m_movie; }
+    QString title() const;
+    ReportCardFrame *body() const { return m_body; }
+    ReportCard *card() const;
     PcReportController *controller() const { return m_controller; }
+    HomeViewModel *viewModel() const { return m_viewModel; }
 
 private:
     void rebuild(const QStringList &viewIds);
+    void reload();
 
     PcReportController *m_controller = nullptr;
-    AppBar *m_appBar = nullptr;
-    QLabel *m_picture = nullptr;
-    QMovie *m_movie = nullptr;
+    HomeViewModel *m_viewModel = nullptr;
+    DesktopPageFrame *m_frame = nullptr;
+    ReportCardFrame *m_body = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "model/trigger_model.h"
 #include "mvvm/binding/sheet_form.h"
 #include "mvvm/view_controller.h"
+#include "service/segment_expansion.h"
 
 #include <QList>
 #include <QPointer>
@@ -236,15 +237,11 @@ private:
     void _reloadTempScheduleList();
     // The place of a place id ("" → none).
     std::optional<Place> _placeById(const QString &placeId) const;
-    // A segment being added (place/pc_setting_controller_place.cpp). It is carried on by the
-    // place service, so the addresses are stored in full and the overlay released even when
-    // this controller goes away meanwhile (the window narrowed to the compact layout).
-    struct SegmentAddition;
-    // The expansion arrived: stores the segment entry, then the addresses a slice at a time.
-    static void _finishSegmentExpansion(const std::shared_ptr<SegmentAddition> &job);
-    static void _saveScanIpSlice(const std::shared_ptr<SegmentAddition> &job);
-    // count: addresses stored, or -1 when the addition failed.
-    static void _endSegmentAddition(const std::shared_ptr<SegmentAddition> &job, int count);
+    // The end of a segment addition (SegmentExpansion, place/pc_setting_controller_place.cpp):
+    // feedback, the sheet, `done`. The controller may have gone meanwhile (the window narrowed
+    // to the compact layout): the addresses are stored in full and the overlay released anyway.
+    static void _endSegmentAddition(const QPointer<PcSettingController> &controller, const QString &segment,
+                                    const SegmentExpansion::Outcome &outcome, const std::function<void(int)> &done);
 
     PlaceService *m_placeService = nullptr;
     MachineLogDao *m_machineLogDao = nullptr;

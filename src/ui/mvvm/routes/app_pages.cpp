@@ -7,7 +7,6 @@
 #include "mvvm/pc_home/pc_home_page.h"
 #include "mvvm/pc_report/pc_report_page.h"
 #include "mvvm/pc_setting/pc_setting_page.h"
-#include "mvvm/report/report_binding.h"
 #include "mvvm/report/report_page.h"
 #include "mvvm/routes/app_routes.h"
 #include "mvvm/setting/setting_binding.h"
@@ -33,7 +32,7 @@ const QList<AppPage> &AppPages::routes()
         {AppRoutes::main, make<MainPage>(), bind<MainBinding>()},
         {AppRoutes::home, make<HomePage>(), bind<HomeBinding>()},
         {AppRoutes::setting, make<SettingPage>(), bind<SettingBinding>()},
-        {AppRoutes::report, make<ReportPage>(), bind<ReportBinding>()},
+        {AppRoutes::report, make<ReportPage>(), bind<HomeBinding>()},
         {AppRoutes::pcHome, make<PcHomePage>()},
         {AppRoutes::pcReport, make<PcReportPage>()},
         {AppRoutes::pcSetting, make<PcSettingPage>()},

@@ -2,32 +2,22 @@
 // a place with their stored scan addresses.
 #include "mvvm/pc_setting/pc_setting_controller.h"
 
-#include "db/scan_ip_dao.h"
 #include "feedback/dialogs.h"
 #include "feedback/loading.h"
 #include "i18n/tr.h"
-#include "model/scan_ip_model.h"
 #include "mvvm/pc_home/pc_home_controller.h"
 #include "service/place_service.h"
 #include "utils/hi_error.h"
 #include "utils/hi_utils.h"
 #include "utils/logger.h"
-#include "utils/parse_ip_utils.h"
 
-#include <QFuture>
 #include <QPointer>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
 constexpr int kSuccessToastDelayMs = 500;
 constexpr int kSheetInputResetDelayMs = 500;
-// Addresses stored per pass of the event loop. A /16 segment is 65,536 rows, about 0.4 s of
-// inserts in one go; a slice of this size takes about 12 ms, so the window keeps repainting,
-// while the number of passes (and of the DAO's log lines) stays small.
-constexpr qsizetype kScanIpSliceRows = 2048;
-
 QString errorText(const std::exception &e)
 {
     return QString::fromUtf8(e.what());
@@ -39,18 +29,6 @@ QString boolText(bool value)
 }
 
 } // namespace
-
-struct PcSettingController::SegmentAddition {
-    QPointer<PcSettingController> controller;
-    // Context of every later step: the address table belongs to the place service's DAO.
-    QPointer<PlaceService> places;
-    Place place;
-    QString segment;
-    QString desc;
-    QList<ScanIpModel> rows;
-    qsizetype next = 0; // first row not yet stored
-    std::function<void(int)> done;
-};
 
 // ---- sheets ---------------------------------------------------------------------------------
 
@@ -235,106 +213,55 @@ void PcSettingController::doAddSegment(std::function<void(int)> done)
         return;
     }
 
-    auto job = std::make_shared<SegmentAddition>();
-    job->controller = this;
-    job->places = placeService();
-    job->place = *place;
-    job->segment = m_segmentForm->text(kFieldSegment).trimmed();
-    job->desc = m_segmentForm->text(kFieldDesc).trimmed();
-    job->done = std::move(done);
+    const QString segment = m_segmentForm->text(kFieldSegment).trimmed();
+    const QString desc = m_segmentForm->text(kFieldDesc).trimmed();
 
     Loading::show();
     m_addingSegment = true;
     update({kScanIpSheet});
 
-    // A /16 segment expands into 65,536 rows: built on a pool thread, stored back here.
-    const QString segment = job->segment;
-    const QString placeId = place->id.value_or(QStringLiteral("None"));
-    QtConcurrent::run([segment, placeId] {
-        return ParseIpUtils::parseIpSegment(segment, placeId);
-    }).then(job->places.data(), [job](QFuture<QList<ScanIpModel>> expansion) {
-        try {
-            job->rows = expansion.result();
-        } catch (const std::exception &e) {
-            Logger::log(QStringLiteral("doAddSegment 执行新增网段出现异常: ") + errorText(e));
-            Loading::error(Tr::t(QStringLiteral("请重试")));
-            _endSegmentAddition(job, -1);
-            return;
-        }
-        _finishSegmentExpansion(job);
-    });
+    const QPointer<PcSettingController> self = this;
+    const QPointer<PlaceService> places = placeService();
+    SegmentExpansion::start(
+        places, *place, segment, desc,
+        [self, places](const Place &target, const QString &text, const QString &description) {
+            if (self)
+                self->addNetworkSegment(target, text, description);
+            else if (places)
+                places->addNetworkSegment(target, text, description);
+            else
+                throw HiError(QStringLiteral("PlaceService is gone"));
+            Logger::log(QStringLiteral("新增的网段保存完毕: ") + text + QStringLiteral(" ") + description +
+                        QStringLiteral(" "));
+        },
+        [self, segment, done = std::move(done)](const SegmentExpansion::Outcome &outcome) {
+            _endSegmentAddition(self, segment, outcome, done);
+        });
 }
 
-void PcSettingController::_finishSegmentExpansion(const std::shared_ptr<SegmentAddition> &job)
+void PcSettingController::_endSegmentAddition(const QPointer<PcSettingController> &controller, const QString &segment,
+                                              const SegmentExpansion::Outcome &outcome,
+                                              const std::function<void(int)> &done)
 {
-    if (job->rows.isEmpty()) {
-        // A range running backwards ("10.10.1.9-5") has the form of a segment but names no
-        // address: storing it would report success for a segment that can never be scanned.
-        Logger::log(QStringLiteral("doAddSegment 执行新增网段出现异常: ") + job->segment +
-                    QStringLiteral(" 不包含任何IP"));
+    const bool stored = outcome.status == SegmentExpansion::Status::Stored;
+    if (outcome.status == SegmentExpansion::Status::NoAddress) {
+        Logger::log(QStringLiteral("doAddSegment 执行新增网段出现异常: ") + segment + QStringLiteral(" 不包含任何IP"));
         Loading::error(Tr::t(QStringLiteral("网段不合法请检查格式")));
-        _endSegmentAddition(job, -1);
-        return;
-    }
-    try {
-        if (PcSettingController *controller = job->controller)
-            controller->addNetworkSegment(job->place, job->segment, job->desc);
-        else if (job->places)
-            job->places->addNetworkSegment(job->place, job->segment, job->desc);
-        else
-            throw HiError(QStringLiteral("PlaceService is gone"));
-        Logger::log(QStringLiteral("新增的网段保存完毕: ") + job->segment + QStringLiteral(" ") + job->desc +
-                    QStringLiteral(" "));
-    } catch (const std::exception &e) {
-        Logger::log(QStringLiteral("doAddSegment 执行新增网段出现异常: ") + errorText(e));
+    } else if (!stored) {
+        Logger::log(QStringLiteral("doAddSegment 执行新增网段出现异常: ") + outcome.error);
         Loading::error(Tr::t(QStringLiteral("请重试")));
-        _endSegmentAddition(job, -1);
-        return;
-    }
-    // The first slice on a pass of its own too: storing the entry already took this one.
-    QTimer::singleShot(0, job->places.data(), [job] { _saveScanIpSlice(job); });
-}
-
-void PcSettingController::_saveScanIpSlice(const std::shared_ptr<SegmentAddition> &job)
-{
-    PlaceService *places = job->places;
-    try {
-        ScanIpDao *dao = places ? places->scanIpDao() : nullptr;
-        if (!dao)
-            throw HiError(QStringLiteral("PlaceService has no ScanIpDao"));
-        const qsizetype count = qMin(kScanIpSliceRows, job->rows.size() - job->next);
-        dao->saveBatchScanIp(job->rows.mid(job->next, count));
-        job->next += count;
-    } catch (const std::exception &e) {
-        // The segment entry stays stored, with the slices saved so far.
-        Logger::log(QStringLiteral("doAddSegment 执行新增网段出现异常: ") + errorText(e));
-        Loading::error(Tr::t(QStringLiteral("请重试")));
-        _endSegmentAddition(job, -1);
-        return;
-    }
-    if (job->next < job->rows.size()) {
-        // The next slice on a later pass, so the window repaints and takes input in between.
-        QTimer::singleShot(0, places, [job] { _saveScanIpSlice(job); });
-        return;
-    }
-    _endSegmentAddition(job, int(job->rows.size()));
-}
-
-void PcSettingController::_endSegmentAddition(const std::shared_ptr<SegmentAddition> &job, int count)
-{
-    if (count >= 0)
+    } else {
         Loading::success(kSuccessToastDelayMs);
-    if (PcSettingController *controller = job->controller) {
+    }
+    if (controller) {
         controller->m_addingSegment = false;
-        if (count >= 0) {
+        if (stored) {
             controller->update({kScanIpSetting});
             controller->resetScanIpSheetPage();
         }
         controller->update({kScanIpSheet});
     }
     Loading::dismiss();
-    // The rows are no longer needed: a /16 holds a few megabytes until the job is released.
-    job->rows.clear();
-    if (job->done)
-        job->done(count);
+    if (done)
+        done(stored ? outcome.count : -1);
 }

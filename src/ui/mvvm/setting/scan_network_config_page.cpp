@@ -1,0 +1,144 @@
+#include "mvvm/setting/scan_network_config_page.h"
+
+#include "mvvm/setting/setting_view_model.h"
+#include "mvvm/setting/widgets/choice_mark.h"
+#include "mvvm/setting/widgets/row_icon_button.h"
+#include "mvvm/setting/widgets/setting_row.h"
+#include "style/app_color_scheme.h"
+#include "style/icons.h"
+#include "widget/app_bar.h"
+#include "widget/text_widget.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kPlacePixelSize = 16;
+const QString kCheckName = QStringLiteral("segment_check");
+const QString kSegmentName = QStringLiteral("segment_text");
+
+} // namespace
+
+ScanNetworkConfigPage::ScanNetworkConfigPage(SettingViewModel *viewModel, QWidget *parent)
+    : QWidget(parent), m_viewModel(viewModel)
+{
+    auto *body = new QWidget;
+    auto *outer = new QVBoxLayout(body);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(16, 8, 8, 8);
+    m_placeText = new TextWidget(QString(), body);
+    m_placeText->setTextStyle(kPlacePixelSize, QFont::Medium);
+    m_placeText->setSoftWrap(false);
+    m_placeText->setMaxLines(1);
+    m_placeText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    header->addWidget(m_placeText, 1);
+    auto *add = new RowIconButton(
+        QString::fromLatin1(Icons::kAdd), [](const AppColorScheme &s) { return s.tertiary; }, body);
+    add->setObjectName(QStringLiteral("segment_add"));
+    Tr::bindToolTip(add, QStringLiteral("新增"));
+    m_addButton = add;
+    header->addWidget(add);
+    outer->addLayout(header);
+
+    auto *scroll = new QScrollArea(body);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 8);
+    column->setSpacing(0);
+    m_list = new QVBoxLayout;
+    m_list->setSpacing(0);
+    column->addLayout(m_list);
+    m_empty = new TextWidget(QString(), content);
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setContentsMargins(16, 24, 16, 24);
+    column->addWidget(m_empty);
+    column->addStretch(1);
+    scroll->setWidget(content);
+    outer->addWidget(scroll, 1);
+
+    m_appBar = AppBar::framePage(this, QStringLiteral("扫描网段"), body);
+    m_appBar->setBackVisible(true);
+    connect(m_appBar, &AppBar::backRequested, this, &ScanNetworkConfigPage::backRequested);
+    connect(add, &QToolButton::clicked, this, [this] {
+        if (m_viewModel)
+            m_viewModel->promptAddSegment();
+    });
+
+    if (m_viewModel)
+        connect(m_viewModel, &ViewController::refresh, this, &ScanNetworkConfigPage::_rebuild);
+    Tr::bind(this, [this] { _rebuild({}); });
+}
+
+ChoiceMark *ScanNetworkConfigPage::checkBox(int index) const
+{
+    SettingRow *r = row(index);
+    return r ? r->findChild<ChoiceMark *>(kCheckName) : nullptr;
+}
+
+QPushButton *ScanNetworkConfigPage::segmentButton(int index) const
+{
+    SettingRow *r = row(index);
+    return r ? r->findChild<QPushButton *>(kSegmentName) : nullptr;
+}
+
+QToolButton *ScanNetworkConfigPage::deleteButton(int index) const
+{
+    SettingRow *r = row(index);
+    return r ? r->findChild<QToolButton *>(QStringLiteral("setting_row_delete")) : nullptr;
+}
+
+void ScanNetworkConfigPage::_rebuild(const QStringList &viewIds)
+{
+    if (!ViewController::concerns(viewIds, SettingViewModel::kSegmentList) &&
+        !ViewController::concerns(viewIds, SettingViewModel::kCurrentPlace))
+        return;
+    const std::optional<Place> place = m_viewModel ? m_viewModel->currentPlace() : std::nullopt;
+    const QString name = place ? place->placeName.value_or(QString()) : QString();
+    m_placeText->setText(Tr::t(QStringLiteral("场地")) + QStringLiteral(": ") +
+                         (name.isEmpty() ? QStringLiteral(" - ") : name));
+
+    // Later: the row being tapped may be the one that asked for this rebuild.
+    for (SettingRow *old : std::as_const(m_rows)) {
+        old->hide();
+        old->deleteLater();
+    }
+    m_rows.clear();
+    const QList<Segment> segments = m_viewModel ? m_viewModel->currentSegmentList() : QList<Segment>{};
+    for (const Segment &segment : segments) {
+        const QString text = segment.segment.value_or(QString());
+        const bool enabled = segment.enable.value_or(false);
+        auto *row = new SettingRow;
+        row->setCursor(Qt::ArrowCursor);
+        auto *check = new ChoiceMark(ChoiceMark::Shape::Check, row);
+        check->setObjectName(kCheckName);
+        check->setOn(enabled);
+        row->rowLayout()->addWidget(check);
+        auto *label = new QPushButton(text, row);
+        label->setObjectName(kSegmentName);
+        label->setFlat(true);
+        label->setCursor(Qt::PointingHandCursor);
+        label->setMinimumHeight(40);
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        label->setStyleSheet(QStringLiteral("text-align: left; padding-left: 8px;"));
+        row->rowLayout()->addWidget(label, 1);
+        RowIconButton *remove = RowIconButton::makeDelete(row);
+        row->rowLayout()->addWidget(remove);
+
+        SettingViewModel *vm = m_viewModel;
+        connect(check, &QAbstractButton::clicked, vm, [vm, text, enabled] { vm->enableSegment(text, !enabled); });
+        connect(label, &QPushButton::clicked, vm, [vm, text] { vm->showSegmentCount(text); });
+        connect(remove, &QToolButton::clicked, vm, [vm, text] { vm->confirmDelSegment(text); });
+        m_list->addWidget(row);
+        m_rows.append(row);
+    }
+    m_empty->setText(segments.isEmpty() ? Tr::t(QStringLiteral("暂无数据")) : QString());
+}
