@@ -16,6 +16,7 @@
 #include <QAbstractAnimation>
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -93,6 +94,8 @@ bool render(const GalleryScreen &screen, const Variant &v, const QDir &out, QTex
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(screen.make());
     window.resize(v.size);
+    // The pointer rests outside the window: nothing under it draws as hovered.
+    QCursor::setPos(window.pos() + QPoint(v.size.width() + 200, v.size.height() + 200));
     window.show();
     if (screen.prepare)
         screen.prepare(&window);

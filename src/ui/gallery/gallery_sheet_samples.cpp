@@ -165,6 +165,7 @@ MachineLogModel GallerySheetSamples::farmRow(int n, const QString &placeId, cons
     row.dna = QStringLiteral("0201000032a1%1").arg(n * 7919, 6, 16, QLatin1Char('0'));
     row.type = n % 3 ? QStringLiteral("K7") : QStringLiteral("K7 Pro");
     row.ghsavg = QString::number(90000 + (n * 3571) % 38000 + (n % 7) * 0.37, 'f', 2);
+    row.ghsspd = QString::number(row.ghsavg->toDouble() * (1.0 + (n % 5 - 2) * 0.004), 'f', 2);
     row.temp = QString::number(24 + n % 5);
     row.tmax = QString::number(72 + n % 9);
     row.tavg = QString::number(66 + n % 6);
