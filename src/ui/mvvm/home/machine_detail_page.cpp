@@ -6,6 +6,7 @@
 #include "style/theme.h"
 #include "utils/logger.h"
 #include "widget/app_bar.h"
+#include "widget/raw_reply_view.h"
 
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -41,17 +42,7 @@ MachineDetailPage::MachineDetailPage(const MachineLogModel &record, HomeViewMode
     column->addLayout(buttonRow);
 
     // The raw reply of the last refresh: selectable, scrolled, shown once there is one.
-    m_raw = new QPlainTextEdit(body);
-    m_raw->setObjectName(QStringLiteral("machine_detail_raw_reply"));
-    m_raw->setReadOnly(true);
-    m_raw->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_raw->setFrameShape(QFrame::NoFrame);
-    m_raw->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    m_raw->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    m_raw->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QFont rawFont = m_raw->font();
-    rawFont.setPixelSize(kRawPixelSize);
-    m_raw->setFont(rawFont);
+    m_raw = new RawReplyView(kRawPixelSize, body);
     m_raw->setContentsMargins(kMargin, 0, kMargin, 0);
     m_raw->hide();
     column->addWidget(m_raw, 2);

@@ -4,13 +4,13 @@
 #include "mvvm/setting/widgets/choice_mark.h"
 #include "mvvm/setting/widgets/row_icon_button.h"
 #include "mvvm/setting/widgets/setting_row.h"
+#include "mvvm/setting/widgets/setting_row_list.h"
 #include "style/app_theme.h"
 #include "style/icons.h"
 #include "widget/app_bar.h"
 #include "widget/text_widget.h"
 
 #include <QHBoxLayout>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -24,25 +24,9 @@ const QString kNameName = QStringLiteral("place_name");
 MiningPlaceConfigPage::MiningPlaceConfigPage(SettingViewModel *viewModel, QWidget *parent)
     : QWidget(parent), m_viewModel(viewModel)
 {
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 8, 0, 8);
-    column->setSpacing(0);
-    m_list = new QVBoxLayout;
-    m_list->setSpacing(0);
-    column->addLayout(m_list);
-    m_empty = new TextWidget(QString(), content);
-    m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setContentsMargins(16, 24, 16, 24);
-    column->addWidget(m_empty);
-    column->addStretch(1);
-    scroll->setWidget(content);
+    m_rows = new SettingRowList(8);
 
-    m_appBar = AppBar::framePage(this, QStringLiteral("场地"), scroll);
+    m_appBar = AppBar::framePage(this, QStringLiteral("场地"), m_rows);
     m_appBar->setBackVisible(true);
     connect(m_appBar, &AppBar::backRequested, this, &MiningPlaceConfigPage::backRequested);
     AppBar *bar = m_appBar;
@@ -76,26 +60,28 @@ TextWidget *MiningPlaceConfigPage::nameText(int index) const
     return r ? r->findChild<TextWidget *>(kNameName) : nullptr;
 }
 
+int MiningPlaceConfigPage::rowCount() const
+{
+    return m_rows->rowCount();
+}
+
+SettingRow *MiningPlaceConfigPage::row(int index) const
+{
+    return m_rows->row(index);
+}
+
 QToolButton *MiningPlaceConfigPage::deleteButton(int index) const
 {
-    SettingRow *r = row(index);
-    return r ? r->findChild<QToolButton *>(QStringLiteral("setting_row_delete")) : nullptr;
+    return m_rows->deleteButton(index);
 }
 
 void MiningPlaceConfigPage::_rebuild(const QStringList &viewIds)
 {
     if (!ViewController::concerns(viewIds, SettingViewModel::kSelectPlaceRadio))
         return;
-    // Later: the row being tapped may be the one that asked for this rebuild.
-    for (SettingRow *old : std::as_const(m_rows)) {
-        old->hide();
-        old->deleteLater();
-    }
-    m_rows.clear();
-    if (!m_viewModel)
-        return;
-    const QList<Place> places = m_viewModel->placeList();
-    const std::optional<Place> current = m_viewModel->currentPlace();
+    QList<SettingRow *> rows;
+    const QList<Place> places = m_viewModel ? m_viewModel->placeList() : QList<Place>();
+    const std::optional<Place> current = m_viewModel ? m_viewModel->currentPlace() : std::nullopt;
     for (const Place &place : places) {
         auto *row = new SettingRow;
         auto *mark = new ChoiceMark(ChoiceMark::Shape::Radio, row);
@@ -118,8 +104,7 @@ void MiningPlaceConfigPage::_rebuild(const QStringList &viewIds)
         connect(mark, &QAbstractButton::clicked, row, &QAbstractButton::click);
         connect(remove, &QToolButton::clicked, m_viewModel.data(),
                 [vm = m_viewModel.data(), place] { vm->confirmDelPlace(place); });
-        m_list->addWidget(row);
-        m_rows.append(row);
+        rows.append(row);
     }
-    m_empty->setText(places.isEmpty() ? Tr::t(QStringLiteral("暂无数据")) : QString());
+    m_rows->replaceRows(rows);
 }

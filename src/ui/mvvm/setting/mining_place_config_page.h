@@ -10,6 +10,7 @@ class ChoiceMark;
 class QToolButton;
 class QVBoxLayout;
 class SettingRow;
+class SettingRowList;
 class SettingViewModel;
 class TextWidget;
 
@@ -23,8 +24,8 @@ public:
 
     AppBar *appBar() const { return m_appBar; }
     QToolButton *addButton() const { return m_addButton; }
-    int rowCount() const { return int(m_rows.size()); }
-    SettingRow *row(int index) const { return m_rows.value(index); }
+    int rowCount() const;
+    SettingRow *row(int index) const;
     ChoiceMark *radio(int index) const;
     TextWidget *nameText(int index) const;
     QToolButton *deleteButton(int index) const;
@@ -38,7 +39,5 @@ private:
     QPointer<SettingViewModel> m_viewModel;
     AppBar *m_appBar = nullptr;
     QToolButton *m_addButton = nullptr;
-    QVBoxLayout *m_list = nullptr;
-    TextWidget *m_empty = nullptr;
-    QList<SettingRow *> m_rows;
+    SettingRowList *m_rows = nullptr;
 };

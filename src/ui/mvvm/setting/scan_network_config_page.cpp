@@ -4,6 +4,7 @@
 #include "mvvm/setting/widgets/choice_mark.h"
 #include "mvvm/setting/widgets/row_icon_button.h"
 #include "mvvm/setting/widgets/setting_row.h"
+#include "mvvm/setting/widgets/setting_row_list.h"
 #include "style/app_color_scheme.h"
 #include "style/icons.h"
 #include "widget/app_bar.h"
@@ -11,7 +12,6 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -46,24 +46,8 @@ ScanNetworkConfigPage::ScanNetworkConfigPage(SettingViewModel *viewModel, QWidge
     header->addWidget(add);
     outer->addLayout(header);
 
-    auto *scroll = new QScrollArea(body);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 8);
-    column->setSpacing(0);
-    m_list = new QVBoxLayout;
-    m_list->setSpacing(0);
-    column->addLayout(m_list);
-    m_empty = new TextWidget(QString(), content);
-    m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setContentsMargins(16, 24, 16, 24);
-    column->addWidget(m_empty);
-    column->addStretch(1);
-    scroll->setWidget(content);
-    outer->addWidget(scroll, 1);
+    m_rows = new SettingRowList(0, body);
+    outer->addWidget(m_rows, 1);
 
     m_appBar = AppBar::framePage(this, QStringLiteral("扫描网段"), body);
     m_appBar->setBackVisible(true);
@@ -90,10 +74,19 @@ QPushButton *ScanNetworkConfigPage::segmentButton(int index) const
     return r ? r->findChild<QPushButton *>(kSegmentName) : nullptr;
 }
 
+int ScanNetworkConfigPage::rowCount() const
+{
+    return m_rows->rowCount();
+}
+
+SettingRow *ScanNetworkConfigPage::row(int index) const
+{
+    return m_rows->row(index);
+}
+
 QToolButton *ScanNetworkConfigPage::deleteButton(int index) const
 {
-    SettingRow *r = row(index);
-    return r ? r->findChild<QToolButton *>(QStringLiteral("setting_row_delete")) : nullptr;
+    return m_rows->deleteButton(index);
 }
 
 void ScanNetworkConfigPage::_rebuild(const QStringList &viewIds)
@@ -106,12 +99,7 @@ void ScanNetworkConfigPage::_rebuild(const QStringList &viewIds)
     m_placeText->setText(Tr::t(QStringLiteral("场地")) + QStringLiteral(": ") +
                          (name.isEmpty() ? QStringLiteral(" - ") : name));
 
-    // Later: the row being tapped may be the one that asked for this rebuild.
-    for (SettingRow *old : std::as_const(m_rows)) {
-        old->hide();
-        old->deleteLater();
-    }
-    m_rows.clear();
+    QList<SettingRow *> rows;
     const QList<Segment> segments = m_viewModel ? m_viewModel->currentSegmentList() : QList<Segment>{};
     for (const Segment &segment : segments) {
         const QString text = segment.segment.value_or(QString());
@@ -137,8 +125,7 @@ void ScanNetworkConfigPage::_rebuild(const QStringList &viewIds)
         connect(check, &QAbstractButton::clicked, vm, [vm, text, enabled] { vm->enableSegment(text, !enabled); });
         connect(label, &QPushButton::clicked, vm, [vm, text] { vm->showSegmentCount(text); });
         connect(remove, &QToolButton::clicked, vm, [vm, text] { vm->confirmDelSegment(text); });
-        m_list->addWidget(row);
-        m_rows.append(row);
+        rows.append(row);
     }
-    m_empty->setText(segments.isEmpty() ? Tr::t(QStringLiteral("暂无数据")) : QString());
+    m_rows->replaceRows(rows);
 }

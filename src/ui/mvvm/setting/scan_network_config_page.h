@@ -11,6 +11,7 @@ class QPushButton;
 class QToolButton;
 class QVBoxLayout;
 class SettingRow;
+class SettingRowList;
 class SettingViewModel;
 class TextWidget;
 
@@ -25,8 +26,8 @@ public:
     AppBar *appBar() const { return m_appBar; }
     TextWidget *placeText() const { return m_placeText; }
     QToolButton *addButton() const { return m_addButton; }
-    int rowCount() const { return int(m_rows.size()); }
-    SettingRow *row(int index) const { return m_rows.value(index); }
+    int rowCount() const;
+    SettingRow *row(int index) const;
     ChoiceMark *checkBox(int index) const;
     QPushButton *segmentButton(int index) const;
     QToolButton *deleteButton(int index) const;
@@ -41,7 +42,5 @@ private:
     AppBar *m_appBar = nullptr;
     TextWidget *m_placeText = nullptr;
     QToolButton *m_addButton = nullptr;
-    QVBoxLayout *m_list = nullptr;
-    TextWidget *m_empty = nullptr;
-    QList<SettingRow *> m_rows;
+    SettingRowList *m_rows = nullptr;
 };

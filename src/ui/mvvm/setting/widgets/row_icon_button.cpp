@@ -18,7 +18,7 @@ RowIconButton *RowIconButton::makeDelete(QWidget *parent)
 {
     auto *button = new RowIconButton(
         QString::fromLatin1(Icons::kDelete), [](const AppColorScheme &s) { return s.error; }, parent);
-    button->setObjectName(QStringLiteral("setting_row_delete"));
+    button->setObjectName(kDeleteName);
     return button;
 }
 

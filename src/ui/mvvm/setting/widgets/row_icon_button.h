@@ -19,6 +19,8 @@ public:
     RowIconButton(const QString &iconName, ColorOf colorOf, QWidget *parent = nullptr);
 
     // The delete button of a row, in the theme's error colour.
+    // Object name of the delete buttons (makeDelete).
+    static inline const QString kDeleteName = QStringLiteral("setting_row_delete");
     static RowIconButton *makeDelete(QWidget *parent = nullptr);
 
 private:

@@ -7,6 +7,7 @@
 #include "service/db_service.h"
 #include "utils/hi_utils.h"
 #include "utils/logger.h"
+#include "widget/raw_reply_view.h"
 #include "widget/text_widget.h"
 
 #include <QEvent>
@@ -93,13 +94,7 @@ DetailContent::DetailContent(qint64 rowId, DetailQuery query, RowReader reader, 
     auto *rawHost = new QWidget(stackHost);
     auto *rawLayout = new QVBoxLayout(rawHost);
     rawLayout->setContentsMargins(kSideMargin, 0, kSideMargin, 0);
-    m_raw = new QPlainTextEdit(rawHost);
-    m_raw->setObjectName(QStringLiteral("machine_detail_raw_reply"));
-    m_raw->setReadOnly(true);
-    m_raw->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_raw->setFrameShape(QFrame::NoFrame);
-    m_raw->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    m_raw->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_raw = new RawReplyView(13, rawHost);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPixelSize(13);
     m_raw->setFont(mono);
