@@ -19,7 +19,8 @@ std::optional<QString> opt(const QString &text)
     return text;
 }
 
-MachineLogModel record(const QString &ip, const std::optional<QString> &dna, const QString &placeId = QStringLiteral("p1"),
+MachineLogModel record(const QString &ip, const std::optional<QString> &dna,
+                       const QString &placeId = QStringLiteral("p1"),
                        const std::optional<QString> &execType = QString())
 {
     MachineLogModel m;
@@ -118,7 +119,8 @@ private slots:
         QCOMPARE(*read, saved);
         QCOMPARE(read->fan3, std::optional<QString>(QString()));
         QVERIFY(!read->fan4.has_value());
-        QVERIFY(readLog().contains(QStringLiteral("要查询的SQL: select * from tb_machine_log where id = ? limit 1 [1000]")));
+        QVERIFY(readLog().contains(
+            QStringLiteral("要查询的SQL: select * from tb_machine_log where id = ? limit 1 [1000]")));
     }
 
     // Rows saved in one batch, in order; what stays in the table afterwards.
@@ -126,13 +128,13 @@ private slots:
     {
         QTest::addColumn<QStringList>("dnas");
         QTest::addColumn<QStringList>("remaining");
-        QTest::newRow("same dna: the later row replaces") << QStringList{"A", "B", "A"}
-                                                          << QStringList{"10.0.0.2", "10.0.0.3"};
+        QTest::newRow("same dna: the later row replaces")
+            << QStringList{"A", "B", "A"} << QStringList{"10.0.0.2", "10.0.0.3"};
         QTest::newRow("empty dna replaces empty dna") << QStringList{"", ""} << QStringList{"10.0.0.2"};
-        QTest::newRow("null dna rows coexist") << QStringList{"<null>", "<null>"}
-                                               << QStringList{"10.0.0.1", "10.0.0.2"};
-        QTest::newRow("null and empty are different") << QStringList{"<null>", "", "<null>"}
-                                                      << QStringList{"10.0.0.1", "10.0.0.2", "10.0.0.3"};
+        QTest::newRow("null dna rows coexist")
+            << QStringList{"<null>", "<null>"} << QStringList{"10.0.0.1", "10.0.0.2"};
+        QTest::newRow("null and empty are different")
+            << QStringList{"<null>", "", "<null>"} << QStringList{"10.0.0.1", "10.0.0.2", "10.0.0.3"};
     }
 
     void dnaIsTheNaturalKey()
@@ -167,8 +169,8 @@ private slots:
     void presentTextIsNeverStoredAsNull()
     {
         // A present text that happens to be a null QString is still an (empty) text.
-        m_dao->saveBatchMachineLog({record(QStringLiteral("10.0.0.1"), QString()),
-                                    record(QStringLiteral("10.0.0.2"), QString())});
+        m_dao->saveBatchMachineLog(
+            {record(QStringLiteral("10.0.0.1"), QString()), record(QStringLiteral("10.0.0.2"), QString())});
         QCOMPARE(allIps(), QStringList({"10.0.0.2"}));
         QCOMPARE(m_dao->selectById(2)->dna, std::optional<QString>(QStringLiteral("")));
     }
@@ -226,8 +228,9 @@ private slots:
 
         const QString log = readLog();
         QCOMPARE(log.count(QStringLiteral("准备保存tb_machine_log, 数量: [250], 开始计时 ... ")), 1);
-        QCOMPARE(log.count(QRegularExpression(QStringLiteral("保存数据完毕, 数量: \\[250\\], 共计耗时: \\[\\d+\\]ms \n"))),
-                 failAt < 0 ? 1 : 0);
+        QCOMPARE(
+            log.count(QRegularExpression(QStringLiteral("保存数据完毕, 数量: \\[250\\], 共计耗时: \\[\\d+\\]ms \n"))),
+            failAt < 0 ? 1 : 0);
     }
 
     void abnormalRowsComeFirst()
@@ -235,10 +238,10 @@ private slots:
         // execType "" and null both count as normal; anything else as abnormal.
         QHash<int, QString> abnormal{{4, QStringLiteral("2")}, {9, QStringLiteral("1")}, {2, QStringLiteral("12")}};
         saveNumbered(12, abnormal);
-        m_dao->saveMachineLog(record(QStringLiteral("10.0.0.13"), QStringLiteral("dna13"), QStringLiteral("p1"),
-                                     std::nullopt));
-        m_dao->saveMachineLog(record(QStringLiteral("10.0.9.1"), QStringLiteral("other"), QStringLiteral("p2"),
-                                     QStringLiteral("1")));
+        m_dao->saveMachineLog(
+            record(QStringLiteral("10.0.0.13"), QStringLiteral("dna13"), QStringLiteral("p1"), std::nullopt));
+        m_dao->saveMachineLog(
+            record(QStringLiteral("10.0.9.1"), QStringLiteral("other"), QStringLiteral("p2"), QStringLiteral("1")));
 
         QCOMPARE(ips(m_dao->getMachineLogList(1, 5)),
                  QStringList({"10.0.0.2", "10.0.0.4", "10.0.0.9", "10.0.0.1", "10.0.0.3"}));
@@ -256,8 +259,10 @@ private slots:
     {
         QTest::addColumn<QString>("search");
         QTest::addColumn<QString>("index");
-        QTest::newRow("page") << "<null>" << "tb_machine_log_place_order_idx";
-        QTest::newRow("addresses") << "10.0.0.1,10.0.0.2" << "tb_machine_log_ip_idx";
+        QTest::newRow("page") << "<null>"
+                              << "tb_machine_log_place_order_idx";
+        QTest::newRow("addresses") << "10.0.0.1,10.0.0.2"
+                                   << "tb_machine_log_ip_idx";
     }
 
     void queriesUseTheirIndexes()
@@ -283,7 +288,8 @@ private slots:
         QStringList steps;
         while (plan.next())
             steps << plan.value(3).toString();
-        QVERIFY2(steps.join(QLatin1Char('\n')).contains(QStringLiteral("USING INDEX ") + index), qPrintable(steps.join('|')));
+        QVERIFY2(steps.join(QLatin1Char('\n')).contains(QStringLiteral("USING INDEX ") + index),
+                 qPrintable(steps.join('|')));
         if (search == QLatin1String("<null>"))
             QVERIFY2(!steps.join('|').contains(QStringLiteral("TEMP B-TREE")), qPrintable(steps.join('|')));
     }
@@ -467,8 +473,9 @@ private slots:
         const auto oldest = m_dao->selectOneByTime();
         QVERIFY(oldest.has_value());
         QCOMPARE(oldest->updateAt, std::optional<qint64>(100));
-        QVERIFY(readLog().contains(QStringLiteral("查询最远一条时间的数据SQL: SELECT * FROM tb_machine_log WHERE placeId = ? "
-                                                  "ORDER BY updateAt asc LIMIT 1 [p1]")));
+        QVERIFY(readLog().contains(
+            QStringLiteral("查询最远一条时间的数据SQL: SELECT * FROM tb_machine_log WHERE placeId = ? "
+                           "ORDER BY updateAt asc LIMIT 1 [p1]")));
         m_place = QStringLiteral("p3");
         QVERIFY(!m_dao->selectOneByTime().has_value());
     }

@@ -46,7 +46,10 @@ class TestScanEngine : public QObject {
 
     Place place() const { return *m_store->places->currentPlace(); }
 
-    void addSegment(const QString &segment) { m_store->places->addNetworkSegmentAndExpand(place(), segment, QString()); }
+    void addSegment(const QString &segment)
+    {
+        m_store->places->addNetworkSegmentAndExpand(place(), segment, QString());
+    }
 
     int logCount(const QString &text) const { return int(m_store->box->logText().count(text)); }
 
@@ -61,10 +64,11 @@ class TestScanEngine : public QObject {
 
     void addPoolTrigger(const FarmOptions &farm)
     {
-        m_store->places->addPool(PoolModel{QStringLiteral("pool-a"), QStringLiteral("A"), farm.poolWorker, farm.poolUrls.at(0),
-                                    farm.poolUrls.at(1), farm.poolUrls.at(2), QStringLiteral("x")});
-        m_store->places->addTrigger(TriggerModel{QStringLiteral("t-pool"), m_store->places->currentPlaceId(), QStringLiteral("1"),
-                                          QStringLiteral("A"), std::nullopt, true});
+        m_store->places->addPool(PoolModel{QStringLiteral("pool-a"), QStringLiteral("A"), farm.poolWorker,
+                                           farm.poolUrls.at(0), farm.poolUrls.at(1), farm.poolUrls.at(2),
+                                           QStringLiteral("x")});
+        m_store->places->addTrigger(TriggerModel{QStringLiteral("t-pool"), m_store->places->currentPlaceId(),
+                                                 QStringLiteral("1"), QStringLiteral("A"), std::nullopt, true});
     }
 
     static QString entry(const QString &ip, const QString &estats, const QString &version, const QString &pools,
@@ -128,8 +132,8 @@ private slots:
         farm.start();
 
         addPoolTrigger(farm.options());
-        m_store->places->addTrigger(TriggerModel{QStringLiteral("t-temp"), m_store->places->currentPlaceId(), QStringLiteral("2"),
-                                          QStringLiteral("40"), QStringLiteral("1"), true});
+        m_store->places->addTrigger(TriggerModel{QStringLiteral("t-temp"), m_store->places->currentPlaceId(),
+                                                 QStringLiteral("2"), QStringLiteral("40"), QStringLiteral("1"), true});
         m_store->places->changeAutoScanThreadCount(8);
         addSegment(QStringLiteral("127.42.1.1-250"));
 

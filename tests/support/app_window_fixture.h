@@ -112,8 +112,7 @@ public:
 
     // The window shown at `size`, once a page of type Page is on screen (the compact layout's
     // pages for a narrow window); null if it never came.
-    template<class Page>
-    Page *showWindowOn(const QSize &size)
+    template <class Page> Page *showWindowOn(const QSize &size)
     {
         MyApp(m_window.get()).build();
         m_window->showReady(); // shows at the default size

@@ -253,7 +253,6 @@ QStringList TestTranslationLibrary::addedKeys()
             QStringLiteral("固件文件"),
             QStringLiteral("移除文件"),
             QStringLiteral("仅仅改这一条数据吗?"),
-            // compact layout and report
             QStringLiteral("当前已经选择的Card : "),
             QStringLiteral("算力范围"),
             QStringLiteral("占比"),

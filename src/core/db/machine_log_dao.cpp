@@ -44,8 +44,7 @@ QString containsPattern(QString text)
 
 } // namespace
 
-MachineLogDao::MachineLogDao(HiDBManager *manager)
-    : m_manager(manager), m_tableName(TableName::machineLog())
+MachineLogDao::MachineLogDao(HiDBManager *manager) : m_manager(manager), m_tableName(TableName::machineLog())
 {
     _createTable();
 }
@@ -62,16 +61,16 @@ QString MachineLogDao::_currentPlaceId() const
 
 void MachineLogDao::_createTable()
 {
-    const QString indexes = QStringLiteral("create unique index if not exists ") + m_tableName
-                            + QStringLiteral("_dna_idx on ") + m_tableName
-                            + QStringLiteral(" (dna);create index if not exists ") + m_tableName
-                            + QStringLiteral("_ip_idx on ") + m_tableName + QStringLiteral(" (ip);");
+    const QString indexes = QStringLiteral("create unique index if not exists ") + m_tableName +
+                            QStringLiteral("_dna_idx on ") + m_tableName +
+                            QStringLiteral(" (dna);create index if not exists ") + m_tableName +
+                            QStringLiteral("_ip_idx on ") + m_tableName + QStringLiteral(" (ip);");
     // Serves the grid's pages: the entries of a place in display order (the key, then the
     // row id that every index entry ends with), so a page reads its 20 rows instead of
     // sorting the whole table. Without it every page scans the full table.
-    const QString pageIndex = QStringLiteral("create index if not exists ") + m_tableName
-                              + QStringLiteral("_place_order_idx on ") + m_tableName + QStringLiteral(" (placeId, ")
-                              + QString::fromUtf8(kNormalFirstKey) + QStringLiteral(");");
+    const QString pageIndex = QStringLiteral("create index if not exists ") + m_tableName +
+                              QStringLiteral("_place_order_idx on ") + m_tableName + QStringLiteral(" (placeId, ") +
+                              QString::fromUtf8(kNormalFirstKey) + QStringLiteral(");");
     for (const QString &script : {QString::fromUtf8(kCreateTable), indexes, pageIndex}) {
         try {
             m_manager->execScript(script);
@@ -90,9 +89,9 @@ QString MachineLogDao::_insertStatement() const
         columns.append(QLatin1Char('"') + key + QLatin1Char('"'));
         marks.append(QStringLiteral("?"));
     }
-    return QStringLiteral("INSERT OR REPLACE INTO ") + m_tableName + QStringLiteral(" (")
-           + columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", "))
-           + QLatin1Char(')');
+    return QStringLiteral("INSERT OR REPLACE INTO ") + m_tableName + QStringLiteral(" (") +
+           columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) +
+           QLatin1Char(')');
 }
 
 QList<MachineLogModel> MachineLogDao::_readRecords(const QString &sql, const QVariantList &args)
@@ -123,9 +122,9 @@ QList<MachineLogModel> MachineLogDao::getMachineLogList(int pageIndex, int pageS
     const qint64 offset = std::max<qint64>(0, qint64(pageSize) * (qint64(pageIndex) - 1));
     args << pageSize << offset;
 
-    const QString sql = QStringLiteral("SELECT * FROM ") + m_tableName + QStringLiteral(" WHERE ") + where
-                        + QStringLiteral(" ORDER BY ") + QString::fromUtf8(kNormalFirstKey)
-                        + QStringLiteral(", id LIMIT ? OFFSET ?");
+    const QString sql = QStringLiteral("SELECT * FROM ") + m_tableName + QStringLiteral(" WHERE ") + where +
+                        QStringLiteral(" ORDER BY ") + QString::fromUtf8(kNormalFirstKey) +
+                        QStringLiteral(", id LIMIT ? OFFSET ?");
     Logger::log(QStringLiteral("要查询的SQL: ") + HiDBManager::describe(sql, args));
     return _readRecords(sql, args);
 }
@@ -157,8 +156,8 @@ QList<double> MachineLogDao::getAllPowerAsc()
 
 void MachineLogDao::saveBatchMachineLog(const QList<MachineLogModel> &records)
 {
-    Logger::log(QStringLiteral("准备保存") + m_tableName + QStringLiteral(", 数量: [") + QString::number(records.size())
-                + QStringLiteral("], 开始计时 ... "));
+    Logger::log(QStringLiteral("准备保存") + m_tableName + QStringLiteral(", 数量: [") +
+                QString::number(records.size()) + QStringLiteral("], 开始计时 ... "));
     QElapsedTimer timer;
     timer.start();
 
@@ -179,8 +178,8 @@ void MachineLogDao::saveBatchMachineLog(const QList<MachineLogModel> &records)
     }
     _changed();
 
-    Logger::log(QStringLiteral("保存数据完毕, 数量: [") + QString::number(records.size())
-                + QStringLiteral("], 共计耗时: [") + QString::number(timer.elapsed()) + QStringLiteral("]ms "));
+    Logger::log(QStringLiteral("保存数据完毕, 数量: [") + QString::number(records.size()) +
+                QStringLiteral("], 共计耗时: [") + QString::number(timer.elapsed()) + QStringLiteral("]ms "));
 }
 
 qint64 MachineLogDao::saveMachineLog(const MachineLogModel &record)
@@ -224,11 +223,10 @@ QList<MachineLogModel> MachineLogDao::getRandomMachineLogList(int count, const Q
     return getRandomMachineLogList(count, softoff, _currentPlaceId());
 }
 
-QList<MachineLogModel> MachineLogDao::getRandomMachineLogList(int count, const QString &softoff,
-                                                              const QString &placeId)
+QList<MachineLogModel> MachineLogDao::getRandomMachineLogList(int count, const QString &softoff, const QString &placeId)
 {
-    const QString sql = QStringLiteral("SELECT * FROM ") + m_tableName
-                        + QStringLiteral(" WHERE placeId = ? and softoff = ? ORDER BY RANDOM() LIMIT ?");
+    const QString sql = QStringLiteral("SELECT * FROM ") + m_tableName +
+                        QStringLiteral(" WHERE placeId = ? and softoff = ? ORDER BY RANDOM() LIMIT ?");
     // A negative LIMIT means "no limit" to SQLite; asking for less than nothing gives nothing.
     const QVariantList args{placeId, softoff, std::max(0, count)};
     Logger::log(QStringLiteral("要查询的随机SQL: ") + HiDBManager::describe(sql, args));
@@ -237,8 +235,8 @@ QList<MachineLogModel> MachineLogDao::getRandomMachineLogList(int count, const Q
 
 std::optional<MachineLogModel> MachineLogDao::selectOneByTime()
 {
-    const QString sql = QStringLiteral("SELECT * FROM ") + m_tableName
-                        + QStringLiteral(" WHERE placeId = ? ORDER BY updateAt asc LIMIT 1");
+    const QString sql = QStringLiteral("SELECT * FROM ") + m_tableName +
+                        QStringLiteral(" WHERE placeId = ? ORDER BY updateAt asc LIMIT 1");
     const QVariantList args{_currentPlaceId()};
     Logger::log(QStringLiteral("查询最远一条时间的数据SQL: ") + HiDBManager::describe(sql, args));
     const QList<MachineLogModel> rows = _readRecords(sql, args);

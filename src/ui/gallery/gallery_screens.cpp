@@ -140,7 +140,7 @@ const QList<GalleryScreen> &galleryScreens()
         {QStringLiteral("settings_sheet_schedule"), GallerySettings::page,
          GallerySettings::sheet(PcSettingController::kScheduleSheet), kSheetSizes},
     };
-    static const QList<GalleryScreen> all = screens + GalleryCompact::homeScreens() + GalleryCompact::reportScreens()
-                                            + GalleryCompact::settingScreens();
+    static const QList<GalleryScreen> all =
+        screens + GalleryCompact::homeScreens() + GalleryCompact::reportScreens() + GalleryCompact::settingScreens();
     return all;
 }

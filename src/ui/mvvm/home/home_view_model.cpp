@@ -189,7 +189,7 @@ QString HomeViewModel::temperatureText(const MachineLogModel &record)
 QString HomeViewModel::temperatureUnit()
 {
     return PcTableDataSource::tempUnitLabelFromSettings().contains(QStringLiteral("F")) ? QStringLiteral(" ℉")
-                                                                                       : QStringLiteral(" ℃");
+                                                                                        : QStringLiteral(" ℃");
 }
 
 QString HomeViewModel::fanText(const MachineLogModel &record)
@@ -272,8 +272,8 @@ QList<MachineLogModel> HomeViewModel::loadData(bool loadMore, const std::optiona
         update({kMachineList});
         return {};
     }
-    Logger::log(QStringLiteral("pageIndex = ") + QString::number(m_pageIndex) + QStringLiteral(" 查询到的数据量: ")
-                + QString::number(rows.size()));
+    Logger::log(QStringLiteral("pageIndex = ") + QString::number(m_pageIndex) + QStringLiteral(" 查询到的数据量: ") +
+                QString::number(rows.size()));
     if (rows.isEmpty())
         --m_pageIndex;
     m_isLoading = false;

@@ -39,8 +39,8 @@ int MachineLogDataSource::columnOf(const QString &name)
 int MachineLogDataSource::minimumWidth(int column)
 {
     const QString name = columnNames().value(column);
-    if (name == QLatin1String("tmax") || name == QLatin1String("tavg") || name == QLatin1String("type")
-        || name == QLatin1String("mtmax"))
+    if (name == QLatin1String("tmax") || name == QLatin1String("tavg") || name == QLatin1String("type") ||
+        name == QLatin1String("mtmax"))
         return 80;
     if (name == QLatin1String("fanr") || name == QLatin1String("fanstatus"))
         return 100;
@@ -106,8 +106,8 @@ QVariant MachineLogDataSource::data(const QModelIndex &index, int role) const
         return record.id ? QString::number(*record.id) : QString();
     if (name == QLatin1String("updateAt"))
         return record.updateAt ? HiUtils::formatTimestamp(*record.updateAt) : QString();
-    if (name == QLatin1String("temp") || name == QLatin1String("tmax") || name == QLatin1String("tavg")
-        || name == QLatin1String("mtmax")) {
+    if (name == QLatin1String("temp") || name == QLatin1String("tmax") || name == QLatin1String("tavg") ||
+        name == QLatin1String("mtmax")) {
         const MachineLogModel::TextMember member = MachineLogModel::textMember(name);
         return PcTableDataSource::temperatureText(record.*member);
     }

@@ -146,9 +146,7 @@ DetailContent::RowReader DetailContent::dbServiceReader()
 
 DetailContent::RowReader DetailContent::daoReader(MachineLogDao *dao)
 {
-    return [dao](qint64 id) -> std::optional<MachineLogModel> {
-        return dao ? dao->selectById(id) : std::nullopt;
-    };
+    return [dao](qint64 id) -> std::optional<MachineLogModel> { return dao ? dao->selectById(id) : std::nullopt; };
 }
 
 void DetailContent::reload()
@@ -297,7 +295,8 @@ void DetailContent::_applyColors()
     QPalette pal = m_raw->palette();
     pal.setColor(QPalette::Base, Qt::transparent);
     m_raw->setPalette(pal);
-    m_raw->setStyleSheet(QStringLiteral("QPlainTextEdit#machine_detail_raw_reply { background: transparent; border: none; padding: 0; }"));
+    m_raw->setStyleSheet(QStringLiteral(
+        "QPlainTextEdit#machine_detail_raw_reply { background: transparent; border: none; padding: 0; }"));
 }
 
 bool DetailContent::eventFilter(QObject *watched, QEvent *event)
