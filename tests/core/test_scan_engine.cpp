@@ -249,7 +249,8 @@ private slots:
         MessagePort port;
         QList<MessagePort::Message> got;
         port.setHandler([&](const MessagePort::Message &m) { got.append(m); });
-        const ScanWorkerData data{shard};
+        ScanWorkerData data;
+        data.shard = shard;
         auto worker = WorkerThread::start(
             QStringLiteral("scan-worker-1"), [data](WorkerContext &c) { ScanEngine::_workerPing(c, data); },
             port.sender());

@@ -256,7 +256,8 @@ QStringList TestTranslationLibrary::addedKeys()
             QStringLiteral("当前已经选择的Card : "),
             QStringLiteral("算力范围"),
             QStringLiteral("占比"),
-            QStringLiteral("矿机总数")};
+            QStringLiteral("矿机总数"),
+            QStringLiteral("扫描进度")};
 }
 
 void TestTranslationLibrary::everyKeyHasBothTexts()
@@ -428,7 +429,7 @@ void TestTranslationLibrary::everyOtherChineseTextIsTheKey()
 {
     // 141 base keys (and the additions) show as themselves in Chinese; exactly the 46 of the
     // table above and four additions differ.
-    constexpr int addedDiffering = 6;
+    constexpr int addedDiffering = 7;
     const QSet<QString> differing = differingKeys();
     QCOMPARE(differing.size(), 46 + addedDiffering);
     QCOMPARE(TranslationLibrary::keyOrder().size() - differing.size(), 141 + addedKeys().size() - addedDiffering);

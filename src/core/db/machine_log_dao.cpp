@@ -135,6 +135,17 @@ int MachineLogDao::selectCount()
     return query.next() ? query.value(0).toInt() : 0;
 }
 
+QStringList MachineLogDao::getIpsOfPlace(const QString &placeId)
+{
+    QSqlQuery query = m_manager->exec(
+        QStringLiteral("SELECT ip FROM ") + m_tableName + QStringLiteral(" WHERE placeId = ? AND ip IS NOT NULL"),
+        {placeId});
+    QStringList ips;
+    while (query.next())
+        ips.append(query.value(0).toString());
+    return ips;
+}
+
 QList<double> MachineLogDao::getAllPowerAsc()
 {
     // Divided by 1000.0, not 1000: SQLite reads a text such as "98500" as an integer,

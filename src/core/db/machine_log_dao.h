@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -48,6 +49,9 @@ public:
 
     // Rows of the whole table, whatever their place.
     int selectCount();
+
+    // The addresses of the place's rows (the miners that answered its last scan).
+    QStringList getIpsOfPlace(const QString &placeId);
 
     // Every row's ghsspd in TH/s, rounded to one decimal (0.0 when empty, absent or not
     // a number), in ascending order.

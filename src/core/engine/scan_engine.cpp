@@ -3,6 +3,7 @@
 #include "db/machine_log_dao.h"
 #include "db/scan_ip_dao.h"
 #include "engine/abnormal_classifier.h"
+#include "engine/liveness_sweep.h"
 #include "engine/scan_entry_parser.h"
 #include "service/place_service.h"
 #include "utils/hi_constant.h"
@@ -15,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
 #include <exception>
 
 const QString ScanEngine::kWorkerPrefix = QStringLiteral("scan-worker-");
@@ -59,6 +61,8 @@ ScanEngine::ScanEngine(PlaceService *placeService, MachineLogDao *machineLogDao,
 
 ScanEngine::~ScanEngine()
 {
+    if (m_run && m_run->sweep)
+        m_run->sweep->stop();
     m_parsePool->waitForDone(); // a parse job posts back to this engine
     if (m_isScanning)
         --s_scanningEngines;
@@ -110,6 +114,10 @@ bool ScanEngine::_prepareAndStart()
     if (addresses.isEmpty()) // rows without ip only, or the de-duplication failed (logged)
         return _noAddresses();
     m_scanTotal = int(addresses.size());
+    // Who answered last time is asked first: their neighbour entries are fresh and the
+    // operator sees the known farm at once.
+    const QStringList knownList = m_machineLogDao->getIpsOfPlace(m_placeService->currentPlaceId());
+    const QSet<QString> knownIps(knownList.begin(), knownList.end());
 
     m_machineLogDao->cleanMachineLog();
     emit reloadFirstPage();
@@ -119,13 +127,15 @@ bool ScanEngine::_prepareAndStart()
 
     const int shardCount = int(qMin<qsizetype>(addresses.size(), PlaceService::threadCount()));
     Logger::log(QStringLiteral("自动扫描需要拆分为 %1 个分片（线程）").arg(shardCount));
-    const QList<QList<ScanIpModel>> shards = HiUtils::splitList(addresses, shardCount);
+    QList<int> knownCounts;
+    const QList<QList<ScanIpModel>> shards =
+        _knownFirst(HiUtils::splitList(addresses, shardCount), knownIps, knownCounts);
     if (shards.isEmpty())
         throw HiError(QStringLiteral("%1 addresses gave no shards (thread count %2)")
                           .arg(addresses.size())
                           .arg(PlaceService::threadCount()));
     Logger::log(QStringLiteral("主线数据已经生成完毕"));
-    if (!_multiPingAction(shards))
+    if (!_multiPingAction(shards, knownCounts))
         throw HiError(QStringLiteral("the scan workers could not be started"));
     Logger::log(QStringLiteral("主线程已经执行完毕"));
     return true;
@@ -138,7 +148,7 @@ bool ScanEngine::_noAddresses()
     return false;
 }
 
-bool ScanEngine::_multiPingAction(const QList<QList<ScanIpModel>> &shards)
+bool ScanEngine::_multiPingAction(const QList<QList<ScanIpModel>> &shards, const QList<int> &knownCounts)
 {
     if (m_run || shards.isEmpty())
         return false;
@@ -147,7 +157,10 @@ bool ScanEngine::_multiPingAction(const QList<QList<ScanIpModel>> &shards)
     run->startMs = QDateTime::currentMSecsSinceEpoch();
     run->port = new MessagePort(this);
     run->shards = shards;
+    run->knownCounts = knownCounts;
     run->unfinished = int(shards.size());
+    m_minersFound = 0;
+    _planSweep(*run);
     MessagePort *port = run->port;
     m_run = std::move(run);
     // Messages sent before this point wait in the port and are handled in order.
@@ -166,7 +179,8 @@ bool ScanEngine::_startWorkers()
     for (int n = 0; n < kWorkersPerPass && m_run->workers.size() < size_t(m_run->shards.size()); ++n) {
         const qsizetype i = qsizetype(m_run->workers.size());
         const QString name = kWorkerPrefix + QString::number(i + 1);
-        const ScanWorkerData data{m_run->shards.at(i)};
+        const ScanWorkerData data{m_run->shards.at(i), int(m_run->knownCounts.value(i)), m_run->sweep,
+                                  m_run->sweepIndexes.value(i)};
         auto worker = m_workerStarter(
             name, [data](WorkerContext &context) { _workerPing(context, data); }, m_run->port->sender());
         if (!worker || !worker->started()) {
@@ -195,6 +209,8 @@ void ScanEngine::_discardRun()
         return;
     m_run->port->close();
     m_run->port->deleteLater();
+    if (m_run->sweep)
+        m_run->sweep->stop();
     for (const auto &worker : m_run->workers)
         worker->stop();
     m_run.reset();
@@ -234,8 +250,8 @@ void ScanEngine::_pump()
             return; // still being parsed: its completion asks for the next pass
         const QList<MachineLogModel> rows = std::move(*front.rows);
         m_run->queue.pop_front();
-        emit refresh({kProgress});
         _saveRows(rows);
+        emit refresh({kProgress});
         // One transaction per event-loop pass, and the page reload in a pass of its own:
         // what else is ready waits until the reload ran.
         _schedulePump();
@@ -364,6 +380,7 @@ void ScanEngine::_saveRows(const QList<MachineLogModel> &rows)
     Logger::log(QStringLiteral("准备解析并入库 %1").arg(rows.size()));
     try {
         m_machineLogDao->saveBatchMachineLog(rows);
+        m_minersFound += int(rows.size());
         _scheduleReload();
     } catch (const std::exception &e) {
         Logger::log(QStringLiteral("准备入库的日志数据解析失败 - ") + errorText(e));
@@ -383,6 +400,8 @@ void ScanEngine::_endRun()
     const std::unique_ptr<Run> run = std::move(m_run);
     run->port->close();
     run->port->deleteLater(); // it may be delivering the very message being handled
+    if (run->sweep)
+        run->sweep->stop();
     for (const auto &worker : run->workers)
         worker->stop();
     try {
@@ -417,6 +436,7 @@ void ScanEngine::_abortRun(const QString &reason)
 void ScanEngine::_resetProgress()
 {
     m_scanDone = 0;
+    m_minersFound = 0;
     m_scanTotal = 0;
     emit refresh({kProgress});
 }
@@ -439,20 +459,45 @@ void ScanEngine::_setTotalCount(int count)
 
 void ScanEngine::_workerPing(WorkerContext &context, const ScanWorkerData &data)
 {
-    const QList<ScanIpModel> &shard = data.shard;
-    for (qsizetype start = 0; start < shard.size(); start += kBatchSize) {
-        const qsizetype end = qMin(shard.size(), start + kBatchSize);
+    const qsizetype known = std::clamp<qsizetype>(data.knownCount, 0, data.shard.size());
+    // Last time's miners in messages of their own, so that their rows are stored while the
+    // sweep still looks for new miners among the rest.
+    _workerBatches(context, data, 0, known);
+    _workerBatches(context, data, known, data.shard.size());
+    if (!context.stopRequested())
+        context.send({int(Finished), context.name()});
+}
+
+void ScanEngine::_workerBatches(WorkerContext &context, const ScanWorkerData &data, qsizetype from, qsizetype to)
+{
+    for (qsizetype start = from; start < to; start += kBatchSize) {
+        const qsizetype end = qMin(to, start + kBatchSize);
         QStringList entries;
         entries.reserve(end - start);
         for (qsizetype i = start; i < end; ++i) {
             if (context.stopRequested())
                 return; // the run is gone: nothing more would be delivered
-            if (std::optional<QString> entry = _pingAddress(shard.at(i)))
+            if (std::optional<QString> entry = _scanAddress(data, i, context))
                 entries.append(std::move(*entry));
         }
+        if (context.stopRequested())
+            return;
         context.send({int(Results), entries});
     }
-    context.send({int(Finished), context.name()});
+}
+
+std::optional<QString> ScanEngine::_scanAddress(const ScanWorkerData &data, qsizetype position, WorkerContext &context)
+{
+    const ScanIpModel &row = data.shard.at(position);
+    const int index = data.sweepIndex.value(position, -1);
+    if (data.sweep && index >= 0) {
+        const LivenessSweep::Verdict verdict =
+            data.sweep->waitFor(index, [&context] { return context.stopRequested(); });
+        // Nothing accepted within the connect limit: asking again would only wait it out again.
+        if (verdict == LivenessSweep::Verdict::Silent && row.ip)
+            return ScanEntryParser::entryText(*row.ip, {HiConstant::resultNoResponse()});
+    }
+    return _pingAddress(row);
 }
 
 std::optional<QString> ScanEngine::_pingAddress(const ScanIpModel &row)

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
@@ -84,6 +85,13 @@ public:
     int scanTotal() const { return m_scanTotal; }
     int scanDone() const { return m_scanDone; }
     int totalCount() const { return m_totalCount; }
+    // Miners stored by the run so far (0 between runs).
+    int minersFound() const { return m_minersFound; }
+
+    // The liveness sweep ahead of the workers (on by default). Off, every worker asks every
+    // address of its shard itself, one after the other.
+    void setSweepEnabled(bool enabled) { m_sweepEnabled = enabled; }
+    bool isSweepEnabled() const { return m_sweepEnabled; }
 
     void setWorkerStarter(WorkerStarter starter);
 
@@ -92,7 +100,8 @@ public:
     // now, the others in the next event-loop passes. False (nothing left running) when a
     // worker of the first ones could not be started; a later failure ends the run like a
     // failed preparation (logged, alerted, flag back to false).
-    bool _multiPingAction(const QList<QList<ScanIpModel>> &shards);
+    // knownCounts: per shard, how many of its first addresses answered the previous scan.
+    bool _multiPingAction(const QList<QList<ScanIpModel>> &shards, const QList<int> &knownCounts = {});
     // Handles one results message on the calling thread: parses every entry, saves the rows,
     // reloads page 1. An entry that cannot be read loses only its own row. (A run does the
     // same in two steps: the parsing on the engine's parse thread, the rest on the UI thread.)
@@ -101,6 +110,10 @@ public:
     static void _workerPing(WorkerContext &context, const ScanWorkerData &data);
     // One address's entry text, or nothing when handling it failed (logged).
     static std::optional<QString> _pingAddress(const ScanIpModel &row);
+    // Within each shard, the addresses in `knownIps` first (in shard order), then the rest;
+    // gives each shard's count of known addresses.
+    static QList<QList<ScanIpModel>> _knownFirst(const QList<QList<ScanIpModel>> &shards, const QSet<QString> &knownIps,
+                                                 QList<int> &knownCounts);
 
 signals:
     void isScanningChanged(bool isScanning);
@@ -122,6 +135,9 @@ private:
         qint64 startMs = 0;
         MessagePort *port = nullptr;
         QList<QList<ScanIpModel>> shards;
+        QList<int> knownCounts;
+        std::shared_ptr<LivenessSweep> sweep;
+        QList<QList<int>> sweepIndexes;                     // per shard and position; -1 where the sweep does not look
         std::vector<std::shared_ptr<WorkerThread>> workers; // started so far, in shard order
         int unfinished = 0;
         // Messages in arrival order. Results are parsed ahead on the parse thread, but saved
@@ -133,6 +149,11 @@ private:
     };
 
     bool _prepareAndStart();
+    // The sweep of a run's unknown addresses, paced per network (scan_engine_sweep.cpp);
+    // none when it is off or there is nothing to sweep.
+    void _planSweep(Run &run);
+    static void _workerBatches(WorkerContext &context, const ScanWorkerData &data, qsizetype from, qsizetype to);
+    static std::optional<QString> _scanAddress(const ScanWorkerData &data, qsizetype position, WorkerContext &context);
     bool _startWorkers();
     void _discardRun();
     bool _noAddresses();
@@ -165,6 +186,8 @@ private:
     int m_scanTotal = 0;
     int m_scanDone = 0;
     int m_totalCount = 0;
+    int m_minersFound = 0;
+    bool m_sweepEnabled = true;
     quint64 m_runSerial = 0;
     bool m_reloadPending = false;
     std::unique_ptr<Run> m_run;

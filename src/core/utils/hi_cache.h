@@ -51,6 +51,10 @@ public:
     // When absent the defaults below apply; they are not written back. Never log them.
     static constexpr QLatin1StringView deviceAdminUserKey{"deviceAdminUserKey"};
     static constexpr QLatin1StringView deviceAdminPasswordKey{"deviceAdminPasswordKey"};
+    // Scan pacing overrides (no screen; see "Large farms" in the README): new addresses per
+    // second on a directly attached network, and connection attempts in flight at most.
+    static constexpr QLatin1StringView scanLanPaceKey{"scanLanPacePerSecondKey"};
+    static constexpr QLatin1StringView scanMaxInFlightKey{"scanMaxInFlightKey"};
     static constexpr QLatin1StringView defaultDeviceAdminUser{"root"};
     static constexpr QLatin1StringView defaultDeviceAdminPassword{"root"};
 

@@ -247,6 +247,8 @@ constexpr Row kRows[] = {
     {"算力范围", "Hashrate (TH/s)", "算力范围(T)"},
     {"占比", "Share", nullptr},
     {"矿机总数", "Total miners", nullptr},
+    {"扫描进度", "Scanning: @done / @total addresses, @found miners found",
+     "扫描中: @done / @total 个地址, 已发现 @found 台矿机"},
 };
 
 struct Tables {

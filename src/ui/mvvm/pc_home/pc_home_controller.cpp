@@ -117,6 +117,11 @@ int PcHomeController::scanTotal() const
     return m_scanEngine->scanTotal();
 }
 
+int PcHomeController::minersFound() const
+{
+    return m_scanEngine->minersFound();
+}
+
 int PcHomeController::scanDone() const
 {
     return m_scanEngine->scanDone();

@@ -109,6 +109,8 @@ public:
     bool isScanning() const;
     int scanTotal() const;
     int scanDone() const;
+    // Miners stored by the running scan so far.
+    int minersFound() const;
 
     // The current place's name and the texts of its enabled segments (bottom bar, tooltip).
     QString currentPlaceName() const;

@@ -176,6 +176,8 @@ void PcHomePage::_rebuildProgress()
     m_progress->setVisible(scanning);
     m_progress->setProgress(m_controller->scanDone(), m_controller->scanTotal());
     m_header->setScanning(scanning);
+    m_header->setScanProgress(scanning, m_controller->scanDone(), m_controller->scanTotal(),
+                              m_controller->minersFound());
 }
 
 void PcHomePage::_rebuildPlace()

@@ -4,6 +4,7 @@
 #include "mvvm/pc_home/widgets/pc_search_widget.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 
 HomeHeaderRow::HomeHeaderRow(QWidget *parent) : QWidget(parent)
@@ -21,12 +22,29 @@ HomeHeaderRow::HomeHeaderRow(QWidget *parent) : QWidget(parent)
     layout->setSpacing(0);
     layout->addWidget(m_search);
     layout->addStretch(1);
+    m_scanStatus = new QLabel;
+    m_scanStatus->setObjectName(QStringLiteral("homeScanStatus"));
+    m_scanStatus->hide();
+    layout->addWidget(m_scanStatus);
+    layout->addSpacing(kButtonGap);
     layout->addWidget(m_rescan);
     layout->addSpacing(kButtonGap);
     layout->addWidget(m_customColumns);
 
     connect(m_rescan, &QPushButton::clicked, this, &HomeHeaderRow::rescanPressed);
     connect(m_customColumns, &QPushButton::clicked, this, &HomeHeaderRow::customColumnsPressed);
+    Tr::bind(this, [this] { setScanProgress(m_scanStatus->isVisibleTo(this), m_done, m_total, m_found); });
+}
+
+void HomeHeaderRow::setScanProgress(bool scanning, int done, int total, int found)
+{
+    m_done = done;
+    m_total = total;
+    m_found = found;
+    m_scanStatus->setVisible(scanning);
+    m_scanStatus->setText(Tr::t(QStringLiteral("扫描进度"), {{QStringLiteral("done"), QString::number(done)},
+                                                             {QStringLiteral("total"), QString::number(total)},
+                                                             {QStringLiteral("found"), QString::number(found)}}));
 }
 
 void HomeHeaderRow::setScanning(bool scanning)

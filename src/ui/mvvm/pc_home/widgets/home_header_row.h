@@ -3,10 +3,12 @@
 #include <QWidget>
 
 class PcSearchWidget;
+class QLabel;
 class QPushButton;
 
 // The header row of the home panel: the search box at the left; at the right the button
-// "重新扫描" (disabled while a scan runs), 10 logical pixels of space and "自定义列".
+// "重新扫描" (disabled while a scan runs, the scan's progress in words before it), 10 logical
+// pixels of space and "自定义列".
 class HomeHeaderRow final : public QWidget {
     Q_OBJECT
 public:
@@ -19,6 +21,9 @@ public:
     QPushButton *customColumnsButton() const { return m_customColumns; }
 
     void setScanning(bool scanning);
+    // While a scan runs, before the button: addresses done of all, and the miners found so far.
+    void setScanProgress(bool scanning, int done, int total, int found);
+    QLabel *scanStatus() const { return m_scanStatus; }
 
 signals:
     void rescanPressed();
@@ -27,5 +32,9 @@ signals:
 private:
     PcSearchWidget *m_search = nullptr;
     QPushButton *m_rescan = nullptr;
+    QLabel *m_scanStatus = nullptr;
+    int m_done = 0;
+    int m_total = 0;
+    int m_found = 0;
     QPushButton *m_customColumns = nullptr;
 };

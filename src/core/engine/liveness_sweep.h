@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// The liveness sweep of a scan: one thread that opens non-blocking TCP connections to many
+// addresses at once, each with the scan's connect limit, and tells for each address whether
+// something accepted (alive), refused it at once, or stayed silent. Workers then spend their
+// own connect limit only on addresses that may answer: a silent one gets "no response"
+// without another attempt.
+//
+// Addresses are probed in the order given, each lane at its own pace (new addresses per
+// second, 0 for no limit), all lanes together never more than `maxInFlight` attempts at once.
+// A connection that succeeds is closed at once, before any command is sent.
+//
+// Where non-blocking sockets are not available the sweep does not start and every address
+// stays Unknown: workers then ask every address themselves, as without a sweep.
+class LivenessSweep final {
+public:
+    enum class Verdict : quint8 { Unknown, Alive, Refused, Silent };
+
+    struct Target {
+        quint32 ip = 0;
+        quint16 port = 0;
+        int lane = 0;
+    };
+    struct Lane {
+        double newPerSecond = 0; // 0: no rate limit
+    };
+
+    LivenessSweep(QList<Target> targets, QList<Lane> lanes, int maxInFlight, int connectLimitMs);
+    ~LivenessSweep();
+    LivenessSweep(const LivenessSweep &) = delete;
+    LivenessSweep &operator=(const LivenessSweep &) = delete;
+
+    // Starts the sweep thread; false when the platform cannot sweep (nothing will be known).
+    bool start();
+    // Ends the sweep: open attempts are dropped, waiting callers return.
+    void stop();
+
+    // Waits until the target's verdict is known, the sweep has ended, or `stopRequested`
+    // says so (asked every 50 ms). Safe from any thread.
+    Verdict waitFor(int index, const std::function<bool()> &stopRequested = {});
+    Verdict verdict(int index) const;
+    int targetCount() const { return int(m_targets.size()); }
+    // Verdicts known so far, and the attempts that found something accepting.
+    int doneCount() const { return m_done.load(); }
+    int aliveCount() const { return m_alive.load(); }
+    bool isFinished() const { return m_finished.load(); }
+
+    static quint32 ipv4(const QString &text); // 0 for anything that is not a dotted IPv4 address
+
+private:
+    struct Attempt;
+    class Poller;
+
+    void _run();
+    void _publish(int index, Verdict verdict);
+    void _finish();
+
+    QList<Target> m_targets;
+    QList<Lane> m_lanes;
+    int m_maxInFlight;
+    int m_connectLimitMs;
+    std::unique_ptr<std::atomic<quint8>[]> m_verdicts;
+    std::atomic<int> m_done{0};
+    std::atomic<int> m_alive{0};
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_finished{false};
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::thread m_thread;
+};

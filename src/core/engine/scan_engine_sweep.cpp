@@ -1,0 +1,119 @@
+// The liveness sweep of a scan run: which addresses it looks at, in which order, at which
+// pace, and what the log says about it.
+#include "engine/scan_engine.h"
+
+#include "engine/liveness_sweep.h"
+#include "engine/scan_pace.h"
+#include "utils/logger.h"
+#include "utils/tcp_utils.h"
+
+#include <QMap>
+
+#include <algorithm>
+
+namespace {
+
+enum Lane { Routed = 0, Attached = 1 };
+
+struct SegmentTally {
+    int attached = 0;
+    int routed = 0;
+    QString interfaceName;
+};
+
+} // namespace
+
+QList<QList<ScanIpModel>> ScanEngine::_knownFirst(const QList<QList<ScanIpModel>> &shards,
+                                                  const QSet<QString> &knownIps, QList<int> &knownCounts)
+{
+    knownCounts.clear();
+    QList<QList<ScanIpModel>> ordered;
+    ordered.reserve(shards.size());
+    for (const QList<ScanIpModel> &shard : shards) {
+        QList<ScanIpModel> known;
+        QList<ScanIpModel> rest;
+        for (const ScanIpModel &row : shard)
+            (row.ip && knownIps.contains(*row.ip) ? known : rest).append(row);
+        knownCounts.append(int(known.size()));
+        ordered.append(known + rest);
+    }
+    return ordered;
+}
+
+void ScanEngine::_planSweep(Run &run)
+{
+    run.sweepIndexes.clear();
+    for (const QList<ScanIpModel> &shard : std::as_const(run.shards))
+        run.sweepIndexes.append(QList<int>(shard.size(), -1));
+    if (!m_sweepEnabled)
+        return;
+
+    const QList<ScanPace::AttachedNetwork> networks = ScanPace::attachedNetworks();
+    const ScanPace::Overrides overrides = ScanPace::readOverrides();
+    const int openFiles = ScanPace::openFileLimit();
+
+    // Position by position across the shards, so that every worker finds the verdicts of its
+    // next addresses ready in turn.
+    QList<LivenessSweep::Target> targets;
+    QMap<QString, SegmentTally> segments;
+    QString attachedInterface;
+    qsizetype longest = 0;
+    for (const QList<ScanIpModel> &shard : std::as_const(run.shards))
+        longest = std::max(longest, shard.size());
+    for (qsizetype position = 0; position < longest; ++position) {
+        for (qsizetype s = 0; s < run.shards.size(); ++s) {
+            const QList<ScanIpModel> &shard = run.shards.at(s);
+            if (position >= shard.size() || position < run.knownCounts.value(s))
+                continue;
+            const ScanIpModel &row = shard.at(position);
+            const quint32 ip = row.ip ? LivenessSweep::ipv4(*row.ip) : 0;
+            if (ip == 0 || !row.port || *row.port <= 0 || *row.port > 65535)
+                continue; // the worker finds out and logs
+            const std::optional<ScanPace::AttachedNetwork> network = ScanPace::networkOf(ip, networks);
+            const bool attached = network && !network->loopback;
+            SegmentTally &tally = segments[row.ipSegment.value_or(QString())];
+            if (attached) {
+                ++tally.attached;
+                tally.interfaceName = network->interfaceName;
+                attachedInterface = network->interfaceName;
+            } else {
+                ++tally.routed;
+            }
+            run.sweepIndexes[s][position] = int(targets.size());
+            targets.append({ip, quint16(*row.port), attached ? Attached : Routed});
+        }
+    }
+    if (targets.isEmpty())
+        return;
+
+    const ScanPace::Pace routed = ScanPace::routedPace(openFiles, overrides);
+    const ScanPace::Pace attached = ScanPace::attachedPace(ScanPace::readNeighbourLimits(attachedInterface), openFiles,
+                                                           overrides, TcpUtils::connectTimeoutMs);
+    for (auto it = segments.cbegin(); it != segments.cend(); ++it) {
+        if (it->attached > 0) {
+            Logger::log(QStringLiteral("扫描网段 [%1]: %2 个地址在直连网络 (%3), 每秒最多探测 %4 个新地址 - %5")
+                            .arg(it.key())
+                            .arg(it->attached)
+                            .arg(it->interfaceName)
+                            .arg(attached.newPerSecond)
+                            .arg(attached.why));
+            if (attached.tableBound)
+                Logger::log(QStringLiteral("扫描速度受邻居表限制: 调高 net.ipv4.neigh.default.gc_thresh3 "
+                                           "(以及 gc_thresh1/gc_thresh2) 可以加快大网段的扫描"));
+        }
+        if (it->routed > 0)
+            Logger::log(QStringLiteral("扫描网段 [%1]: %2 个地址经路由或本机, 最多同时探测 %3 个 - %4")
+                            .arg(it.key())
+                            .arg(it->routed)
+                            .arg(routed.maxInFlight)
+                            .arg(routed.why));
+    }
+
+    run.sweep =
+        std::make_shared<LivenessSweep>(targets, QList<LivenessSweep::Lane>{{0.0}, {attached.newPerSecond}},
+                                        std::min(routed.maxInFlight, attached.maxInFlight), TcpUtils::connectTimeoutMs);
+    if (!run.sweep->start()) {
+        Logger::log(QStringLiteral("本系统不支持存活探测, 逐个地址扫描"));
+        run.sweep.reset();
+    }
+}
