@@ -172,7 +172,10 @@ private slots:
         tap(page->scanButton());
         QVERIFY(page->viewModel()->isScanning());
         QVERIFY(!page->scanButton()->isEnabled());
+        QVERIFY(page->scanStatus()->isVisible());
+        QVERIFY(page->scanStatus()->text().contains(QStringLiteral("/ 60 addresses")));
         QTRY_VERIFY_WITH_TIMEOUT(!page->viewModel()->isScanning(), kLimitMs);
+        QVERIFY(!page->scanStatus()->isVisible());
         QVERIFY(page->scanButton()->isEnabled());
         QCOMPARE(m_app.dialogs()->unanswered(), 0);
     }

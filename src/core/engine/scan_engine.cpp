@@ -123,7 +123,7 @@ bool ScanEngine::_prepareAndStart()
     emit reloadFirstPage();
     emit clearSelection();
     _setTotalCount(m_machineLogDao->selectCount());
-    emit refresh({kDataTable, kDataPager});
+    emit refresh({kDataTable, kDataPager, kProgress});
 
     const int shardCount = int(qMin<qsizetype>(addresses.size(), PlaceService::threadCount()));
     Logger::log(QStringLiteral("自动扫描需要拆分为 %1 个分片（线程）").arg(shardCount));

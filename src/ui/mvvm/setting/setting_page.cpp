@@ -1,5 +1,7 @@
 #include "mvvm/setting/setting_page.h"
 
+#include "engine/scan_engine.h"
+
 #include "mvvm/setting/mining_place_config_page.h"
 #include "mvvm/setting/scan_network_config_page.h"
 #include "mvvm/setting/setting_view_model.h"
@@ -165,6 +167,13 @@ QWidget *SettingPage::_buildMain()
             m_viewModel->startScan();
     });
     scanLayout->addWidget(m_scanButton);
+    // What the running scan has done so far, under its button.
+    m_scanStatus = new TextWidget(QString(), m_scanBox);
+    m_scanStatus->setObjectName(QStringLiteral("setting_scan_status"));
+    m_scanStatus->setAlignment(Qt::AlignCenter);
+    m_scanStatus->hide();
+    scanLayout->addSpacing(8);
+    scanLayout->addWidget(m_scanStatus);
     section->addWidget(m_scanBox);
 
     column->addWidget(m_offlineSection);
@@ -191,6 +200,14 @@ void SettingPage::_rebuild(const QStringList &)
     if (place)
         m_segmentText->setText(Tr::t(QStringLiteral("扫描网段")) + separator + nameOrDash(place));
     m_scanButton->setEnabled(!scanning);
+    m_scanStatus->setVisible(scanning);
+    if (scanning) {
+        const ScanEngine *engine = m_viewModel->scanEngine();
+        m_scanStatus->setText(
+            Tr::t(QStringLiteral("扫描进度"), {{QStringLiteral("done"), QString::number(engine->scanDone())},
+                                               {QStringLiteral("total"), QString::number(engine->scanTotal())},
+                                               {QStringLiteral("found"), QString::number(engine->minersFound())}}));
+    }
 }
 
 MiningPlaceConfigPage *SettingPage::placePage() const

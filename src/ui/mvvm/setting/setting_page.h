@@ -38,6 +38,8 @@ public:
     SettingRow *segmentRow() const { return m_segmentRow; }
     TextWidget *segmentText() const { return m_segmentText; }
     QPushButton *scanButton() const { return m_scanButton; }
+    // The running scan's addresses done and miners found.
+    TextWidget *scanStatus() const { return m_scanStatus; }
 
     // The sub-page on top, nullptr when none of that kind is open.
     MiningPlaceConfigPage *placePage() const;
@@ -68,4 +70,5 @@ private:
     TextWidget *m_segmentText = nullptr;
     QWidget *m_scanBox = nullptr;
     QPushButton *m_scanButton = nullptr;
+    TextWidget *m_scanStatus = nullptr;
 };

@@ -61,6 +61,10 @@ void SettingViewModel::_construct(PlaceService *places, MachineLogDao *machineLo
 void SettingViewModel::_connectScanEngine()
 {
     connect(m_scanEngine, &ScanEngine::isScanningChanged, this, [this] { update({kScanState, kCurrentPlace}); });
+    connect(m_scanEngine, &ScanEngine::refresh, this, [this](const QStringList &viewIds) {
+        if (viewIds.contains(QStringLiteral("scan_progress_indicator")))
+            update({kScanState});
+    });
     connect(m_scanEngine, &ScanEngine::alert, this, [](const QString &title, const QString &message) {
         Dialogs::alert(Tr::t(title), message.isEmpty() ? QString() : Tr::t(message));
     });
