@@ -57,6 +57,29 @@ private slots:
         QVERIFY2(clock.elapsed() >= 280, qPrintable(QString::number(clock.elapsed()))); // 30 at 100/s
     }
 
+    // Lanes that resolve addresses share the neighbour-table budget: with room for five
+    // entries held half a second each, fifteen addresses take two rounds of waiting; a routed
+    // lane beside them is not held up.
+    void neighbourBudget()
+    {
+        QList<LivenessSweep::Target> targets;
+        for (int i = 100; i < 115; ++i)
+            targets << target(QStringLiteral("127.42.95.%1").arg(i), 0);
+        for (int i = 115; i < 130; ++i)
+            targets << target(QStringLiteral("127.42.95.%1").arg(i), 1);
+        LivenessSweep sweep(targets, {LivenessSweep::Lane{0, 500}, LivenessSweep::Lane{}}, 64, 300,
+                            LivenessSweep::NeighbourBudget{5, 2000});
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(sweep.start());
+        QCOMPARE(sweep.waitFor(29), LivenessSweep::Verdict::Refused);
+        QVERIFY2(clock.elapsed() < 300, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(sweep.waitFor(4), LivenessSweep::Verdict::Refused);
+        QCOMPARE(sweep.verdict(5), LivenessSweep::Verdict::Unknown); // waits for room
+        QCOMPARE(sweep.waitFor(14), LivenessSweep::Verdict::Refused);
+        QVERIFY2(clock.elapsed() >= 950, qPrintable(QString::number(clock.elapsed())));
+    }
+
     // Waiting ends when the waiter is told to stop, or when the sweep is stopped.
     void waitingEnds()
     {

@@ -19,7 +19,8 @@
 // without another attempt.
 //
 // Addresses are probed in the order given, each lane at its own pace (new addresses per
-// second, 0 for no limit), all lanes together never more than `maxInFlight` attempts at once.
+// second, 0 for no limit, and the neighbour-table budget it shares with the other lanes that
+// resolve addresses), all lanes together never more than `maxInFlight` attempts at once.
 // A connection that succeeds is closed at once, before any command is sent.
 //
 // Where non-blocking sockets are not available the sweep does not start and every address
@@ -35,9 +36,23 @@ public:
     };
     struct Lane {
         double newPerSecond = 0; // 0: no rate limit
+        // > 0: each new address of the lane holds one entry of the neighbour table for this long
+        // (see NeighbourBudget); 0: the lane resolves nothing per address (routed, loopback).
+        int holdMs = 0;
+    };
+    // The share of the kernel's neighbour table the sweep may fill: lanes with a hold time
+    // start a new address only while fewer than `entries` are held. An address that answers
+    // holds its entry `aliveHoldMs` longer (a resolved entry is not reclaimed while fresh,
+    // and the worker that asks the miner next keeps it fresh).
+    struct NeighbourBudget {
+        int entries; // 0: no budget
+        int aliveHoldMs;
     };
 
-    LivenessSweep(QList<Target> targets, QList<Lane> lanes, int maxInFlight, int connectLimitMs);
+    // Lanes are served in their order: an earlier lane's addresses go first whenever both may
+    // start one.
+    LivenessSweep(QList<Target> targets, QList<Lane> lanes, int maxInFlight, int connectLimitMs,
+                  NeighbourBudget budget = NeighbourBudget{0, 0});
     ~LivenessSweep();
     LivenessSweep(const LivenessSweep &) = delete;
     LivenessSweep &operator=(const LivenessSweep &) = delete;
@@ -56,6 +71,8 @@ public:
     int doneCount() const { return m_done.load(); }
     int aliveCount() const { return m_alive.load(); }
     bool isFinished() const { return m_finished.load(); }
+    // Some of the addresses wait for their pace (a rate or the neighbour-table budget).
+    bool isPaced() const { return m_paced; }
 
     static quint32 ipv4(const QString &text); // 0 for anything that is not a dotted IPv4 address
 
@@ -71,6 +88,8 @@ private:
     QList<Lane> m_lanes;
     int m_maxInFlight;
     int m_connectLimitMs;
+    NeighbourBudget m_budget;
+    bool m_paced = false;
     std::unique_ptr<std::atomic<quint8>[]> m_verdicts;
     std::atomic<int> m_done{0};
     std::atomic<int> m_alive{0};

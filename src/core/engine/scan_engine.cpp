@@ -13,6 +13,7 @@
 #include "utils/tcp_utils.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -470,6 +471,11 @@ void ScanEngine::_workerPing(WorkerContext &context, const ScanWorkerData &data)
 
 void ScanEngine::_workerBatches(WorkerContext &context, const ScanWorkerData &data, qsizetype from, qsizetype to)
 {
+    // Behind a paced sweep a hundred addresses can take a while: what was found goes out at
+    // least every second, so the operator sees miners as they answer.
+    const bool paced = data.sweep && data.sweep->isPaced();
+    QElapsedTimer sinceSend;
+    sinceSend.start();
     for (qsizetype start = from; start < to; start += kBatchSize) {
         const qsizetype end = qMin(to, start + kBatchSize);
         QStringList entries;
@@ -479,10 +485,16 @@ void ScanEngine::_workerBatches(WorkerContext &context, const ScanWorkerData &da
                 return; // the run is gone: nothing more would be delivered
             if (std::optional<QString> entry = _scanAddress(data, i, context))
                 entries.append(std::move(*entry));
+            if (paced && i + 1 < end && !entries.isEmpty() && sinceSend.elapsed() >= kFlushMs) {
+                context.send({int(Results), entries});
+                entries.clear();
+                sinceSend.restart();
+            }
         }
         if (context.stopRequested())
             return;
         context.send({int(Results), entries});
+        sinceSend.restart();
     }
 }
 

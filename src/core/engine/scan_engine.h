@@ -59,6 +59,8 @@ public:
 
     static constexpr int kReplyTimeoutMs = 2000;
     static constexpr int kBatchSize = 100;
+    // A worker behind the sweep sends what it found at least this often.
+    static constexpr int kFlushMs = 1000;
     static constexpr int kWorkersPerPass = 8;
     static const QString kWorkerPrefix;
 

@@ -13,7 +13,8 @@
 
 namespace {
 
-enum Lane { Routed = 0, Attached = 1 };
+// Lanes in the order the sweep serves them: last scan's miners on attached networks first.
+enum Lane { AttachedKnown = 0, Routed = 1, Attached = 2 };
 
 struct SegmentTally {
     int attached = 0;
@@ -63,14 +64,19 @@ void ScanEngine::_planSweep(Run &run)
     for (qsizetype position = 0; position < longest; ++position) {
         for (qsizetype s = 0; s < run.shards.size(); ++s) {
             const QList<ScanIpModel> &shard = run.shards.at(s);
-            if (position >= shard.size() || position < run.knownCounts.value(s))
+            if (position >= shard.size())
                 continue;
+            const bool known = position < run.knownCounts.value(s);
             const ScanIpModel &row = shard.at(position);
             const quint32 ip = row.ip ? LivenessSweep::ipv4(*row.ip) : 0;
             if (ip == 0 || !row.port || *row.port <= 0 || *row.port > 65535)
                 continue; // the worker finds out and logs
             const std::optional<ScanPace::AttachedNetwork> network = ScanPace::networkOf(ip, networks);
             const bool attached = network && !network->loopback;
+            // Last scan's miners behind a router are asked at once; on an attached network they
+            // too need table room, and go through the sweep first.
+            if (known && !attached)
+                continue;
             SegmentTally &tally = segments[row.ipSegment.value_or(QString())];
             if (attached) {
                 ++tally.attached;
@@ -80,7 +86,7 @@ void ScanEngine::_planSweep(Run &run)
                 ++tally.routed;
             }
             run.sweepIndexes[s][position] = int(targets.size());
-            targets.append({ip, quint16(*row.port), attached ? Attached : Routed});
+            targets.append({ip, quint16(*row.port), attached ? (known ? AttachedKnown : Attached) : Routed});
         }
     }
     if (targets.isEmpty())
@@ -109,9 +115,16 @@ void ScanEngine::_planSweep(Run &run)
                             .arg(routed.why));
     }
 
-    run.sweep =
-        std::make_shared<LivenessSweep>(targets, QList<LivenessSweep::Lane>{{0.0}, {attached.newPerSecond}},
-                                        std::min(routed.maxInFlight, attached.maxInFlight), TcpUtils::connectTimeoutMs);
+    // With the table's limits known the budget paces the attached lanes; without, a plain rate.
+    const double attachedRate = attached.budgetEntries > 0 ? 0.0 : attached.newPerSecond;
+    const QList<LivenessSweep::Lane> lanes{
+        {attachedRate, attached.resolvedHoldMs}, // last scan's miners
+        {0.0, 0},                                // routed
+        {attachedRate, attached.holdMs},         // everything else attached
+    };
+    run.sweep = std::make_shared<LivenessSweep>(
+        targets, lanes, std::min(routed.maxInFlight, attached.maxInFlight), TcpUtils::connectTimeoutMs,
+        LivenessSweep::NeighbourBudget{attached.budgetEntries, attached.resolvedHoldMs});
     if (!run.sweep->start()) {
         Logger::log(QStringLiteral("本系统不支持存活探测, 逐个地址扫描"));
         run.sweep.reset();

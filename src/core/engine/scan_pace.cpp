@@ -67,6 +67,9 @@ ScanPace::Pace ScanPace::attachedPace(const NeighbourLimits &limits, int openFil
     const double inFlightRate = pace.maxInFlight * 1000.0 / std::max(connectLimitMs, 1);
     pace.tableBound = tableRate <= inFlightRate;
     pace.newPerSecond = std::floor(std::min(tableRate, inFlightRate));
+    pace.budgetEntries = int(kTableShare * *limits.gcThresh3);
+    pace.holdMs = int(lifetimeS * 1000.0);
+    pace.resolvedHoldMs = std::max(pace.holdMs, kResolvedHoldMs);
     pace.why = QStringLiteral("邻居表 gc_thresh3=%1, 未解析条目存活 %2 秒 (%3 × %4 ms), 同时连接上限 %5")
                    .arg(*limits.gcThresh3)
                    .arg(lifetimeS)

@@ -30,6 +30,10 @@ public:
     static constexpr int kMaxInFlight = 1024;
     static constexpr double kTableShare = 0.75;
     static constexpr double kFallbackPerSecond = 100.0;
+    // A resolved entry is not reclaimed while it was updated in the last 5 s, and the worker
+    // that asks the miner right after the sweep refreshes it: an answering address holds its
+    // entry about this long.
+    static constexpr int kResolvedHoldMs = 6000;
 
     struct NeighbourLimits {
         std::optional<int> gcThresh3;
@@ -51,7 +55,12 @@ public:
     // The pace of one group of addresses.
     struct Pace {
         bool attached = false;   // a directly attached, non-loopback network
-        double newPerSecond = 0; // 0: no rate limit
+        double newPerSecond = 0; // what the pace comes to for empty addresses; 0: no limit
+        // The neighbour-table budget (entries) and how long an address holds one: unanswered,
+        // and answering. 0 entries: the pace is the plain rate newPerSecond.
+        int budgetEntries = 0;
+        int holdMs = 0;
+        int resolvedHoldMs = 0;
         int maxInFlight = 0;     // attempts in flight at most
         bool tableBound = false; // the neighbour table, not the open-file limit, sets the rate
         QString why;             // for the log
