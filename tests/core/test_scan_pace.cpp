@@ -54,6 +54,11 @@ private slots:
         QCOMPARE(pace.maxInFlight, inFlight);
         QCOMPARE(pace.tableBound, tableBound);
         QVERIFY(pace.why.contains(QString::number(table)));
+        // The budget: three quarters of the table; an unanswered address holds an entry for the
+        // resolution's lifetime, an answering one while it may still be REACHABLE.
+        QCOMPARE(pace.budgetEntries, table * 3 / 4);
+        QCOMPARE(pace.holdMs, solicit * retransMs);
+        QCOMPARE(pace.resolvedHoldMs, 45000);
     }
 
     void routedAndFallbacks()

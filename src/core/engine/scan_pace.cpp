@@ -69,13 +69,16 @@ ScanPace::Pace ScanPace::attachedPace(const NeighbourLimits &limits, int openFil
     pace.newPerSecond = std::floor(std::min(tableRate, inFlightRate));
     pace.budgetEntries = int(kTableShare * *limits.gcThresh3);
     pace.holdMs = int(lifetimeS * 1000.0);
-    pace.resolvedHoldMs = std::max(pace.holdMs, kResolvedHoldMs);
-    pace.why = QStringLiteral("邻居表 gc_thresh3=%1, 未解析条目存活 %2 秒 (%3 × %4 ms), 同时连接上限 %5")
+    pace.resolvedHoldMs = std::max(pace.holdMs, limits.baseReachableMs.value_or(kDefaultBaseReachableMs) * 3 / 2);
+    pace.why = QStringLiteral("邻居表 gc_thresh3=%1%6, 未解析条目存活 %2 秒 (%3 × %4 ms), 已解析条目至少保留 %7 秒, "
+                              "同时连接上限 %5")
                    .arg(*limits.gcThresh3)
                    .arg(lifetimeS)
                    .arg(*limits.mcastSolicit + limits.appSolicit.value_or(0))
                    .arg(*limits.retransTimeMs)
-                   .arg(pace.maxInFlight);
+                   .arg(pace.maxInFlight)
+                   .arg(limits.gcThresh3Assumed ? QStringLiteral(" (此处无法读取, 按内核默认值)") : QString())
+                   .arg(pace.resolvedHoldMs / 1000);
     return pace;
 }
 
@@ -119,6 +122,11 @@ ScanPace::NeighbourLimits ScanPace::readNeighbourLimits(const QString &interface
     limits.mcastSolicit = neighbourSetting(interfaceName, QStringLiteral("mcast_solicit"));
     limits.appSolicit = neighbourSetting(interfaceName, QStringLiteral("app_solicit"));
     limits.retransTimeMs = neighbourSetting(interfaceName, QStringLiteral("retrans_time_ms"));
+    limits.baseReachableMs = neighbourSetting(interfaceName, QStringLiteral("base_reachable_time_ms"));
+    if (!limits.gcThresh3 && limits.mcastSolicit && limits.retransTimeMs) {
+        limits.gcThresh3 = kDefaultGcThresh3;
+        limits.gcThresh3Assumed = true;
+    }
     return limits;
 }
 

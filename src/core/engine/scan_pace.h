@@ -30,16 +30,22 @@ public:
     static constexpr int kMaxInFlight = 1024;
     static constexpr double kTableShare = 0.75;
     static constexpr double kFallbackPerSecond = 100.0;
-    // A resolved entry is not reclaimed while it was updated in the last 5 s, and the worker
-    // that asks the miner right after the sweep refreshes it: an answering address holds its
-    // entry about this long.
-    static constexpr int kResolvedHoldMs = 6000;
+    // An address that answers leaves a resolved entry, and the kernel cannot reclaim it while
+    // it is REACHABLE: base_reachable_time, drawn between half and one and a half of it (30 s
+    // on defaults). The sweep counts an answering address for the longest of that.
+    static constexpr int kDefaultBaseReachableMs = 30000;
+
+    // The kernel's table size when it cannot be read: the thresholds exist only in the host's
+    // first network namespace, but bind every namespace (the table is shared).
+    static constexpr int kDefaultGcThresh3 = 1024;
 
     struct NeighbourLimits {
         std::optional<int> gcThresh3;
+        bool gcThresh3Assumed = false; // not readable here: the kernel's default is assumed
         std::optional<int> mcastSolicit;
         std::optional<int> appSolicit;
         std::optional<int> retransTimeMs;
+        std::optional<int> baseReachableMs;
         bool isKnown() const { return gcThresh3 && mcastSolicit && retransTimeMs && *retransTimeMs > 0; }
     };
 
