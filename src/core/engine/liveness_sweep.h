@@ -47,12 +47,16 @@ public:
     struct NeighbourBudget {
         int entries; // 0: no budget
         int aliveHoldMs;
+        // Entries already in the table when the sweep starts (a scan that just ended left its
+        // miners' entries): counted as held, freed one by one over aliveHoldMs, since how long
+        // each has left is not known.
+        int present = 0;
     };
 
     // Lanes are served in their order: an earlier lane's addresses go first whenever both may
     // start one.
     LivenessSweep(QList<Target> targets, QList<Lane> lanes, int maxInFlight, int connectLimitMs,
-                  NeighbourBudget budget = NeighbourBudget{0, 0});
+                  NeighbourBudget budget = NeighbourBudget{0, 0, 0});
     ~LivenessSweep();
     LivenessSweep(const LivenessSweep &) = delete;
     LivenessSweep &operator=(const LivenessSweep &) = delete;

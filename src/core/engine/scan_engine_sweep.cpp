@@ -8,13 +8,14 @@
 #include "utils/tcp_utils.h"
 
 #include <QMap>
+#include <QSet>
 
 #include <algorithm>
 
 namespace {
 
 // Lanes in the order the sweep serves them: last scan's miners on attached networks first.
-enum Lane { AttachedKnown = 0, Routed = 1, Attached = 2 };
+enum Lane { AttachedResolved = 0, AttachedKnown = 1, Routed = 2, Attached = 3 };
 
 struct SegmentTally {
     int attached = 0;
@@ -50,6 +51,15 @@ void ScanEngine::_planSweep(Run &run)
         return;
 
     const QList<ScanPace::AttachedNetwork> networks = ScanPace::attachedNetworks();
+    // Entries already in the table: a miner that has one needs no new one, and the others fill
+    // the table until they age.
+    const QList<quint32> resolvedList = ScanPace::resolvedNeighbours();
+    const QSet<quint32> resolved(resolvedList.begin(), resolvedList.end());
+    int presentAttached = 0;
+    for (quint32 ip : resolvedList) {
+        const std::optional<ScanPace::AttachedNetwork> network = ScanPace::networkOf(ip, networks);
+        presentAttached += network && !network->loopback ? 1 : 0;
+    }
     const ScanPace::Overrides overrides = ScanPace::readOverrides();
     const int openFiles = ScanPace::openFileLimit();
 
@@ -86,7 +96,11 @@ void ScanEngine::_planSweep(Run &run)
                 ++tally.routed;
             }
             run.sweepIndexes[s][position] = int(targets.size());
-            targets.append({ip, quint16(*row.port), attached ? (known ? AttachedKnown : Attached) : Routed});
+            const int lane = !attached               ? Routed
+                             : !known                ? Attached
+                             : resolved.contains(ip) ? AttachedResolved
+                                                     : AttachedKnown;
+            targets.append({ip, quint16(*row.port), lane});
         }
     }
     if (targets.isEmpty())
@@ -118,13 +132,14 @@ void ScanEngine::_planSweep(Run &run)
     // With the table's limits known the budget paces the attached lanes; without, a plain rate.
     const double attachedRate = attached.budgetEntries > 0 ? 0.0 : attached.newPerSecond;
     const QList<LivenessSweep::Lane> lanes{
+        {0.0, 0},                                // last scan's miners, still in the table
         {attachedRate, attached.resolvedHoldMs}, // last scan's miners
         {0.0, 0},                                // routed
         {attachedRate, attached.holdMs},         // everything else attached
     };
     run.sweep = std::make_shared<LivenessSweep>(
         targets, lanes, std::min(routed.maxInFlight, attached.maxInFlight), TcpUtils::connectTimeoutMs,
-        LivenessSweep::NeighbourBudget{attached.budgetEntries, attached.resolvedHoldMs});
+        LivenessSweep::NeighbourBudget{attached.budgetEntries, attached.resolvedHoldMs, presentAttached});
     if (!run.sweep->start()) {
         Logger::log(QStringLiteral("本系统不支持存活探测, 逐个地址扫描"));
         run.sweep.reset();

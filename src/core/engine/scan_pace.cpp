@@ -142,6 +142,26 @@ int ScanPace::openFileLimit()
     return kFallbackOpenFiles;
 }
 
+QList<quint32> ScanPace::resolvedNeighbours()
+{
+    QList<quint32> addresses;
+    QFile file(QStringLiteral("/proc/net/arp"));
+    if (!file.open(QIODevice::ReadOnly))
+        return addresses;
+    file.readLine(); // the column titles
+    while (!file.atEnd()) {
+        const QList<QByteArray> fields = file.readLine().simplified().split(' ');
+        if (fields.size() < 3)
+            continue;
+        bool ok = false;
+        const int flags = fields.at(2).toInt(&ok, 16);
+        const quint32 ip = QHostAddress(QString::fromLatin1(fields.at(0))).toIPv4Address();
+        if (ok && (flags & 0x2) && ip != 0) // ATF_COM: resolved
+            addresses.append(ip);
+    }
+    return addresses;
+}
+
 ScanPace::Overrides ScanPace::readOverrides()
 {
     Overrides overrides;

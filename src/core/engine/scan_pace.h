@@ -95,6 +95,9 @@ public:
     static NeighbourLimits readNeighbourLimits(const QString &interfaceName);
     // The soft open-file limit of the process (a conservative guess where there is none).
     static int openFileLimit();
+    // The addresses with a resolved entry in the neighbour table now (this network namespace;
+    // none where the table cannot be read).
+    static QList<quint32> resolvedNeighbours();
     // The operator's overrides from the settings store (absent or invalid: none).
     static Overrides readOverrides();
 };
