@@ -613,6 +613,11 @@ private slots:
         QTest::newRow("private range") << QStringLiteral("192.168.1.1-20") << -1;
         QTest::newRow("leaves loopback") << QStringLiteral("127.255.255.250-128.0.0.5") << -1;
         QTest::newRow("any address") << QStringLiteral("0.0.0.0") << -1;
+        QTest::newRow("benchmarking range") << QStringLiteral("198.18.0.1-198.18.1.0") << 256;
+        QTest::newRow("benchmarking top") << QStringLiteral("198.19.255.200-255") << 56;
+        QTest::newRow("below benchmarking") << QStringLiteral("198.17.255.255") << -1;
+        QTest::newRow("above benchmarking") << QStringLiteral("198.20.0.0") << -1;
+        QTest::newRow("leaves benchmarking") << QStringLiteral("198.19.255.250-198.20.0.5") << -1;
         QTest::newRow("bad octet") << QStringLiteral("127.0.1.300") << -1;
         QTest::newRow("reversed") << QStringLiteral("127.0.1.9-1") << -1;
         QTest::newRow("not an address") << QStringLiteral("farm") << -1;
@@ -640,6 +645,8 @@ private slots:
         }
         QVERIFY_THROWS_EXCEPTION(MinerSimError, m_farm->addMiners(QStringLiteral("127.0.92.5")));
         QVERIFY_THROWS_EXCEPTION(MinerSimError, m_farm->addBlackholes(QStringLiteral("127.0.92.5")));
+        // Accepted by the range check, but this namespace has no such address: nothing binds.
+        QVERIFY_THROWS_EXCEPTION(MinerSimError, m_farm->addMiners(QStringLiteral("198.18.250.1-9")));
         if (MinerFarm::raiseOpenFileLimit() > 60000)
             QSKIP("the open-files limit is large enough for a whole range");
         try {

@@ -60,9 +60,12 @@ QList<quint32> AddressRange::parse(const QString &text)
         throw MinerSimError(QStringLiteral("range \"%1\" ends before it starts").arg(text));
     if (quint64(last) - first + 1 > quint64(maxAddresses))
         throw MinerSimError(QStringLiteral("range \"%1\" holds more than %2 addresses").arg(text).arg(maxAddresses));
-    if (!isLoopback(first) || !isLoopback(last))
+    const bool loopback = isLoopback(first) && isLoopback(last);
+    const bool benchmarking = isBenchmarking(first) && isBenchmarking(last);
+    if (!loopback && !benchmarking)
         throw MinerSimError(QStringLiteral("refusing \"%1\": the simulator serves only loopback addresses "
-                                           "(127.0.0.0/8)")
+                                           "(127.0.0.0/8) and, inside a network namespace of its own, the "
+                                           "benchmarking range (198.18.0.0/15)")
                                 .arg(text));
     QList<quint32> result;
     result.reserve(qsizetype(last - first + 1));

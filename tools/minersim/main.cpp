@@ -68,7 +68,8 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Serves simulated miners (management API on TCP) on loopback addresses.\n"
+        QStringLiteral("Serves simulated miners (management API on TCP) on loopback addresses, or on the "
+                       "benchmarking range 198.18.0.0/15 inside a lab namespace (scripts/lan-lab).\n"
                        "Example: tallow-minersim --range 127.0.1.1-200 --misbehave 127.0.1.7:silent"));
     parser.addHelpOption();
     parser.addOptions({

@@ -33,7 +33,9 @@ struct FarmOptions {
 
 // A farm of simulated miners, each listening on its own loopback address, all on one port.
 // The sockets run on the farm's own threads; every method is safe from any thread, also
-// while the farm runs. Addresses outside 127.0.0.0/8 are refused.
+// while the farm runs. Addresses outside 127.0.0.0/8 and 198.18.0.0/15 are refused; the
+// latter bind only where the calling thread's network namespace has them (see LanLab).
+// Listeners are bound, and blackhole queues filled, on the thread that adds them.
 //
 // Blackhole addresses accept no connection at all: their listener's queue is kept full, so
 // a connect to them neither succeeds nor fails until the client gives up.
@@ -45,7 +47,7 @@ public:
     MinerFarm &operator=(const MinerFarm &) = delete;
 
     // Binds one miner per address of the range (see AddressRange) and gives back the
-    // addresses. Throws MinerSimError for a bad or non-loopback range, an address already
+    // addresses. Throws MinerSimError for a bad or refused range, an address already
     // served or in use, or too few file descriptors; nothing is added then.
     QStringList addMiners(const QString &range, const MinerBehavior &behavior = {});
     QStringList addBlackholes(const QString &range);

@@ -129,13 +129,16 @@ void ScanEngine::_planSweep(Run &run)
                             .arg(routed.why));
     }
 
-    // With the table's limits known the budget paces the attached lanes; without, a plain rate.
-    const double attachedRate = attached.budgetEntries > 0 ? 0.0 : attached.newPerSecond;
+    // The rate keeps new addresses evenly spread (a burst of hundreds of resolutions at once
+    // loses answers even below the table's size); the budget guards the table on top of it.
+    const double knownRate = attached.budgetEntries > 0 && attached.resolvedHoldMs > 0
+                                 ? std::max(1.0, attached.budgetEntries * 1000.0 / attached.resolvedHoldMs)
+                                 : attached.newPerSecond;
     const QList<LivenessSweep::Lane> lanes{
-        {0.0, 0},                                // last scan's miners, still in the table
-        {attachedRate, attached.resolvedHoldMs}, // last scan's miners
-        {0.0, 0},                                // routed
-        {attachedRate, attached.holdMs},         // everything else attached
+        {0.0, 0},                                 // last scan's miners, still in the table
+        {knownRate, attached.resolvedHoldMs},     // last scan's miners
+        {0.0, 0},                                 // routed
+        {attached.newPerSecond, attached.holdMs}, // everything else attached
     };
     run.sweep = std::make_shared<LivenessSweep>(
         targets, lanes, std::min(routed.maxInFlight, attached.maxInFlight), TcpUtils::connectTimeoutMs,
