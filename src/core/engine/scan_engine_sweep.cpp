@@ -109,6 +109,33 @@ void ScanEngine::_planSweep(Run &run)
     const ScanPace::Pace routed = ScanPace::routedPace(openFiles, overrides);
     const ScanPace::Pace attached = ScanPace::attachedPace(ScanPace::readNeighbourLimits(attachedInterface), openFiles,
                                                            overrides, TcpUtils::connectTimeoutMs);
+    // More answering miners on an attached network than half the table holds: their entries
+    // alone fill it while they are fresh, and a sweep beside them would push attempts to live
+    // miners out. Those addresses are asked by the workers one after the other, as without a
+    // sweep, until the table is raised.
+    int knownAttached = 0;
+    for (const LivenessSweep::Target &target : std::as_const(targets))
+        knownAttached += target.lane == AttachedKnown || target.lane == AttachedResolved ? 1 : 0;
+    if (attached.budgetEntries > 0 && knownAttached > attached.budgetEntries / 2) {
+        Logger::log(QStringLiteral("直连网络上的已知矿机 (%1 台) 超过邻居表容量的一半, 这些网段逐个地址扫描; "
+                                   "调高 net.ipv4.neigh.default.gc_thresh3 后可以使用快速探测")
+                        .arg(knownAttached));
+        QList<LivenessSweep::Target> kept;
+        QList<int> newIndex(targets.size(), -1);
+        for (qsizetype i = 0; i < targets.size(); ++i) {
+            if (targets.at(i).lane != Routed)
+                continue;
+            newIndex[i] = int(kept.size());
+            kept.append(targets.at(i));
+        }
+        for (QList<int> &indexes : run.sweepIndexes) {
+            for (int &index : indexes)
+                index = index >= 0 ? newIndex.at(index) : -1;
+        }
+        targets = kept;
+        if (targets.isEmpty())
+            return;
+    }
     for (auto it = segments.cbegin(); it != segments.cend(); ++it) {
         if (it->attached > 0) {
             Logger::log(QStringLiteral("扫描网段 [%1]: %2 个地址在直连网络 (%3), 每秒最多探测 %4 个新地址 - %5")
