@@ -175,6 +175,8 @@ private slots:
         QSignalSpy alert(&two, &LedWatch::alert);
         QVERIFY(!two.changeIpListenStart(QStringLiteral("10.0.0.1-10.0.0.9")));
         QCOMPARE(alert.count(), 1);
+        QVERIFY(!two.changeIpListenStart(QStringLiteral("10.0.0.9-5"))); // backward: no address
+        QCOMPARE(alert.count(), 2);
         QVERIFY(!two.isListening());
     }
 };

@@ -3,6 +3,7 @@
 #include "miner_farm.h"
 
 #include <QElapsedTimer>
+#include <atomic>
 #include <QTest>
 
 // The sweep on its own against a simulated farm on loopback (127.42.95.x): what it says of
@@ -68,7 +69,7 @@ private slots:
         for (int i = 115; i < 130; ++i)
             targets << target(QStringLiteral("127.42.95.%1").arg(i), 1);
         LivenessSweep sweep(targets, {LivenessSweep::Lane{0, 500}, LivenessSweep::Lane{}}, 64, 300,
-                            LivenessSweep::NeighbourBudget{5, 2000});
+                            LivenessSweep::NeighbourBudget{5, 2000, 0, {}});
         QElapsedTimer clock;
         clock.start();
         QVERIFY(sweep.start());
@@ -78,6 +79,39 @@ private slots:
         QCOMPARE(sweep.verdict(5), LivenessSweep::Verdict::Unknown); // waits for room
         QCOMPARE(sweep.waitFor(14), LivenessSweep::Verdict::Refused);
         QVERIFY2(clock.elapsed() >= 950, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    // Where the kernel's table can be looked at, what it holds decides, not the model: a table
+    // that reports itself full holds every resolving address back (however long the model says
+    // entries live), the sweep's own starts count until it looks again, and room reported later
+    // lets the rest go.
+    void neighbourGauge()
+    {
+        QList<LivenessSweep::Target> targets;
+        for (int i = 130; i < 140; ++i)
+            targets << target(QStringLiteral("127.42.95.%1").arg(i), 0);
+        // The kernel counts the sweep's own attempts too: here, every one it has made.
+        std::atomic<int> others{3};
+        std::atomic<int> looks{0};
+        LivenessSweep *sweeping = nullptr;
+        const auto pinned = [&]() -> std::optional<int> {
+            ++looks;
+            return others.load() + (sweeping ? sweeping->doneCount() : 0);
+        };
+        LivenessSweep sweep(targets, {LivenessSweep::Lane{0, 1}}, 64, 300,
+                            LivenessSweep::NeighbourBudget{5, 1, 0, pinned});
+        sweeping = &sweep;
+        QVERIFY(sweep.start());
+        QCOMPARE(sweep.waitFor(1), LivenessSweep::Verdict::Refused); // room for two
+        QTest::qWait(150);
+        QCOMPARE(sweep.verdict(2), LivenessSweep::Verdict::Unknown);
+        QVERIFY(looks.load() >= 3); // it keeps looking while it waits
+        others.store(0);
+        QCOMPARE(sweep.waitFor(4), LivenessSweep::Verdict::Refused);
+        QTest::qWait(100);
+        QCOMPARE(sweep.verdict(5), LivenessSweep::Verdict::Unknown); // its own five fill it again
+        others.store(-100);
+        QCOMPARE(sweep.waitFor(9), LivenessSweep::Verdict::Refused);
     }
 
     // Waiting ends when the waiter is told to stop, or when the sweep is stopped.

@@ -20,13 +20,14 @@ private slots:
         QTest::addColumn<QStringList>("expected");
 
         QTest::newRow("single") << "10.10.1.5" << QStringList{"10.10.1.5"};
-        QTest::newRow("single keeps leading zeros") << "010.010.001.005" << QStringList{"010.010.001.005"};
+        // A resolver reads a leading zero as octal (010 is 8): the addresses are written plainly.
+        QTest::newRow("single drops leading zeros") << "010.010.001.005" << QStringList{"10.10.1.5"};
         QTest::newRow("fourth range") << "10.10.1.250-255" << QStringList{"10.10.1.250", "10.10.1.251", "10.10.1.252",
                                                                           "10.10.1.253", "10.10.1.254", "10.10.1.255"};
         QTest::newRow("fourth range of one") << "10.10.1.7-7" << QStringList{"10.10.1.7"};
         QTest::newRow("fourth range drops its zeros")
             << "10.10.1.05-07" << QStringList{"10.10.1.5", "10.10.1.6", "10.10.1.7"};
-        QTest::newRow("prefix keeps its zeros") << "010.10.1.5-6" << QStringList{"010.10.1.5", "010.10.1.6"};
+        QTest::newRow("prefix drops its zeros") << "010.10.001.5-6" << QStringList{"10.10.1.5", "10.10.1.6"};
         QTest::newRow("third and fourth, third slowest")
             << "10.10.1-2.8-9" << QStringList{"10.10.1.8", "10.10.1.9", "10.10.2.8", "10.10.2.9"};
         QTest::newRow("third range with zeros")

@@ -526,22 +526,23 @@ private slots:
 
         m_engine->_parseAndSave(entries);
 
+        // Only the entry that is no record at all is lost; an odd reply loses its own fields.
+        // The four rows of the first miner's DNA end as the last of them, which lacks its pools.
         QCOMPARE(m_engine->scanDone(), 7);
-        QCOMPARE(logCount(QStringLiteral("准备入库的日志数据解析失败 - ")), 4);
-        QCOMPARE(logCount(QStringLiteral("准备解析并入库 2\n")), 1);
+        QCOMPARE(logCount(QStringLiteral("准备入库的日志数据解析失败 - ")), 1);
+        QCOMPARE(logCount(QStringLiteral("准备解析并入库 5\n")), 1);
         QCOMPARE(m_reloads, 1);
         QCOMPARE(m_store->logDao->selectCount(), 2);
 
-        const MachineLogModel full = row(QStringLiteral("10.9.0.1"));
-        QCOMPARE(full.placeId, m_store->places->currentPlaceId());
-        QCOMPARE(full.type, QStringLiteral("1366"));
-        QCOMPARE(full.mac, QStringLiteral("02ab"));
-        QVERIFY(!full.api); // copied also when absent
-        QCOMPARE(full.pool3Accepted, QStringLiteral("12"));
-        QVERIFY(!full.pool2Url);
-        QCOMPARE(full.ipProtocol, QStringLiteral("S"));
-        QCOMPARE(full.mask, QStringLiteral("255.255.0.0"));
-        QCOMPARE(full.gateway, QStringLiteral("10.0.0.1"));
+        const MachineLogModel last = row(QStringLiteral("10.9.0.7"));
+        QCOMPARE(last.placeId, m_store->places->currentPlaceId());
+        QCOMPARE(last.type, QStringLiteral("1366"));
+        QCOMPARE(last.mac, QStringLiteral("02ab"));
+        QVERIFY(!last.api); // copied also when absent
+        QVERIFY(!last.pool3Accepted);
+        QCOMPARE(last.ipProtocol, QStringLiteral("S"));
+        QCOMPARE(last.mask, QStringLiteral("255.255.0.0"));
+        QCOMPARE(last.gateway, QStringLiteral("10.0.0.1"));
         QVERIFY(row(QStringLiteral("10.9.0.6")).dna);
     }
 

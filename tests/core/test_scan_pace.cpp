@@ -1,5 +1,8 @@
 #include "engine/scan_pace.h"
 
+#include "engine/neighbour_table.h"
+
+#include <QFile>
 #include <QTest>
 
 // The sweep's pace from the kernel's limits: what a network attached to us may take before
@@ -97,6 +100,26 @@ private slots:
         QCOMPARE(ScanPace::networkOf(0xc612ff07, networks)->interfaceName, QStringLiteral("eth0"));
         QVERIFY(ScanPace::networkOf(0x7f2a0101, networks)->loopback);
         QVERIFY(!ScanPace::networkOf(0xc6130001, networks)); // 198.19.0.1: through a gateway
+    }
+
+    // On Linux the kernel's table is seen through netlink, which answers in every network
+    // namespace; it must agree with /proc where /proc shows the threshold.
+    void kernelNeighbourTable()
+    {
+#ifdef Q_OS_LINUX
+        const std::optional<int> thresh3 = NeighbourTable::gcThresh3();
+        QVERIFY(thresh3.has_value());
+        QFile proc(QStringLiteral("/proc/sys/net/ipv4/neigh/default/gc_thresh3"));
+        if (proc.open(QIODevice::ReadOnly))
+            QCOMPARE(*thresh3, proc.readAll().trimmed().toInt());
+        const std::optional<int> pinned = NeighbourTable::pinnedEntries();
+        QVERIFY(pinned.has_value());
+        QVERIFY(*pinned >= 0);
+        QVERIFY(ScanPace::readNeighbourLimits(QString()).gcThresh3.has_value());
+#else
+        QVERIFY(!NeighbourTable::gcThresh3().has_value());
+        QVERIFY(!NeighbourTable::pinnedEntries().has_value());
+#endif
     }
 };
 

@@ -257,7 +257,9 @@ QStringList TestTranslationLibrary::addedKeys()
             QStringLiteral("算力范围"),
             QStringLiteral("占比"),
             QStringLiteral("矿机总数"),
-            QStringLiteral("扫描进度")};
+            QStringLiteral("扫描进度"),
+            QStringLiteral("磁盘已满或数据库无法写入, 扫描已停止。已保存的数据保留, 请释放磁盘空间后重新扫描"),
+            QStringLiteral("部分扫描结果未能保存, 详情见日志")};
 }
 
 void TestTranslationLibrary::everyKeyHasBothTexts()

@@ -4,6 +4,7 @@
 #include "utils/logger.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QStandardPaths>
@@ -38,7 +39,7 @@ QVariant bindable(const QVariant &value)
 
 } // namespace
 
-HiDBManager *HiDBManager::instance(const QString &name)
+HiDBManager *HiDBManager::instance(const QString &name, const HiDbSchema *schema)
 {
     const QString fileName = normalisedName(name);
     const QString directory = storageDirectory();
@@ -47,7 +48,7 @@ HiDBManager *HiDBManager::instance(const QString &name)
         return existing;
 
     std::unique_ptr<HiDBManager> manager(new HiDBManager(fileName, directory));
-    manager->_init();
+    manager->_init(schema);
     HiDBManager *opened = manager.release();
     _storageMap.insert(key, opened);
     return opened;
@@ -118,10 +119,11 @@ QSqlDatabase HiDBManager::database() const
     return QSqlDatabase::database(m_connectionName, false);
 }
 
-void HiDBManager::_init()
+void HiDBManager::_init(const HiDbSchema *schema)
 {
     if (m_directory.isEmpty() || !QDir().mkpath(m_directory))
         throw HiDbError(QString(), QStringLiteral("cannot create the database directory '%1'").arg(m_directory));
+    _refuseUnwritable();
 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     if (!db.isValid())
@@ -129,6 +131,8 @@ void HiDBManager::_init()
     db.setDatabaseName(QDir(m_directory).filePath(m_fileName));
     if (!db.open())
         throw HiDbError(QString(), db.lastError().text());
+    // Everything up to here only reads: a refused file is left exactly as it was.
+    _checkSchema(schema);
 
     // Write-ahead logging with synchronous=NORMAL: a commit appends to the log instead
     // of rewriting pages and syncing several times, and readers never wait for a
@@ -150,8 +154,64 @@ void HiDBManager::_init()
         m_checkpointer = std::move(checkpointer);
     }
 
+    if (schema && userVersion() < schema->version)
+        exec(QStringLiteral("PRAGMA user_version = %1").arg(schema->version));
+
     Logger::log(QStringLiteral("当前操作系统: [") + operatingSystemName() + QStringLiteral("] 数据库初始化完毕: db var ")
                 + QString::number(userVersion()) + QStringLiteral(" path = ") + path());
+}
+
+void HiDBManager::_refuseUnwritable() const
+{
+    // SQLite opens a file it cannot write read-only without a word, and every save would
+    // then fail during a scan. A file whose owner has no write bit was made read-only on
+    // purpose (which the superuser's access check would not show).
+    const QFileInfo file(QDir(m_directory).filePath(m_fileName));
+    if (file.exists() && (!file.isWritable() || !(file.permissions() & QFileDevice::WriteOwner)))
+        throw HiDbError(HiDbError::Kind::ReadOnly, QStringLiteral("the file is read-only"));
+    // The write-ahead log and its index live next to the file.
+    const QFileInfo directory(m_directory);
+    if (!directory.isWritable() || !(directory.permissions() & QFileDevice::WriteOwner))
+        throw HiDbError(HiDbError::Kind::ReadOnly,
+                        QStringLiteral("the directory %1 is not writable").arg(QDir::toNativeSeparators(m_directory)));
+}
+
+void HiDBManager::_checkSchema(const HiDbSchema *schema) const
+{
+    try {
+        // The first read of the file: this is where SQLite finds it is no database.
+        const int version = userVersion();
+        if (schema && version > schema->version)
+            throw HiDbError(HiDbError::Kind::NewerSchema,
+                            QStringLiteral("written by a newer version of the program (database version %1, this "
+                                           "version reads up to %2)")
+                                .arg(version)
+                                .arg(schema->version));
+        if (schema) {
+            for (const HiDbSchema::Table &table : schema->tables) {
+                QSqlQuery query = exec(QStringLiteral("SELECT lower(name) FROM pragma_table_info(?)"), {table.name});
+                QStringList present;
+                while (query.next())
+                    present.append(query.value(0).toString());
+                if (present.isEmpty())
+                    continue; // created afterwards
+                QStringList missing;
+                for (const QString &column : table.columns) {
+                    if (!present.contains(column.toLower()))
+                        missing.append(column);
+                }
+                if (!missing.isEmpty())
+                    throw HiDbError(HiDbError::Kind::ForeignTable,
+                                    QStringLiteral("the table %1 lacks the columns %2")
+                                        .arg(table.name, missing.join(QStringLiteral(", "))));
+            }
+        }
+    } catch (const HiDbError &e) {
+        if (e.kind() != HiDbError::Kind::Failure)
+            throw;
+        throw HiDbError(HiDbError::Kind::NotADatabase,
+                        QStringLiteral("not an SQLite database, or a damaged one (%1)").arg(e.sqliteError()));
+    }
 }
 
 int HiDBManager::userVersion() const

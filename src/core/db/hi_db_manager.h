@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/hi_db_error.h"
+#include "db/hi_db_schema.h"
 
 #include <QHash>
 #include <QList>
@@ -30,14 +31,21 @@
 //
 // Errors: every failure (directory, open, prepare, run, begin, commit) throws
 // HiDbError carrying the statement and SQLite's error text. Nothing is swallowed.
+//
+// Opening refuses, with a HiDbError of the matching kind and before anything is written
+// to the file, a file that is not an SQLite database, a read-only file or directory, and -
+// when the opener names the schema it expects - a file stamped with a later schema version
+// or whose tables lack the schema's columns. A file the program can use is stamped with
+// the schema's version.
 class WalCheckpointer;
 
 class HiDBManager final {
 public:
     // The manager of "<name>.db" (".db" is appended unless the name already ends with
     // it), opening the file on the first call and giving the same manager afterwards.
-    // Throws HiDbError when the directory cannot be created or the file not opened.
-    static HiDBManager *instance(const QString &name);
+    // Throws HiDbError when the directory cannot be created or the file not opened or
+    // refused (see above). The schema is checked and stamped when the file is first opened.
+    static HiDBManager *instance(const QString &name, const HiDbSchema *schema = nullptr);
 
     // Directory in which later instance() calls open their files; an empty path
     // restores the platform's application-data directory. Managers already open keep
@@ -95,7 +103,9 @@ public:
 private:
     HiDBManager(const QString &fileName, const QString &directory);
 
-    void _init();
+    void _init(const HiDbSchema *schema);
+    void _refuseUnwritable() const;
+    void _checkSchema(const HiDbSchema *schema) const;
     void begin() const;
     void commit() const;
     void rollback() const;

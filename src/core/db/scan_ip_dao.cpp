@@ -62,12 +62,12 @@ ScanIpDao::ScanIpDao(HiDBManager *manager) : m_manager(manager), m_tableName(Tab
 
 void ScanIpDao::_createTable()
 {
-    const QString table = QStringLiteral(
-        "create table if not exists tb_ip_parse (id integer primary key autoincrement, placeId text, "
-        "ipSegment text, ip text, port integer);");
-    const QString index = QStringLiteral("create index if not exists ") + m_tableName
-                          + QStringLiteral("_placeId_ip_idx on ") + m_tableName
-                          + QStringLiteral(" (placeId, ipSegment);");
+    const QString table =
+        QStringLiteral("create table if not exists tb_ip_parse (id integer primary key autoincrement, placeId text, "
+                       "ipSegment text, ip text, port integer);");
+    const QString index = QStringLiteral("create index if not exists ") + m_tableName +
+                          QStringLiteral("_placeId_ip_idx on ") + m_tableName +
+                          QStringLiteral(" (placeId, ipSegment);");
     for (const QString &statement : {table, index}) {
         try {
             m_manager->execScript(statement);
@@ -92,15 +92,40 @@ QList<ScanIpModel> ScanIpDao::getScanIpList(const QStringList &segments, const Q
     return readScanIps(query);
 }
 
+int ScanIpDao::countScanIps(const QStringList &segments, const QString &placeId)
+{
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + m_tableName + QStringLiteral(" WHERE placeId = ?");
+    QVariantList args{placeId};
+    if (!segments.isEmpty()) {
+        sql += QStringLiteral(" AND ipSegment IN ") + SqlLists::inList();
+        args.append(SqlLists::toArgument(segments));
+    }
+    QSqlQuery query = m_manager->exec(sql, args);
+    return query.next() ? query.value(0).toInt() : 0;
+}
+
+QList<ScanIpModel> ScanIpDao::getScanIpPage(const QString &segment, const QString &placeId, qint64 afterId, int limit)
+{
+    // The (placeId, ipSegment) index holds the row id last: this is a range search on it,
+    // already in id order.
+    const QString sql = QStringLiteral("SELECT * FROM ") + m_tableName +
+                        QStringLiteral(" WHERE placeId = ? AND ipSegment = ? AND id > ? ORDER BY id ASC LIMIT ?");
+    const QVariantList args{placeId, segment, afterId, limit};
+    if (afterId <= 0)
+        Logger::log(QStringLiteral("getScanIpPage 准备执行的SQL: ") + HiDBManager::describe(sql, args));
+    QSqlQuery query = m_manager->exec(sql, args);
+    return readScanIps(query);
+}
+
 void ScanIpDao::saveBatchScanIp(const QList<ScanIpModel> &rows)
 {
-    Logger::log(QStringLiteral("准备保存") + m_tableName + QStringLiteral(", 数量: [") + QString::number(rows.size())
-                + QStringLiteral("], 开始计时 ... "));
+    Logger::log(QStringLiteral("准备保存") + m_tableName + QStringLiteral(", 数量: [") + QString::number(rows.size()) +
+                QStringLiteral("], 开始计时 ... "));
     QElapsedTimer timer;
     timer.start();
 
-    QSqlQuery insert = m_manager->prepare(QStringLiteral("INSERT INTO ") + m_tableName
-                                          + QStringLiteral(" (id, placeId, ipSegment, ip, port) VALUES (?, ?, ?, ?, ?)"));
+    QSqlQuery insert = m_manager->prepare(QStringLiteral("INSERT INTO ") + m_tableName +
+                                          QStringLiteral(" (id, placeId, ipSegment, ip, port) VALUES (?, ?, ?, ?, ?)"));
     for (qsizetype start = 0; start < rows.size(); start += batchSize) {
         const qsizetype end = qMin(start + batchSize, rows.size());
         m_manager->transaction([&] {
@@ -113,8 +138,8 @@ void ScanIpDao::saveBatchScanIp(const QList<ScanIpModel> &rows)
         });
     }
 
-    Logger::log(QStringLiteral("保存数据完毕, 数量: [") + QString::number(rows.size()) + QStringLiteral("], 共计耗时: [")
-                + QString::number(timer.elapsed()) + QStringLiteral("]ms "));
+    Logger::log(QStringLiteral("保存数据完毕, 数量: [") + QString::number(rows.size()) +
+                QStringLiteral("], 共计耗时: [") + QString::number(timer.elapsed()) + QStringLiteral("]ms "));
 }
 
 int ScanIpDao::delScanIp(const QString &placeId, const std::optional<QString> &ipSegment)
@@ -125,21 +150,21 @@ int ScanIpDao::delScanIp(const QString &placeId, const std::optional<QString> &i
         condition += QStringLiteral(" AND ipSegment = ?");
         args.append(*ipSegment);
     }
-    QSqlQuery query = m_manager->exec(QStringLiteral("DELETE FROM ") + m_tableName + QStringLiteral(" WHERE ") + condition,
-                                      args);
+    QSqlQuery query =
+        m_manager->exec(QStringLiteral("DELETE FROM ") + m_tableName + QStringLiteral(" WHERE ") + condition, args);
     const int deleted = query.numRowsAffected();
-    Logger::log(QStringLiteral("删除 ScanIp 成功, 数量: [") + QString::number(deleted) + QStringLiteral("] 条件  [")
-                + HiDBManager::describe(condition, args) + QLatin1Char(']'));
+    Logger::log(QStringLiteral("删除 ScanIp 成功, 数量: [") + QString::number(deleted) + QStringLiteral("] 条件  [") +
+                HiDBManager::describe(condition, args) + QLatin1Char(']'));
     return deleted;
 }
 
 int ScanIpDao::selectCount(const QString &segment, const QString &placeId)
 {
-    const QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + m_tableName
-                        + QStringLiteral(" WHERE placeId = ? AND ipSegment = ?");
+    const QString sql =
+        QStringLiteral("SELECT COUNT(*) FROM ") + m_tableName + QStringLiteral(" WHERE placeId = ? AND ipSegment = ?");
     const QVariantList args{placeId, segment};
-    Logger::log(QStringLiteral("ScanIpDao selectCount sql = [") + HiDBManager::describe(sql, args)
-                + QStringLiteral("] "));
+    Logger::log(QStringLiteral("ScanIpDao selectCount sql = [") + HiDBManager::describe(sql, args) +
+                QStringLiteral("] "));
     QSqlQuery query = m_manager->exec(sql, args);
     return query.next() ? query.value(0).toInt() : 0;
 }

@@ -26,6 +26,14 @@ public:
     // (exact match) unless the list is empty.
     QList<ScanIpModel> getScanIpList(const QStringList &segments, const QString &placeId);
 
+    // How many addresses getScanIpList would give, without reading them (an index count).
+    int countScanIps(const QStringList &segments, const QString &placeId);
+
+    // Up to `limit` addresses of one segment of the place whose id is above `afterId`, in
+    // ascending id. Paging by id costs the page's own rows however deep the page lies, so a
+    // large segment can be read a slice at a time between other work.
+    QList<ScanIpModel> getScanIpPage(const QString &segment, const QString &placeId, qint64 afterId, int limit);
+
     // Plain inserts in transactions of 100 rows, in list order. Each slice is committed
     // before the next starts, so a failing slice leaves the earlier ones stored; the
     // error is then thrown. targetIp, mask and gateway are never stored.

@@ -48,6 +48,10 @@ bool LedWatch::changeIpListenStart(const QString &segment)
     m_targetAddresses.clear();
     for (const ScanIpModel &address : ParseIpUtils::parseIpSegment(segment))
         m_targetAddresses << address.ip.value_or(QString());
+    if (m_targetAddresses.isEmpty()) { // a backward range such as 10.1.1.9-5 names no address
+        emit alert(QStringLiteral("错误"), QStringLiteral("e.g. 192.168.3.1\ne.g. 192.168.3.1-10"));
+        return false;
+    }
     _setListening(true);
     Logger::log(QStringLiteral("更换IP监听开始, 将Dialog的表单改为[不可]编辑状态"));
     QList<ScanIpModel> devices;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -51,12 +52,17 @@ public:
         // miners' entries): counted as held, freed one by one over aliveHoldMs, since how long
         // each has left is not known.
         int present = 0;
+        // The table's real state where the system shows it: how many entries cannot be
+        // reclaimed now (empty: unknown). When set, it replaces the model above: the sweep starts
+        // a new address only while these, plus what it started since the last look, stay under
+        // `entries`.
+        std::function<std::optional<int>()> pinnedEntries;
     };
 
     // Lanes are served in their order: an earlier lane's addresses go first whenever both may
     // start one.
     LivenessSweep(QList<Target> targets, QList<Lane> lanes, int maxInFlight, int connectLimitMs,
-                  NeighbourBudget budget = NeighbourBudget{0, 0, 0});
+                  NeighbourBudget budget = NeighbourBudget{0, 0, 0, {}});
     ~LivenessSweep();
     LivenessSweep(const LivenessSweep &) = delete;
     LivenessSweep &operator=(const LivenessSweep &) = delete;

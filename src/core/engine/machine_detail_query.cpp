@@ -87,6 +87,8 @@ QString MachineDetailQuery::_store(const MachineLogModel &row, const Replies &re
         record.ip = row.ip;
         record.placeId = row.placeId;
         record.id = row.id;
+        if (record.dna && record.dna->isEmpty())
+            record.dna.reset(); // miners without a DNA never replace each other
         try {
             if (replies.version)
                 ScanEntryParser::applyVersion(record, *replies.version);

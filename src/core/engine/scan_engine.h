@@ -23,16 +23,26 @@ class MachineLogDao;
 class PlaceService;
 class ScanIpDao;
 
-// The scan run: reads the stored addresses of the current place's enabled segments,
-// empties the status table, cuts the addresses into at most threadCount contiguous shards
-// and starts one worker thread per shard. Each worker asks its miners, one after the
-// other, for "estats", version, pools and network settings and posts its findings in
-// messages of at most 100 address entries. Each message is parsed and its miners classified
-// by the current place's triggers on the engine's parse thread (reading a hundred replies
-// would hold the window for tens of milliseconds); the UI thread then saves its rows in one
-// transaction and has page 1 of the grid reloaded, one message per event-loop pass, in
-// arrival order. When every worker has reported that it is finished (and every earlier
-// message is saved), the run stops the workers, recounts the rows and ends.
+// The scan run: reads the stored addresses of the current place's enabled segments, cuts
+// them into at most threadCount contiguous shards, empties the status table and starts one
+// worker thread per shard. Everything a run needs is checked and planned before the table
+// is emptied, so a scan that cannot start leaves the last scan's rows in place. A place
+// holding more than kSliceRows addresses is prepared in steps: its addresses are read a page
+// per event-loop pass and planned on the engine's pool thread, so the window keeps
+// answering; reScan() then returns true at once and the table is emptied when the plan is
+// ready.
+//
+// Each worker asks its miners, one after the other, for "estats", version, pools and
+// network settings and posts its findings in messages of at most 100 address entries. Each
+// message is parsed and its miners classified by the current place's triggers on the
+// engine's parse thread (reading a hundred replies would hold the window for tens of
+// milliseconds); the UI thread then saves its rows in one transaction and has page 1 of the
+// grid reloaded, one message per event-loop pass, in arrival order. A save that fails
+// because the disk is full or the database cannot be written stops the run at once (alert
+// "注意" with the disk message; the rows stored so far stay); other failed saves cost their
+// message's rows and are alerted once at the end. When every worker has reported that it is
+// finished (and every earlier message is saved), the run stops the workers, recounts the
+// rows and ends; the memory its replies took is then given back to the system.
 //
 // Lives on the UI thread; it touches no view. The home controller connects:
 //  - refresh(viewIds): rebuild those views ("segment_button", "data_table", "data_pager",
@@ -63,6 +73,12 @@ public:
     static constexpr int kFlushMs = 1000;
     static constexpr int kWorkersPerPass = 8;
     static const QString kWorkerPrefix;
+    // Above this many stored addresses a start is prepared in steps; pages of kPageRows.
+    static constexpr int kSliceRows = 8192;
+    static constexpr int kPageRows = 4096;
+    // The alerts of a scan whose rows cannot all be stored (keys of the translation table).
+    static const QString kDiskProblemMessage;
+    static const QString kUnsavedRowsMessage;
 
     // How a worker thread is started; tests replace it to make a start fail. A null result or
     // a worker that did not start counts as a failed start.
@@ -73,10 +89,12 @@ public:
                QObject *parent = nullptr);
     ~ScanEngine() override;
 
-    // Starts a scan of the current place; returns once its workers are starting (true), or
-    // false when nothing was started: a scan already runs, the place has no enabled segment or
-    // no stored address, or the preparation failed (logged and alerted "注意"/"扫描启动失败";
-    // the flag is back to false). Connect a timer or a button to it directly.
+    // Starts a scan of the current place; returns once its workers are starting, or its
+    // preparation in steps has begun (true), or false when nothing was started: a scan
+    // already runs, the place has no enabled segment or no stored address, or the preparation
+    // failed (logged and alerted "注意"/"扫描启动失败", or the disk message when the database
+    // cannot be written; the flag is back to false). A preparation in steps that fails later
+    // ends the same way. Connect a timer or a button to it directly.
     bool reScan();
 
     bool isScanning() const { return m_isScanning; }
@@ -134,6 +152,7 @@ private:
     };
     struct Run {
         quint64 serial = 0;
+        int addressCount = 0; // after de-duplication
         qint64 startMs = 0;
         MessagePort *port = nullptr;
         QList<QList<ScanIpModel>> shards;
@@ -150,7 +169,35 @@ private:
         bool pumpScheduled = false;
     };
 
+    // A start in steps: the stored addresses a page at a time, then the plan on the pool.
+    struct Preparation {
+        quint64 serial = 0;
+        QStringList segments; // each once
+        QString placeId;
+        int threads = 0;
+        qsizetype segment = 0; // the one being read
+        qint64 afterId = 0;
+        QList<ScanIpModel> rows;
+    };
+
+    static const QString kSegmentButton;
+    static const QString kDataTable;
+    static const QString kDataPager;
+    static const QString kProgress;
+
     bool _prepareAndStart();
+    void _prepareInSteps(QStringList segments, const QString &placeId, int threads);
+    void _scheduleNextPage();
+    void _readNextPage();
+    void _planOnPool();
+    void _onPlanned(quint64 serial, const std::shared_ptr<Run> &run, const QString &failure);
+    // Everything up to the emptying of the table: de-duplication, shards, the sweep. Touches
+    // no database and no QObject, so it may run on the pool thread. None when no address is
+    // left; throws when the addresses give no shards.
+    std::unique_ptr<Run> _planRun(const QList<ScanIpModel> &stored, const QSet<QString> &knownIps, int threads);
+    // Empties the table and starts the planned run (a null plan: no addresses).
+    bool _launch(std::unique_ptr<Run> run);
+    bool _startRun(std::unique_ptr<Run> run);
     // The sweep of a run's unknown addresses, paced per network (scan_engine_sweep.cpp);
     // none when it is off or there is nothing to sweep.
     void _planSweep(Run &run);
@@ -172,7 +219,11 @@ private:
     static QList<MachineLogModel> _parseEntries(const QStringList &entries, const ScanEntryParser &parser);
     void _onWorkerFinished();
     void _endRun();
-    void _abortRun(const QString &reason);
+    void _abortRun(const QString &reason, bool diskProblem = false);
+    // Ends the run whose rows cannot be stored any more: what was stored stays.
+    void _stopForDisk();
+    // Gives the memory of the run's replies back to the system (off the UI thread).
+    void _releaseMemory();
     void _setScanning(bool scanning);
     void _setTotalCount(int count);
     void _resetProgress();
@@ -189,10 +240,13 @@ private:
     int m_scanDone = 0;
     int m_totalCount = 0;
     int m_minersFound = 0;
+    int m_unsavedRows = 0; // rows of the run whose save failed (not for the disk)
     bool m_sweepEnabled = true;
     quint64 m_runSerial = 0;
     bool m_reloadPending = false;
     std::unique_ptr<Run> m_run;
-    // Parses results messages off the UI thread, one at a time.
+    std::unique_ptr<Preparation> m_preparation;
+    // Parses results messages off the UI thread, one at a time; also plans a large start
+    // and gives memory back after a run.
     std::unique_ptr<QThreadPool> m_parsePool;
 };

@@ -3,6 +3,7 @@
 #include "engine/scan_engine.h"
 
 #include "engine/liveness_sweep.h"
+#include "engine/neighbour_table.h"
 #include "engine/scan_pace.h"
 #include "utils/logger.h"
 #include "utils/tcp_utils.h"
@@ -109,14 +110,16 @@ void ScanEngine::_planSweep(Run &run)
     const ScanPace::Pace routed = ScanPace::routedPace(openFiles, overrides);
     const ScanPace::Pace attached = ScanPace::attachedPace(ScanPace::readNeighbourLimits(attachedInterface), openFiles,
                                                            overrides, TcpUtils::connectTimeoutMs);
-    // More answering miners on an attached network than half the table holds: their entries
-    // alone fill it while they are fresh, and a sweep beside them would push attempts to live
-    // miners out. Those addresses are asked by the workers one after the other, as without a
-    // sweep, until the table is raised.
+    // Where the kernel shows its table, the sweep paces itself by what is really in it.
+    const bool gauged = attached.budgetEntries > 0 && NeighbourTable::pinnedEntries().has_value();
+    // Without that view: more answering miners on an attached network than half the table
+    // holds fill it with entries that stay fresh for up to 45 s, and a sweep beside them would
+    // push attempts to live miners out. Those addresses are then asked by the workers one after
+    // the other, as without a sweep, until the table is raised.
     int knownAttached = 0;
     for (const LivenessSweep::Target &target : std::as_const(targets))
         knownAttached += target.lane == AttachedKnown || target.lane == AttachedResolved ? 1 : 0;
-    if (attached.budgetEntries > 0 && knownAttached > attached.budgetEntries / 2) {
+    if (!gauged && attached.budgetEntries > 0 && knownAttached > attached.budgetEntries / 2) {
         Logger::log(QStringLiteral("直连网络上的已知矿机 (%1 台) 超过邻居表容量的一半, 这些网段逐个地址扫描; "
                                    "调高 net.ipv4.neigh.default.gc_thresh3 后可以使用快速探测")
                         .arg(knownAttached));
@@ -136,6 +139,8 @@ void ScanEngine::_planSweep(Run &run)
         if (targets.isEmpty())
             return;
     }
+    if (gauged)
+        Logger::log(QStringLiteral("按内核邻居表的实际占用安排新地址: 最多占用 %1 条").arg(attached.budgetEntries));
     for (auto it = segments.cbegin(); it != segments.cend(); ++it) {
         if (it->attached > 0) {
             Logger::log(QStringLiteral("扫描网段 [%1]: %2 个地址在直连网络 (%3), 每秒最多探测 %4 个新地址 - %5")
@@ -158,18 +163,22 @@ void ScanEngine::_planSweep(Run &run)
 
     // The rate keeps new addresses evenly spread (a burst of hundreds of resolutions at once
     // loses answers even below the table's size); the budget guards the table on top of it.
-    const double knownRate = attached.budgetEntries > 0 && attached.resolvedHoldMs > 0
+    const double knownRate = !gauged && attached.budgetEntries > 0 && attached.resolvedHoldMs > 0
                                  ? std::max(1.0, attached.budgetEntries * 1000.0 / attached.resolvedHoldMs)
                                  : attached.newPerSecond;
     const QList<LivenessSweep::Lane> lanes{
-        {0.0, 0},                                 // last scan's miners, still in the table
+        // last scan's miners, still in the table: asking them needs no new entry, so they go at
+        // once (the operator sees the known farm first); the table's own count sees what they pin
+        {0.0, 0},
         {knownRate, attached.resolvedHoldMs},     // last scan's miners
         {0.0, 0},                                 // routed
         {attached.newPerSecond, attached.holdMs}, // everything else attached
     };
     run.sweep = std::make_shared<LivenessSweep>(
         targets, lanes, std::min(routed.maxInFlight, attached.maxInFlight), TcpUtils::connectTimeoutMs,
-        LivenessSweep::NeighbourBudget{attached.budgetEntries, attached.resolvedHoldMs, presentAttached});
+        LivenessSweep::NeighbourBudget{attached.budgetEntries, attached.resolvedHoldMs, presentAttached,
+                                       gauged ? std::function<std::optional<int>()>(&NeighbourTable::pinnedEntries)
+                                              : std::function<std::optional<int>()>()});
     if (!run.sweep->start()) {
         Logger::log(QStringLiteral("本系统不支持存活探测, 逐个地址扫描"));
         run.sweep.reset();

@@ -1,9 +1,8 @@
 #include "engine/scan_entry_parser.h"
 
-#include "model/machine_pool_model.h"
-#include "model/machine_version_model.h"
 #include "utils/hi_constant.h"
 #include "utils/hi_error.h"
+#include "utils/logger.h"
 #include "utils/parse_machine_log_utils.h"
 
 #include <QJsonArray>
@@ -154,42 +153,6 @@ ScanEntryParser::Entry ScanEntryParser::readEntry(const QString &text)
     return entry;
 }
 
-namespace {
-
-// Pool slot fields of the record, one set per slot.
-struct SlotFields {
-    MachineLogModel::TextMember url;
-    MachineLogModel::TextMember accepted;
-    MachineLogModel::TextMember rejected;
-    MachineLogModel::TextMember stale;
-    MachineLogModel::TextMember lastShareTime;
-    MachineLogModel::IntMember stratumActive;
-};
-
-const SlotFields kSlots[3] = {
-    {&MachineLogModel::pool1Url, &MachineLogModel::pool1Accepted, &MachineLogModel::pool1Rejected,
-     &MachineLogModel::pool1Stale, &MachineLogModel::pool1LastShareTime, &MachineLogModel::pool1StratumActive},
-    {&MachineLogModel::pool2Url, &MachineLogModel::pool2Accepted, &MachineLogModel::pool2Rejected,
-     &MachineLogModel::pool2Stale, &MachineLogModel::pool2LastShareTime, &MachineLogModel::pool2StratumActive},
-    {&MachineLogModel::pool3Url, &MachineLogModel::pool3Accepted, &MachineLogModel::pool3Rejected,
-     &MachineLogModel::pool3Stale, &MachineLogModel::pool3LastShareTime, &MachineLogModel::pool3StratumActive},
-};
-
-int slotIndex(const std::optional<QString> &pool)
-{
-    if (!pool)
-        return -1;
-    if (*pool == QLatin1String("0"))
-        return 0;
-    if (*pool == QLatin1String("1"))
-        return 1;
-    if (*pool == QLatin1String("2"))
-        return 2;
-    return -1;
-}
-
-} // namespace
-
 ScanEntryParser::ScanEntryParser(QString placeId, AbnormalClassifier classifier)
     : m_placeId(std::move(placeId)), m_classifier(std::move(classifier))
 {
@@ -202,19 +165,33 @@ std::optional<MachineLogModel> ScanEntryParser::parse(const QString &entryText) 
         return std::nullopt;
 
     MachineLogModel record = ParseMachineLogUtils::parse(entry.values.at(0));
+    // A report without a DNA item has no natural key: stored as NULL, which the unique
+    // index lets repeat, so a farm of such miners keeps one row per miner.
+    if (record.dna && record.dna->isEmpty())
+        record.dna.reset();
     record.ip = entry.ip;
     record.placeId = m_placeId;
+    // The status report is what makes the row; an odd answer to one of the other three
+    // requests costs only the fields it should have filled.
     const QString version = entry.values.value(1);
     const QString pools = entry.values.value(2);
     const QString ipReply = entry.values.value(3);
-    if (!version.isEmpty())
-        applyVersion(record, version);
     PoolUsers users;
-    if (!pools.isEmpty())
-        users = applyPools(record, pools);
-    if (!ipReply.isEmpty())
-        applyIpItem(record, ipReply);
-    record.execType = m_classifier.parseException(record, users.pool1, users.pool2, users.pool3);
+    readPart(entry.ip, QStringLiteral("version"), [&](QStringList *unread) {
+        if (!version.isEmpty())
+            applyVersion(record, version, unread);
+    });
+    readPart(entry.ip, QStringLiteral("pools"), [&](QStringList *unread) {
+        if (!pools.isEmpty())
+            users = applyPools(record, pools, unread);
+    });
+    readPart(entry.ip, QStringLiteral("ip"), [&](QStringList *unread) {
+        if (!ipReply.isEmpty())
+            applyIpItem(record, ipReply, unread);
+    });
+    readPart(entry.ip, QStringLiteral("execType"), [&](QStringList *) {
+        record.execType = m_classifier.parseException(record, users.pool1, users.pool2, users.pool3);
+    });
     return record;
 }
 
@@ -222,53 +199,4 @@ QString ScanEntryParser::entryText(const QString &ip, const QStringList &values)
 {
     const QJsonObject object{{kKey, ip}, {kValue, QJsonArray::fromStringList(values)}};
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
-}
-
-void ScanEntryParser::applyVersion(MachineLogModel &record, const QString &reply)
-{
-    const MachineVersionModel v = MachineVersionModel::fromReply(reply);
-    record.type = v.model;
-    record.cgminer = v.cgMiner;
-    record.api = v.api;
-    record.stm8 = v.stm8;
-    record.prod = v.prod;
-    record.hwtype = v.hwtype;
-    record.swtype = v.swtype;
-    record.version = v.version;
-    record.loader = v.loader;
-    record.mac = v.mac;
-    record.upapi = v.upapi;
-}
-
-ScanEntryParser::PoolUsers ScanEntryParser::applyPools(MachineLogModel &record, const QString &reply)
-{
-    PoolUsers users;
-    std::optional<QString> *userOf[3] = {&users.pool1, &users.pool2, &users.pool3};
-    for (const MachinePoolModel &pool : MachinePoolModel::listFromReply(reply)) {
-        const int slot = slotIndex(pool.pool);
-        if (slot < 0)
-            continue;
-        const SlotFields &f = kSlots[slot];
-        record.*f.url = pool.url;
-        record.*f.accepted = pool.accepted;
-        record.*f.rejected = pool.rejected;
-        record.*f.stale = pool.stale;
-        record.*f.lastShareTime = pool.lastShareTime;
-        record.*f.stratumActive = pool.stratumActive.value_or(false) ? 1 : 0;
-        *userOf[slot] = pool.user;
-    }
-    return users;
-}
-
-void ScanEntryParser::applyIpItem(MachineLogModel &record, const QString &reply)
-{
-    const QString item = ParseMachineLogUtils::ipRegex().match(reply).captured(0);
-    if (item.isEmpty())
-        return;
-    const QStringList words = item.split(QLatin1Char(' '));
-    if (words.size() < 4)
-        throw HiError(QStringLiteral("IP item \"%1\" has fewer than four words").arg(item));
-    record.ipProtocol = words.at(0);
-    record.mask = words.at(2);
-    record.gateway = words.at(3);
 }

@@ -1,5 +1,6 @@
 #include "engine/scan_pace.h"
 
+#include "engine/neighbour_table.h"
 #include "utils/hi_cache.h"
 
 #include <QFile>
@@ -123,6 +124,8 @@ ScanPace::NeighbourLimits ScanPace::readNeighbourLimits(const QString &interface
     limits.appSolicit = neighbourSetting(interfaceName, QStringLiteral("app_solicit"));
     limits.retransTimeMs = neighbourSetting(interfaceName, QStringLiteral("retrans_time_ms"));
     limits.baseReachableMs = neighbourSetting(interfaceName, QStringLiteral("base_reachable_time_ms"));
+    if (!limits.gcThresh3)
+        limits.gcThresh3 = NeighbourTable::gcThresh3();
     if (!limits.gcThresh3 && limits.mcastSolicit && limits.retransTimeMs) {
         limits.gcThresh3 = kDefaultGcThresh3;
         limits.gcThresh3Assumed = true;

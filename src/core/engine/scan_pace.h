@@ -35,8 +35,8 @@ public:
     // on defaults). The sweep counts an answering address for the longest of that.
     static constexpr int kDefaultBaseReachableMs = 30000;
 
-    // The kernel's table size when it cannot be read: the thresholds exist only in the host's
-    // first network namespace, but bind every namespace (the table is shared).
+    // The kernel's table size when it cannot be read (neither /proc, where the thresholds exist
+    // only in the host's first network namespace, nor netlink): they bind every namespace.
     static constexpr int kDefaultGcThresh3 = 1024;
 
     struct NeighbourLimits {

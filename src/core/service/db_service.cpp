@@ -2,6 +2,7 @@
 
 #include "db/hi_db_manager.h"
 #include "db/machine_log_dao.h"
+#include "db/machine_log_schema.h"
 #include "db/scan_ip_dao.h"
 #include "service/service_registry.h"
 
@@ -24,7 +25,7 @@ DbService *DbService::init()
 
 void DbService::_initDb()
 {
-    m_manager = HiDBManager::instance(QString(kDatabaseName));
+    m_manager = HiDBManager::instance(QString(kDatabaseName), &MachineLogSchema::schema());
     // The constructors request the tables and their indexes.
     m_machineLogDao = std::make_unique<MachineLogDao>(m_manager);
     m_machineLogDao->setChangeListener([this] { emit machineLogChanged(); });

@@ -44,6 +44,40 @@ template <typename Record> void removeById(QList<Record> &list, const std::optio
     list.removeIf([&id](const Record &r) { return r.id == id; });
 }
 
+bool usableThreadCount(int count)
+{
+    return count >= PlaceService::kMinThreadCount && count <= PlaceService::kMaxThreadCount;
+}
+
+// The stored thread count, or the one in force written back when there is none. A value no
+// choice could have stored (a hand-edited or damaged file) would make every scan and batch
+// run fail to start, or start thousands of threads: the built-in default replaces it, logged.
+int storedThreadCount(HiCache *cache, int inForce)
+{
+    const QString key(HiCache::threadCountIntervalKey);
+    QString shown;
+    try {
+        const std::optional<int> stored = cache->getInt(key);
+        if (!stored) {
+            const int count = usableThreadCount(inForce) ? inForce : PlaceService::kDefaultThreadCount;
+            cache->setInt(key, count);
+            return count;
+        }
+        if (usableThreadCount(*stored))
+            return *stored;
+        shown = QString::number(*stored);
+    } catch (const std::exception &e) {
+        shown = QString::fromUtf8(e.what());
+    }
+    Logger::log(QStringLiteral("存储的线程个数无效: [%1], 改用默认值 %2 (有效范围 %3 - %4)")
+                    .arg(shown)
+                    .arg(PlaceService::kDefaultThreadCount)
+                    .arg(PlaceService::kMinThreadCount)
+                    .arg(PlaceService::kMaxThreadCount));
+    cache->setInt(key, PlaceService::kDefaultThreadCount);
+    return PlaceService::kDefaultThreadCount;
+}
+
 } // namespace
 
 PlaceService::PlaceService(ScanIpDao *scanIpDao, QObject *parent) : QObject(parent), m_scanIpDao(scanIpDao)
@@ -127,11 +161,7 @@ void PlaceService::initSetting()
         cache->setInt(HiCache::autoScanIntervalKey, m_autoScanSelectedValue);
     }
 
-    int count = threadCount();
-    if (const std::optional<int> stored = cache->getInt(HiCache::threadCountIntervalKey))
-        count = *stored;
-    else
-        cache->setInt(HiCache::threadCountIntervalKey, count);
+    const int count = storedThreadCount(cache, threadCount());
     m_threadCountSelectedValue = count;
     s_threadCount = count;
     Logger::log(QStringLiteral("初始化线程个数:") + QString::number(count));

@@ -45,6 +45,9 @@ public:
 
     // Thread count used until the operator picks one ("threadCountIntervalKey" absent).
     static constexpr int kDefaultThreadCount = 8;
+    // The stored thread counts start-up accepts; the choices offered lie well inside.
+    static constexpr int kMinThreadCount = 1;
+    static constexpr int kMaxThreadCount = 64;
 
     explicit PlaceService(ScanIpDao *scanIpDao = nullptr, QObject *parent = nullptr);
     ~PlaceService() override;

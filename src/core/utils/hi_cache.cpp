@@ -6,8 +6,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStringDecoder>
 
 namespace {
 
@@ -19,11 +23,54 @@ constexpr QFileDevice::Permissions kOwnerOnlyDir =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 
 // The file may hold pool passwords and the miners' administrator password: keep it private.
+// Only ever takes permissions away - an operator who made the file read-only keeps it so.
 void restrictToOwner(const QString &path)
 {
+    constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                 QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                 QFileDevice::WriteOther | QFileDevice::ExeOther;
     QFile file(path);
-    if (file.permissions() != kOwnerOnlyFile)
-        file.setPermissions(kOwnerOnlyFile);
+    const QFileDevice::Permissions current = file.permissions();
+    if (current & kOthers)
+        file.setPermissions(current & ~kOthers);
+}
+
+// Text a settings file can hold: UTF-8 without NUL bytes. Anything else is some other file
+// (or a damaged one) that the INI reader would read as a few odd keys and then overwrite.
+bool looksLikeText(const QByteArray &bytes)
+{
+    if (bytes.contains('\0'))
+        return false;
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder(bytes);
+    Q_UNUSED(text)
+    return !decoder.hasError();
+}
+
+// Every password the file holds: the device administrator's and each pool's.
+QStringList secretsOf(const QSettings &settings)
+{
+    QStringList secrets;
+    const QVariant admin = settings.value(QString(HiCache::deviceAdminPasswordKey));
+    if (admin.typeId() == QMetaType::QString)
+        secrets.append(admin.toString());
+    else if (admin.typeId() == QMetaType::QStringList) // a hand-edited value with commas
+        secrets.append(admin.toStringList().join(QLatin1Char(',')));
+    const QByteArray pools = settings.value(QString(HiCache::poolSettingKey)).toString().toUtf8();
+    const QJsonArray list = QJsonDocument::fromJson(pools).array();
+    for (const QJsonValue &pool : list) {
+        const QJsonValue password = pool.toObject().value(QStringLiteral("password"));
+        if (password.isString())
+            secrets.append(password.toString());
+    }
+    return secrets;
+}
+
+std::optional<qint64> storedNumber(const QSettings &settings, QLatin1StringView key)
+{
+    bool ok = false;
+    const qint64 value = settings.value(QString(key)).toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
 [[noreturn]] void wrongType(const QString &key, const char *expected)
@@ -77,38 +124,80 @@ void HiCache::load()
     const QString dir = storageDirectory();
     if (dir.isEmpty()) {
         Logger::log(QStringLiteral("设置存储加载失败: 找不到用户配置目录"));
+        m_problem = LoadProblem::NoDirectory;
         return;
     }
     if (!QFileInfo::exists(dir)) {
         if (!QDir().mkpath(dir)) {
             Logger::log(QStringLiteral("设置存储加载失败: 无法创建目录 ") + dir);
+            m_problem = LoadProblem::NoDirectory;
             return;
         }
         QFile::setPermissions(dir, kOwnerOnlyDir);
     }
     const QString path = QDir(dir).absoluteFilePath(QString(fileName));
+    m_problem = _open(path);
+    if (m_problem != LoadProblem::None)
+        Logger::log(QStringLiteral("设置存储加载失败: 文件无法读取、只读、格式错误或来自更新的版本 ") + path);
+}
+
+HiCache::LoadProblem HiCache::_open(const QString &path)
+{
     QFile file(path);
     if (!file.exists()) {
         // Created private before QSettings ever writes it; later atomic writes keep the mode.
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnlyFile)) {
             Logger::log(QStringLiteral("设置存储加载失败: 无法创建文件 ") + path + QStringLiteral(" - ") +
                         file.errorString());
-            return;
+            return LoadProblem::CannotCreate;
         }
         file.close();
     }
-    restrictToOwner(path);
+    // Nothing below touches a file it refuses: the operator's settings stay as they were.
+    if (!file.open(QIODevice::ReadOnly))
+        return LoadProblem::Unreadable;
+    const QByteArray bytes = file.readAll();
+    file.close();
+    // Writes would fail one by one while the window shows them as saved. The owner's write
+    // bit counts too: the superuser's access check passes on a file made read-only on purpose.
+    if (!QFileInfo(path).isWritable() || !(file.permissions() & QFileDevice::WriteOwner))
+        return LoadProblem::ReadOnly;
+    if (!looksLikeText(bytes))
+        return LoadProblem::NotSettings;
 
     auto settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
     settings->allKeys(); // parse now, so a broken file is noticed before anything reads it
-    if (settings->status() != QSettings::NoError) {
-        // Writing would replace the operator's settings with defaults: keep the file as it is.
-        Logger::log(QStringLiteral("设置存储加载失败: 文件无法读取或格式错误 ") + path);
-        return;
+    if (settings->status() != QSettings::NoError)
+        return LoadProblem::NotSettings;
+    const QVariant stamp = settings->value(QString(formatVersionKey));
+    if (stamp.isValid()) {
+        bool ok = false;
+        const int version = stamp.toInt(&ok);
+        if (!ok)
+            return LoadProblem::NotSettings;
+        if (version > formatVersion)
+            return LoadProblem::NewerFormat;
     }
+    restrictToOwner(path);
+
     QMutexLocker lock(&m_mutex);
     m_settings = std::move(settings);
     m_filePath = path;
+    _publishLogSettings();
+    return LoadProblem::None;
+}
+
+void HiCache::_publishLogSettings() const
+{
+    Logger::setSecrets(secretsOf(*m_settings));
+    const std::optional<qint64> maxBytes = storedNumber(*m_settings, logMaxBytesKey);
+    const std::optional<qint64> kept = storedNumber(*m_settings, logKeptFilesKey);
+    Logger::setRotation(maxBytes.value_or(Logger::defaultMaxBytes), int(kept.value_or(Logger::defaultKeptFiles)));
+}
+
+HiCache::LoadProblem HiCache::loadProblem() const
+{
+    return m_problem;
 }
 
 bool HiCache::isLoaded() const
@@ -136,12 +225,16 @@ void HiCache::write(const QString &key, const QVariant *value)
     QMutexLocker lock(&m_mutex);
     if (!m_settings)
         return;
+    if (!m_settings->contains(QString(formatVersionKey)))
+        m_settings->setValue(QString(formatVersionKey), formatVersion);
     if (value)
         m_settings->setValue(key, *value);
     else
         m_settings->remove(key);
     m_settings->sync();
     restrictToOwner(m_filePath);
+    if (key == poolSettingKey || key == deviceAdminPasswordKey || key == logMaxBytesKey || key == logKeptFilesKey)
+        _publishLogSettings();
     if (m_settings->status() != QSettings::NoError)
         Logger::log(QStringLiteral("设置写入失败: ") + key + QStringLiteral(" -> ") + m_filePath);
 }
@@ -222,12 +315,28 @@ void HiCache::remove(const QString &key)
     write(key, nullptr);
 }
 
+// The miners' login as the operator wrote it: a hand-edited value with unquoted commas comes
+// back from the INI reader as a list and is joined again; anything else unreadable falls back to
+// the default (logged by key only, never by value).
+QString HiCache::_loginText(QLatin1StringView key, QLatin1StringView fallback) const
+{
+    const QVariant v = read(QString(key));
+    if (!v.isValid())
+        return QString(fallback);
+    if (v.typeId() == QMetaType::QStringList)
+        return v.toStringList().join(QLatin1Char(','));
+    if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+        return v.toString();
+    Logger::log(QStringLiteral("设置项无法读取, 使用默认值: ") + QString(key));
+    return QString(fallback);
+}
+
 QString HiCache::deviceAdminUser() const
 {
-    return getString(deviceAdminUserKey).value_or(QString(defaultDeviceAdminUser));
+    return _loginText(deviceAdminUserKey, defaultDeviceAdminUser);
 }
 
 QString HiCache::deviceAdminPassword() const
 {
-    return getString(deviceAdminPasswordKey).value_or(QString(defaultDeviceAdminPassword));
+    return _loginText(deviceAdminPasswordKey, defaultDeviceAdminPassword);
 }

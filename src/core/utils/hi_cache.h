@@ -21,8 +21,14 @@ class QSettings;
 // Every write goes to the file before the call returns, atomically (a temporary file
 // renamed over the old one), so a crash loses no setting and never leaves half a file.
 //
-// Before the store is loaded, or when it could not be loaded (directory not writable,
-// file unreadable), every read gives nothing and every write and removal does nothing.
+// Before the store is loaded, or when it could not be loaded (see LoadProblem), every read
+// gives nothing and every write and removal does nothing; a file that could not be loaded is
+// left untouched, permissions included. Permissions are only ever taken away: group and
+// others lose theirs, the owner keeps exactly what it had.
+//
+// The log follows the store: on load and after each change of the pool list, the device
+// administrator password or the log keys, the Logger gets the secrets to mask and its
+// rotation limits.
 //
 // Reading a key as another type than its stored value throws HiError. The INI file keeps
 // every value as text, so an integer or boolean read accepts a text that spells one
@@ -55,6 +61,14 @@ public:
     // second on a directly attached network, and connection attempts in flight at most.
     static constexpr QLatin1StringView scanLanPaceKey{"scanLanPacePerSecondKey"};
     static constexpr QLatin1StringView scanMaxInFlightKey{"scanMaxInFlightKey"};
+    // The log file (no screen): size in bytes at which it is rotated, and how many rotated
+    // files (name.1, name.2, ...) are kept besides the live one.
+    static constexpr QLatin1StringView logMaxBytesKey{"logFileMaxBytesKey"};
+    static constexpr QLatin1StringView logKeptFilesKey{"logFilesKeptKey"};
+    // int: the layout of this file. Written with the first change; a file of a later layout is
+    // refused rather than read half-understood and written back.
+    static constexpr QLatin1StringView formatVersionKey{"settingsFormatVersion"};
+    static constexpr int formatVersion = 1;
     static constexpr QLatin1StringView defaultDeviceAdminUser{"root"};
     static constexpr QLatin1StringView defaultDeviceAdminPassword{"root"};
 
@@ -76,7 +90,19 @@ public:
 
     static constexpr QLatin1StringView fileName{"tallow.ini"};
 
+    enum class LoadProblem {
+        None,
+        NoDirectory,  // no configuration directory, or it cannot be created
+        CannotCreate, // the file does not exist and cannot be created
+        Unreadable,   // the file cannot be read
+        ReadOnly,     // the file cannot be written (changes would be lost)
+        NotSettings,  // binary, or not a settings file this program can parse
+        NewerFormat,  // written by a later version of the program
+    };
+
     bool isLoaded() const;
+    // Why the last load failed (None when loaded or not tried).
+    LoadProblem loadProblem() const;
     // Full path of the INI file ("" when not loaded).
     QString filePath() const;
 
@@ -99,12 +125,17 @@ public:
     ~HiCache();
 
 private:
+    QString _loginText(QLatin1StringView key, QLatin1StringView fallback) const;
     HiCache() = default;
     void load();
+    LoadProblem _open(const QString &path);
+    // Hands the Logger the current secrets and rotation limits (called with m_mutex held).
+    void _publishLogSettings() const;
     void write(const QString &key, const QVariant *value);
     QVariant read(const QString &key) const;
 
     mutable QMutex m_mutex;
     std::unique_ptr<QSettings> m_settings;
     QString m_filePath;
+    LoadProblem m_problem = LoadProblem::None;
 };

@@ -2,9 +2,127 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLoggingCategory>
+#include <QMutex>
+
+#include <algorithm>
+#include <memory>
 
 Q_LOGGING_CATEGORY(lcLogger, "Logger")
+
+namespace {
+
+const QString kMask = QStringLiteral("******");
+// Secrets at least this long are masked wherever they appear; shorter ones ("x", "123")
+// only as a whole word, or every "x" of the log would go.
+constexpr qsizetype kAnywhereLength = 6;
+
+struct Secrets {
+    QStringList anywhere; // longest first, so a secret inside another is not masked first
+    QStringList words;
+};
+
+struct Config {
+    std::shared_ptr<const Secrets> secrets = std::make_shared<Secrets>();
+    qint64 maxBytes = Logger::defaultMaxBytes;
+    int keptFiles = Logger::defaultKeptFiles;
+};
+
+QMutex &configMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+Config &config()
+{
+    static Config value;
+    return value;
+}
+
+// One writer at a time: a line and the rotation it may cause are one step.
+QMutex &fileMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+// The secret as it appears inside a JSON text (quotes, backslashes and control characters escaped).
+QString jsonEscaped(const QString &secret)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{secret}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.mid(2, array.size() - 4)); // ["..."]
+}
+
+bool isWordChar(const QString &text, qsizetype i)
+{
+    return i >= 0 && i < text.size() && text.at(i).isLetterOrNumber();
+}
+
+void maskWord(QString &text, const QString &secret)
+{
+    qsizetype from = 0;
+    qsizetype at;
+    while ((at = text.indexOf(secret, from)) >= 0) {
+        if (!isWordChar(text, at - 1) && !isWordChar(text, at + secret.size())) {
+            text.replace(at, secret.size(), kMask);
+            from = at + kMask.size();
+        } else {
+            from = at + 1;
+        }
+    }
+}
+
+QString masked(QString text, const Secrets &secrets)
+{
+    for (const QString &secret : secrets.anywhere) {
+        if (text.contains(secret))
+            text.replace(secret, kMask);
+    }
+    for (const QString &secret : secrets.words) {
+        if (text.contains(secret))
+            maskWord(text, secret);
+    }
+    return text;
+}
+
+QString capped(const QString &text)
+{
+    // A UTF-16 unit is at most three UTF-8 bytes: most lines need no conversion.
+    if (text.size() * 3 <= Logger::maxTextBytes)
+        return text;
+    const QByteArray utf8 = text.toUtf8();
+    if (utf8.size() <= Logger::maxTextBytes)
+        return text;
+    qsizetype cut = Logger::maxTextBytes;
+    while (cut > 0 && (uchar(utf8.at(cut)) & 0xC0) == 0x80) // never split a character
+        --cut;
+    return QString::fromUtf8(utf8.left(cut)) + QStringLiteral("…(省略 %1 字节)").arg(utf8.size() - cut);
+}
+
+QString rotatedName(const QString &path, int index)
+{
+    return path + QLatin1Char('.') + QString::number(index);
+}
+
+void rotate(const QString &path, int keptFiles)
+{
+    if (keptFiles <= 0) {
+        QFile::remove(path);
+        return;
+    }
+    QFile::remove(rotatedName(path, keptFiles));
+    for (int i = keptFiles - 1; i >= 1; --i) {
+        if (QFile::exists(rotatedName(path, i)))
+            QFile::rename(rotatedName(path, i), rotatedName(path, i + 1));
+    }
+    QFile::rename(path, rotatedName(path, 1));
+}
+
+} // namespace
 
 QString Logger::currentTimeStamp()
 {
@@ -21,12 +139,49 @@ QString Logger::logFilePath()
     return QStringLiteral("./log_file1.txt");
 }
 
+void Logger::setSecrets(const QStringList &secrets)
+{
+    auto prepared = std::make_shared<Secrets>();
+    for (const QString &secret : secrets) {
+        for (const QString &form : {secret, jsonEscaped(secret)}) {
+            if (form.isEmpty())
+                continue;
+            QStringList &list = form.size() >= kAnywhereLength ? prepared->anywhere : prepared->words;
+            if (!list.contains(form))
+                list.append(form);
+        }
+    }
+    const auto longestFirst = [](const QString &a, const QString &b) { return a.size() > b.size(); };
+    std::sort(prepared->anywhere.begin(), prepared->anywhere.end(), longestFirst);
+    std::sort(prepared->words.begin(), prepared->words.end(), longestFirst);
+    QMutexLocker lock(&configMutex());
+    config().secrets = std::move(prepared);
+}
+
+void Logger::setRotation(qint64 maxBytes, int keptFiles)
+{
+    QMutexLocker lock(&configMutex());
+    config().maxBytes = std::max(maxBytes, minMaxBytes);
+    config().keptFiles = std::clamp(keptFiles, 0, maxKeptFiles);
+}
+
+QString Logger::safeText(const QString &message)
+{
+    std::shared_ptr<const Secrets> secrets;
+    {
+        QMutexLocker lock(&configMutex());
+        secrets = config().secrets;
+    }
+    return capped(masked(message, *secrets));
+}
+
 void Logger::log(const QString &message)
 {
     try {
         const QString stamp = currentTimeStamp();
-        qCInfo(lcLogger).noquote() << formatLine(stamp, message);
-        writeLogToFile(stamp, message);
+        const QString text = safeText(message);
+        qCInfo(lcLogger).noquote() << formatLine(stamp, text);
+        appendLine(stamp, text);
     } catch (...) {
         // Callers log from inside their own error handling: logging must never fail them.
     }
@@ -35,14 +190,32 @@ void Logger::log(const QString &message)
 void Logger::writeLogToFile(const QString &timeStamp, const QString &message)
 {
     try {
-        const QByteArray line = (formatLine(timeStamp, message) + QLatin1Char('\n')).toUtf8();
-        // Unbuffered append: the whole line reaches the OS in one write, so lines of
-        // different threads never interleave and nothing is lost if the process dies.
+        appendLine(timeStamp, safeText(message));
+    } catch (...) {
+    }
+}
+
+void Logger::appendLine(const QString &timeStamp, const QString &text)
+{
+    try {
+        const QByteArray line = (formatLine(timeStamp, text) + QLatin1Char('\n')).toUtf8();
+        qint64 maxBytes = 0;
+        int keptFiles = 0;
+        {
+            QMutexLocker lock(&configMutex());
+            maxBytes = config().maxBytes;
+            keptFiles = config().keptFiles;
+        }
+        QMutexLocker lock(&fileMutex());
+        // Rotated before the line that would take the file past the limit: no file is larger.
+        if (const qint64 size = QFileInfo(logFilePath()).size(); size > 0 && size + line.size() > maxBytes)
+            rotate(logFilePath(), keptFiles);
+        // Unbuffered append: the whole line reaches the OS in one write, so nothing is lost
+        // if the process dies.
         QFile file(logFilePath());
         if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
             return;
         file.write(line);
-        file.close();
     } catch (...) {
     }
 }

@@ -1,12 +1,28 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The program's one diagnostic channel: every line goes to the console and is
 // appended to ./log_file1.txt in the working directory. Safe from any thread;
 // never throws, even when the file cannot be written.
+//
+// Every text is made safe before it goes anywhere: the secrets of the current settings
+// (passwords a miner may echo back in a reply) are masked, and a text longer than
+// maxTextBytes is cut there with a note of how many bytes were left out.
+//
+// The file is rotated by size: once it reaches the limit it becomes name.1 (name.1 becomes
+// name.2, and so on; the oldest beyond the number kept is deleted) and a new file starts.
 class Logger final {
 public:
+    static constexpr qsizetype maxTextBytes = 2048;
+    static constexpr qint64 defaultMaxBytes = 20 * 1024 * 1024;
+    static constexpr int defaultKeptFiles = 5;
+    // Bounds applied to the configured values: a limit below one full line would rotate at
+    // every line; more files than this is a typing error.
+    static constexpr qint64 minMaxBytes = 16 * 1024;
+    static constexpr int maxKeptFiles = 100;
+
     static void log(const QString &message);
     static void writeLogToFile(const QString &timeStamp, const QString &message);
 
@@ -14,4 +30,18 @@ public:
     static QString formatLine(const QString &timeStamp, const QString &message);
     static QString currentTimeStamp();
     static QString logFilePath();
+
+    // The texts to mask from now on (the empty text is ignored). Called when the settings
+    // change, so that masking a line only looks for a ready-made set.
+    static void setSecrets(const QStringList &secrets);
+    // Rotation limits from now on, clamped to the bounds above (0 files kept: the full file is
+    // simply started afresh).
+    static void setRotation(qint64 maxBytes, int keptFiles);
+
+    // The text as it is written: secrets masked, cut at maxTextBytes.
+    static QString safeText(const QString &message);
+
+private:
+    // Appends a line already made safe, rotating the file when it has reached the limit.
+    static void appendLine(const QString &timeStamp, const QString &text);
 };

@@ -46,7 +46,7 @@ QList<ScanIpModel> ParseIpUtils::parseIpSegment(const QString &segment, const QS
 {
     if (ipType1().match(segment).hasMatch()) {
         Logger::log(QStringLiteral("[ParseIpUtils] 单个IP地址: ") + segment);
-        return {makeRow(segment, placeId, segment)};
+        return {makeRow(canonicalOctets(segment), placeId, segment)};
     }
     if (ipType2().match(segment).hasMatch()) {
         Logger::log(QStringLiteral("[ParseIpUtils] 第四段范围网段: ") + segment);
@@ -65,7 +65,7 @@ QList<ScanIpModel> ParseIpUtils::_parseIPRangeWithRange(const QString &text, con
     const QStringList pieces = text.split(QLatin1Char('.'));
     if (pieces.size() != 4)
         return {};
-    const QString prefix = pieces.mid(0, 3).join(QLatin1Char('.'));
+    const QString prefix = canonicalOctets(pieces.mid(0, 3).join(QLatin1Char('.')));
     const auto [start, end] = splitRange(pieces.at(3));
     const QString segmentText = ipSegment.isEmpty() ? text : ipSegment;
 
@@ -98,6 +98,20 @@ QList<ScanIpModel> ParseIpUtils::_parseIPRange(const QString &text, const QStrin
         rows.append(_parseIPRangeWithRange(form2, placeId, text));
     }
     return rows;
+}
+
+// "010.001.1" as 10.1.1: the system's resolver would read a leading zero as octal and ask
+// another address than the one the operator typed.
+QString ParseIpUtils::canonicalOctets(const QString &dotted)
+{
+    QStringList pieces = dotted.split(QLatin1Char('.'));
+    for (QString &piece : pieces) {
+        bool ok = false;
+        const int value = piece.toInt(&ok, 10);
+        if (ok && value >= 0)
+            piece = QString::number(value);
+    }
+    return pieces.join(QLatin1Char('.'));
 }
 
 ScanIpModel ParseIpUtils::makeRow(const QString &ip, const QString &placeId, const QString &ipSegment)

@@ -34,6 +34,8 @@ public:
     static QList<ScanIpModel> _parseIPRange(const QString &text, const QString &placeId);
 
 private:
+    // Each decimal octet without leading zeros ("010.001.1" -> "10.1.1"); other pieces as they are.
+    static QString canonicalOctets(const QString &dotted);
     static ScanIpModel makeRow(const QString &ip, const QString &placeId, const QString &ipSegment);
     // "a-b" -> (a, b); the patterns guarantee two decimal numbers of at most three digits.
     static std::pair<int, int> splitRange(const QString &range);

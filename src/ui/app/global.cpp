@@ -1,5 +1,7 @@
 #include "app/global.h"
 
+#include "app/startup_advice.h"
+#include "db/hi_db_error.h"
 #include "db/machine_log_dao.h"
 #include "engine/batch_runner.h"
 #include "engine/scan_engine.h"
@@ -24,20 +26,6 @@ namespace {
 QString errorText(const std::exception &e)
 {
     return QString::fromUtf8(e.what());
-}
-
-// HiCache logs why it could not load; the dialog says it in a few words.
-QString settingsStoreProblem(const QString &path)
-{
-    const QFileInfo dir(QFileInfo(path).absolutePath());
-    if (!dir.exists())
-        return QStringLiteral("the directory %1 cannot be created").arg(QDir::toNativeSeparators(dir.filePath()));
-    if (!dir.isWritable())
-        return QStringLiteral("the directory %1 is not writable").arg(QDir::toNativeSeparators(dir.filePath()));
-    const QFileInfo file(path);
-    if (file.exists() && !file.isReadable())
-        return QStringLiteral("the file cannot be read");
-    return QStringLiteral("the file is not a readable settings file");
 }
 
 } // namespace
@@ -89,7 +77,9 @@ std::optional<StartupFailure> Global::openSettingsStore()
     if (cache->isLoaded())
         return std::nullopt;
     const QString path = settingsFilePath();
-    return StartupFailure(StartupFailure::Stage::SettingsStore, path, settingsStoreProblem(path));
+    return StartupFailure(StartupFailure::Stage::SettingsStore, path,
+                          StartupAdvice::settingsProblem(cache->loadProblem(), path),
+                          StartupAdvice::forSettings(cache->loadProblem()));
 }
 
 std::optional<StartupFailure> Global::startConfigService()
@@ -114,6 +104,9 @@ std::optional<StartupFailure> Global::startDbService()
     auto service = std::make_unique<DbService>();
     try {
         service->init();
+    } catch (const HiDbError &e) {
+        return StartupFailure(StartupFailure::Stage::DbService, DbService::databasePath(), errorText(e),
+                              StartupAdvice::forDatabase(e.kind()));
     } catch (const std::exception &e) {
         return StartupFailure(StartupFailure::Stage::DbService, DbService::databasePath(), errorText(e));
     }

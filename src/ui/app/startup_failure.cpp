@@ -4,8 +4,8 @@
 #include "i18n/bilingual_text.h"
 #include "utils/logger.h"
 
-StartupFailure::StartupFailure(Stage stage, QString filePath, QString error)
-    : m_stage(stage), m_filePath(std::move(filePath)), m_error(std::move(error))
+StartupFailure::StartupFailure(Stage stage, QString filePath, QString error, BilingualText advice)
+    : m_stage(stage), m_filePath(std::move(filePath)), m_error(std::move(error)), m_advice(std::move(advice))
 {
 }
 
@@ -56,12 +56,12 @@ QString StartupFailure::message() const
     }
     const BilingualText file{QStringLiteral("File: "), QStringLiteral("文件: ")};
     const BilingualText error{QStringLiteral("Error: "), QStringLiteral("错误: ")};
-    const BilingualText advice{
+    const BilingualText general{
         QStringLiteral("Tallow has not changed the file. Repair it, or move it away to start with a new one, "
                        "then start Tallow again."),
         QStringLiteral("Tallow 没有修改该文件。请修复该文件, 或将其移走以使用新文件, 然后重新启动 Tallow。")};
     return what.current() + QStringLiteral("\n\n") + file.current() + m_filePath + QLatin1Char('\n') + error.current() +
-           m_error + QStringLiteral("\n\n") + advice.current();
+           m_error + QStringLiteral("\n\n") + (m_advice.en.isEmpty() ? general : m_advice).current();
 }
 
 QString StartupFailure::logText() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "i18n/bilingual_text.h"
+
 #include <QString>
 
 // A start-up that could not finish because one of its steps failed: which one, the file it
@@ -9,7 +11,9 @@ class StartupFailure final {
 public:
     enum class Stage { SettingsStore, ConfigService, DbService, PlaceService };
 
-    StartupFailure(Stage stage, QString filePath, QString error);
+    // advice: what the operator can do about this particular failure; when empty, the
+    // general advice (repair the file or move it away).
+    StartupFailure(Stage stage, QString filePath, QString error, BilingualText advice = {});
 
     Stage stage() const { return m_stage; }
     QString filePath() const { return m_filePath; }
@@ -30,4 +34,5 @@ private:
     Stage m_stage;
     QString m_filePath;
     QString m_error;
+    BilingualText m_advice;
 };

@@ -249,6 +249,12 @@ constexpr Row kRows[] = {
     {"矿机总数", "Total miners", nullptr},
     {"扫描进度", "Scanning: @done / @total addresses, @found miners found",
      "扫描中: @done / @total 个地址, 已发现 @found 台矿机"},
+    // ---- scan storage ----
+    {"磁盘已满或数据库无法写入, 扫描已停止。已保存的数据保留, 请释放磁盘空间后重新扫描",
+     "The disk is full or the database cannot be written: the scan was stopped. The miners already stored are "
+     "kept; free some disk space and scan again.",
+     nullptr},
+    {"部分扫描结果未能保存, 详情见日志", "Some scan results could not be saved; the log has the details.", nullptr},
 };
 
 struct Tables {
