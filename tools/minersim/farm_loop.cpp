@@ -171,6 +171,10 @@ void FarmLoop::accept(Listener &listener)
             }
             return; // EAGAIN or a connection that vanished
         }
+        if (listener.miner->closesOnAccept()) {
+            ::close(fd);
+            continue;
+        }
         const int one = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         const quint64 id = m_nextId++;
@@ -202,6 +206,8 @@ void FarmLoop::onConnection(quint64 id, quint32 events)
     }
     if ((events & EPOLLOUT) && c.stage == Stage::Writing)
         writeSome(id, c);
+    else if ((events & EPOLLOUT) && c.stage == Stage::Flooding)
+        flood(id, c);
 }
 
 void FarmLoop::readInput(quint64 id, Connection &c)
@@ -248,6 +254,9 @@ void FarmLoop::dispatch(quint64 id, Connection &c)
     case ReplyPlan::Action::Close:
         closeConnection(id);
         return;
+    case ReplyPlan::Action::Reset:
+        resetConnection(id);
+        return;
     case ReplyPlan::Action::Silent:
         c.stage = Stage::Holding;
         cancelTimer(c); // it waits for the peer to give up
@@ -260,61 +269,6 @@ void FarmLoop::dispatch(quint64 id, Connection &c)
         schedule(id, c, c.plan.delayMs);
     else
         startWriting(id, c);
-}
-
-void FarmLoop::startWriting(quint64 id, Connection &c)
-{
-    cancelTimer(c);
-    c.stage = Stage::Writing;
-    writeSome(id, c);
-}
-
-void FarmLoop::writeSome(quint64 id, Connection &c)
-{
-    const qsizetype size = c.plan.bytes.size();
-    const int chunks = int(qMin<qsizetype>(c.plan.chunks, qMax<qsizetype>(1, size)));
-    const qsizetype end = size * (c.chunk + 1) / chunks;
-    while (c.sent < end) {
-        const ssize_t n = ::send(c.fd, c.plan.bytes.constData() + c.sent, size_t(end - c.sent), MSG_NOSIGNAL);
-        if (n > 0) {
-            c.sent += n;
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (!c.wantWrite) {
-                c.wantWrite = true;
-                updateEvents(id, c);
-            }
-            return;
-        }
-        closeConnection(id); // the peer is gone
-        return;
-    }
-    if (c.wantWrite) {
-        c.wantWrite = false;
-        updateEvents(id, c);
-    }
-    if (++c.chunk < chunks) {
-        c.stage = Stage::Pausing;
-        if (c.plan.chunkGapMs > 0)
-            schedule(id, c, c.plan.chunkGapMs);
-        else
-            startWriting(id, c);
-        return;
-    }
-    chunkDone(id, c);
-}
-
-void FarmLoop::chunkDone(quint64 id, Connection &c)
-{
-    if (c.plan.keepOpen && !c.peerClosed) {
-        c.stage = Stage::Holding;
-        cancelTimer(c);
-        return;
-    }
-    closeConnection(id);
 }
 
 void FarmLoop::updateEvents(quint64 id, Connection &c)
@@ -367,6 +321,7 @@ void FarmLoop::onTimers()
             startWriting(id, c);
             break;
         case Stage::Writing:
+        case Stage::Flooding:
         case Stage::Holding:
             break;
         }

@@ -31,7 +31,7 @@ public:
     void addListener(int fd, SimMiner *miner);
 
 private:
-    enum class Stage { Reading, Waiting, Writing, Pausing, Holding };
+    enum class Stage { Reading, Waiting, Writing, Pausing, Flooding, Holding };
     using Timers = std::multimap<qint64, quint64>; // due ns -> connection
     struct Connection {
         int fd = -1;
@@ -60,11 +60,13 @@ private:
     void startWriting(quint64 id, Connection &c);
     void writeSome(quint64 id, Connection &c);
     void chunkDone(quint64 id, Connection &c);
+    void flood(quint64 id, Connection &c); // writes endless filler until the socket is full
     void onTimers();
     void schedule(quint64 id, Connection &c, qint64 delayMs);
     void cancelTimer(Connection &c);
     void updateEvents(quint64 id, Connection &c);
     void closeConnection(quint64 id);
+    void resetConnection(quint64 id);
     void armTimer();
     static qint64 nowNs();
 

@@ -18,9 +18,46 @@ int intValue(const QString &kind, const QString &value, int low, int high)
     return v;
 }
 
+// The hostile kinds: name, kind, and whether it takes a size.
+struct HostileKind {
+    const char *name;
+    MinerBehavior::Hostile kind;
+    bool sized;
+};
+constexpr HostileKind kHostileKinds[] = {
+    {"huge", MinerBehavior::Hostile::Huge, true},        {"endless", MinerBehavior::Hostile::Endless, false},
+    {"garbled", MinerBehavior::Hostile::Garbled, false}, {"malformed", MinerBehavior::Hostile::Malformed, false},
+    {"deep", MinerBehavior::Hostile::DeepNesting, true}, {"absurd", MinerBehavior::Hostile::AbsurdValues, false},
+    {"many", MinerBehavior::Hostile::ManyItems, true},   {"bigfield", MinerBehavior::Hostile::HugeField, true},
+};
+
+bool applyHostile(MinerBehavior &b, const QString &kind, const QString &value)
+{
+    for (const HostileKind &k : kHostileKinds) {
+        if (kind != QLatin1String(k.name))
+            continue;
+        b.hostile = k.kind;
+        b.hostileSize = k.sized && !value.isEmpty() ? intValue(kind, value, 1, 256 * 1024 * 1024) : 0;
+        return true;
+    }
+    if (kind == QLatin1String("drip"))
+        b.dripMs = intValue(kind, value.isEmpty() ? QStringLiteral("1000") : value, 1, 600000);
+    else if (kind == QLatin1String("hostile-only"))
+        b.hostileCommand = value.toUtf8();
+    else if (kind == QLatin1String("acceptclose"))
+        b.replyMode = MinerBehavior::ReplyMode::CloseOnAccept;
+    else if (kind == QLatin1String("reset"))
+        b.replyMode = MinerBehavior::ReplyMode::Reset;
+    else
+        return false;
+    return true;
+}
+
 bool applyBehavior(MinerBehavior &b, const QString &kind, const QString &value)
 {
     using R = MinerBehavior::ReplyMode;
+    if (applyHostile(b, kind, value))
+        return true;
     if (kind == QLatin1String("silent"))
         b.replyMode = R::Silent;
     else if (kind == QLatin1String("close"))
@@ -102,7 +139,9 @@ QString FarmTweak::kindsHelp()
 {
     return QStringLiteral("silent, close, onechar, slow=ms, keepopen, nul, chunked=n, nth=n, refuse-mode, "
                           "reject-firmware, sep=one|two|none, sections=n, pools=0,2, ack=success|ok|info, "
-                          "downtime=ms, hot=C, pooluser=name, poolurl=url, fanfail=1-4, sleep, led");
+                          "downtime=ms, hot=C, pooluser=name, poolurl=url, fanfail=1-4, sleep, led, "
+                          "acceptclose, reset, drip=ms, huge=bytes, endless, garbled, malformed, deep=levels, "
+                          "absurd, many=n, bigfield=bytes, hostile-only=estats|version|pools|ascset");
 }
 
 QStringList FarmTweak::apply(MinerFarm &farm, const QString &spec)

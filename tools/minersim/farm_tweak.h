@@ -9,7 +9,9 @@ class MinerFarm;
 //   "<range>:<kind>[=<value>]", for example "127.0.1.5:silent", "127.0.1.10-12:slow=3000".
 // Kinds: silent, close, onechar, slow=ms, keepopen, nul, chunked=n, nth=n, refuse-mode,
 // reject-firmware, sep=one|two|none, sections=n, pools=0,2, ack=success|ok|info,
-// downtime=ms, hot=°C, pooluser=name, poolurl=url, fanfail=fan(1-4), sleep, led.
+// downtime=ms, hot=°C, pooluser=name, poolurl=url, fanfail=fan(1-4), sleep, led, and the
+// hostile ones: acceptclose, reset, drip=ms, huge=bytes, endless, garbled, malformed,
+// deep=levels, absurd, many=n, bigfield=bytes, hostile-only=command.
 class FarmTweak final {
 public:
     // Applies the tweak to every miner of the range; gives the addresses changed.

@@ -13,6 +13,21 @@ struct MinerBehavior {
         Silent,            // reads the command, never answers, keeps the connection open
         CloseWithoutReply, // reads the command and closes
         OneCharacter,      // answers one character and closes
+        CloseOnAccept,     // closes every connection as soon as it is accepted, before any command
+        Reset,             // reads the command and resets the connection (RST, no FIN)
+    };
+    // Hostile replies, to check that a client survives them. hostileSize tunes the kind; 0
+    // means its default (HostileReplies::defaultSize).
+    enum class Hostile {
+        None,
+        Huge,         // the answer padded inside, with an item or key nobody reads, to hostileSize bytes
+        Endless,      // the start of the answer, then filler for as long as the peer reads
+        Garbled,      // NULs and invalid UTF-8 inside values of an otherwise valid answer
+        Malformed,    // the answer broken: JSON cut and unbalanced, items left unclosed
+        DeepNesting,  // hostileSize levels of "[" and "{" where a value belongs
+        AbsurdValues, // negative and enormous temperatures and hashrates, NaN texts, 1e308
+        ManyItems,    // hostileSize pools, versions or status sections
+        HugeField,    // one field clients read (DNA, MODEL, pool User, Msg) hostileSize bytes long
     };
     // Separator between the TAG[value] items of the status report (firmware differ).
     enum class ItemSeparator { OneBlank, TwoBlanks, None };
@@ -44,4 +59,10 @@ struct MinerBehavior {
     // Exactly these bytes go on the wire instead of the answer (no NUL is added); the
     // command still takes effect.
     std::optional<QByteArray> cannedReply;
+    Hostile hostile = Hostile::None;
+    qint64 hostileSize = 0;
+    int dripMs = 0; // > 0: the answer goes out one byte at a time, this long apart
+    // The hostile kind and the drip only for this command ("estats", "version", "pools",
+    // "ascset"); empty: for every command.
+    QByteArray hostileCommand;
 };

@@ -1,11 +1,14 @@
 #include "sim_miner.h"
 
+#include "hostile_replies.h"
 #include "miner_replies.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutexLocker>
+
+#include <limits>
 
 namespace {
 
@@ -44,6 +47,15 @@ QByteArray withNulsInside(QByteArray bytes)
         bytes.insert(bytes.size() / 3, 2, '\0');
     }
     return bytes + '\0';
+}
+
+// The name a command goes by: the "command" of a JSON command, else the text before "|".
+QByteArray commandName(const QByteArray &command)
+{
+    if (command.startsWith('{'))
+        return QJsonDocument::fromJson(command).object().value(QStringLiteral("command")).toString().toUtf8();
+    const qsizetype bar = command.indexOf('|');
+    return bar < 0 ? command : command.left(bar);
 }
 
 } // namespace
@@ -143,19 +155,28 @@ ReplyPlan SimMiner::handle(const QByteArray &received)
         plan.action = ReplyPlan::Action::Close;
         return plan;
     }
+    const bool hostile = (m_behavior.hostile != MinerBehavior::Hostile::None || m_behavior.dripMs > 0) &&
+                         (m_behavior.hostileCommand.isEmpty() || commandName(command) == m_behavior.hostileCommand);
     switch (m_behavior.replyMode) {
     case MinerBehavior::ReplyMode::Silent:
         plan.action = ReplyPlan::Action::Silent;
         return plan;
     case MinerBehavior::ReplyMode::CloseWithoutReply:
+    case MinerBehavior::ReplyMode::CloseOnAccept: // the behaviour changed while connected
         plan.action = ReplyPlan::Action::Close;
+        return plan;
+    case MinerBehavior::ReplyMode::Reset:
+        plan.action = ReplyPlan::Action::Reset;
         return plan;
     case MinerBehavior::ReplyMode::OneCharacter:
         plan.bytes = "S";
         break;
     case MinerBehavior::ReplyMode::Normal:
         plan.bytes = answer(command, now);
-        plan.bytes = m_behavior.nulInside ? withNulsInside(plan.bytes) : plan.bytes + '\0';
+        if (hostile)
+            plan = hostilePlan(std::move(plan.bytes));
+        else
+            plan.bytes = m_behavior.nulInside ? withNulsInside(plan.bytes) : plan.bytes + '\0';
         if (m_behavior.cannedReply)
             plan.bytes = *m_behavior.cannedReply;
         break;
@@ -163,7 +184,30 @@ ReplyPlan SimMiner::handle(const QByteArray &received)
     plan.delayMs = qMax(0, delayFor(command));
     plan.chunks = qMax(1, m_behavior.chunks);
     plan.chunkGapMs = qMax(0, m_behavior.chunkGapMs);
+    if (hostile && m_behavior.dripMs > 0) {
+        plan.chunks = int(qMin<qsizetype>(plan.bytes.size(), std::numeric_limits<int>::max()));
+        plan.chunkGapMs = m_behavior.dripMs;
+    }
     plan.keepOpen = m_behavior.keepOpen;
+    return plan;
+}
+
+bool SimMiner::closesOnAccept() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_behavior.replyMode == MinerBehavior::ReplyMode::CloseOnAccept;
+}
+
+ReplyPlan SimMiner::hostilePlan(QByteArray answer) const
+{
+    ReplyPlan plan;
+    if (m_behavior.hostile == MinerBehavior::Hostile::Endless) {
+        plan.bytes = HostileReplies::endlessStart(answer);
+        plan.endlessFiller = HostileReplies::endlessFiller();
+        return plan;
+    }
+    plan.bytes = HostileReplies::reshape(answer, m_behavior.hostile, m_behavior.hostileSize);
+    plan.bytes = m_behavior.nulInside ? withNulsInside(plan.bytes) : plan.bytes + '\0';
     return plan;
 }
 

@@ -21,6 +21,8 @@ public:
     SimMiner(MinerState state, MinerBehavior behavior, const FarmDelays *delays);
 
     ReplyPlan handle(const QByteArray &command);
+    // Whether a new connection is to be closed before it sends anything.
+    bool closesOnAccept() const;
 
     MinerState state() const;
     void updateState(const std::function<void(MinerState &)> &change);
@@ -36,6 +38,7 @@ public:
 
 private:
     QByteArray answer(const QByteArray &command, qint64 nowMs);
+    ReplyPlan hostilePlan(QByteArray answer) const;
     QByteArray answerJson(const QByteArray &command, qint64 nowMs);
     QByteArray ascset(const QString &body, qint64 nowMs);
     QByteArray led(const QString &param, qint64 nowMs);

@@ -138,8 +138,9 @@ void HiDBManager::_init(const HiDbSchema *schema)
     // of rewriting pages and syncing several times, and readers never wait for a
     // writer. The file can never be corrupted this way; a power cut can at worst lose
     // the last commits, which the next scan rewrites anyway. Scans commit every 100
-    // rows, so this is what keeps saving tens of thousands of rows fast.
-    execScript(QStringLiteral("PRAGMA journal_mode=WAL;PRAGMA synchronous=NORMAL;"));
+    // rows, so this is what keeps saving tens of thousands of rows fast. A log that grew
+    // during back-to-back scans is cut back to 16 MB whenever it starts over.
+    execScript(QStringLiteral("PRAGMA journal_mode=WAL;PRAGMA synchronous=NORMAL;PRAGMA journal_size_limit=16777216;"));
     // Some SQLite builds (Debian's among them) zero every freed page by default. Emptying
     // the status table at each scan start then writes the whole table once more through
     // the log: with 65,536 rows about 37 MB and a UI-thread stall of a tenth of a second.

@@ -125,16 +125,8 @@ QString MachineDetailQuery::_store(const MachineLogModel &row, const Replies &re
 // Protocol, mask and gateway from the IP item; an item of fewer words sets what it has.
 void MachineDetailQuery::_applyIpItem(MachineLogModel &record, const QString &reply)
 {
-    const QString item = ParseMachineLogUtils::ipRegex().match(reply).captured(0);
-    if (item.isEmpty())
-        return;
-    const QStringList words = item.split(QLatin1Char(' '));
-    record.ipProtocol = words.at(0);
-    if (words.size() > 2)
-        record.mask = words.at(2);
-    if (words.size() > 3)
-        record.gateway = words.at(3);
-    if (words.size() < 4)
-        Logger::log(
-            QStringLiteral("解析IP日志数据出现异常, 继续 - IP item \"%1\" has fewer than four words").arg(item));
+    QStringList unread;
+    ScanEntryParser::applyIpItem(record, reply, &unread);
+    if (!unread.isEmpty())
+        Logger::log(QStringLiteral("解析IP日志数据出现异常, 继续 - IP item lacks %1").arg(unread.join(QStringLiteral(", "))));
 }

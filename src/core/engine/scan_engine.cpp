@@ -6,6 +6,7 @@
 #include "engine/liveness_sweep.h"
 #include "engine/scan_entry_parser.h"
 #include "service/place_service.h"
+#include "service/profile_lock.h"
 #include "utils/logger.h"
 
 #include <QDateTime>
@@ -22,6 +23,7 @@ const QString ScanEngine::kWorkerPrefix = QStringLiteral("scan-worker-");
 const QString ScanEngine::kDiskProblemMessage =
     QStringLiteral("磁盘已满或数据库无法写入, 扫描已停止。已保存的数据保留, 请释放磁盘空间后重新扫描");
 const QString ScanEngine::kUnsavedRowsMessage = QStringLiteral("部分扫描结果未能保存, 详情见日志");
+const QString ScanEngine::kProfileBusyMessage = QStringLiteral("另一个程序正在扫描此配置, 请等它结束后再扫描");
 const QString ScanEngine::kSegmentButton = QStringLiteral("segment_button");
 const QString ScanEngine::kDataTable = QStringLiteral("data_table");
 const QString ScanEngine::kDataPager = QStringLiteral("data_pager");
@@ -267,17 +269,8 @@ void ScanEngine::_stopForDisk()
         emit alert(QStringLiteral("注意"), kDiskProblemMessage);
         return;
     }
-    _discardRun();
-    try {
-        _setTotalCount(m_machineLogDao->selectCount());
-    } catch (const std::exception &e) {
-        Logger::log(QStringLiteral("统计机器数量失败 - ") + errorText(e));
-    }
     // Page 1 already shows what was stored: every save before this one had its reload.
-    emit refresh({kDataTable, kDataPager});
-    _resetProgress();
-    _setScanning(false);
-    _releaseMemory();
+    _closeEarly();
     emit scanFinished();
     emit alert(QStringLiteral("注意"), kDiskProblemMessage);
 }
@@ -332,9 +325,9 @@ void ScanEngine::_endRun()
         emit alert(QStringLiteral("注意"), kUnsavedRowsMessage);
 }
 
-void ScanEngine::_abortRun(const QString &reason, bool diskProblem)
+// Ends a run that cannot go on; what was stored stays and is counted again.
+void ScanEngine::_closeEarly()
 {
-    Logger::log(QStringLiteral("扫描启动失败 - ") + reason);
     _discardRun();
     _releaseMemory();
     try {
@@ -345,6 +338,12 @@ void ScanEngine::_abortRun(const QString &reason, bool diskProblem)
     emit refresh({kDataTable, kDataPager});
     _resetProgress();
     _setScanning(false);
+}
+
+void ScanEngine::_abortRun(const QString &reason, bool diskProblem)
+{
+    Logger::log(QStringLiteral("扫描启动失败 - ") + reason);
+    _closeEarly();
     emit alert(QStringLiteral("注意"), diskProblem ? kDiskProblemMessage : QStringLiteral("扫描启动失败"));
 }
 
@@ -359,6 +358,8 @@ void ScanEngine::_resetProgress()
 
 void ScanEngine::_setScanning(bool scanning)
 {
+    if (!scanning)
+        m_profileLock.reset(); // every end of a run comes here
     if (m_isScanning == scanning)
         return;
     m_isScanning = scanning;

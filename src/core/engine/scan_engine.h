@@ -21,6 +21,7 @@
 
 class MachineLogDao;
 class PlaceService;
+class ProfileLock;
 class ScanIpDao;
 
 // The scan run: reads the stored addresses of the current place's enabled segments, cuts
@@ -56,7 +57,10 @@ class ScanIpDao;
 //    scanDone are read on refresh("scan_progress_indicator").
 //
 // One run at a time: reScan() while a run is preparing or running is refused and logged,
-// so a timer tick can never empty the table under a running scan.
+// so a timer tick can never empty the table under a running scan. The same holds between
+// programs: a run holds the profile's scan lock (ProfileLock, next to the database) from
+// before the table is emptied until it ends, and a start while another program holds it is
+// refused with the alert "注意"/kProfileBusyMessage.
 class ScanEngine final : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isScanning READ isScanning NOTIFY isScanningChanged)
@@ -79,6 +83,7 @@ public:
     // The alerts of a scan whose rows cannot all be stored (keys of the translation table).
     static const QString kDiskProblemMessage;
     static const QString kUnsavedRowsMessage;
+    static const QString kProfileBusyMessage;
 
     // How a worker thread is started; tests replace it to make a start fail. A null result or
     // a worker that did not start counts as a failed start.
@@ -114,6 +119,10 @@ public:
     bool isSweepEnabled() const { return m_sweepEnabled; }
 
     void setWorkerStarter(WorkerStarter starter);
+
+    // The runs from now on scan only these segments of the current place (their stored
+    // addresses, enabled or not); empty: the place's enabled segments.
+    void setSegmentFilter(const QStringList &segments) { m_segmentFilter = segments; }
 
     // ---- the steps of a run, public for the home controller's tests and the benchmark -----
     // Starts one worker per shard and installs the message handler; the first workers start
@@ -186,6 +195,8 @@ private:
     static const QString kProgress;
 
     bool _prepareAndStart();
+    // Takes the profile's scan lock for the run; false (alerted) when another program holds it.
+    bool _takeProfileLock();
     void _prepareInSteps(QStringList segments, const QString &placeId, int threads);
     void _scheduleNextPage();
     void _readNextPage();
@@ -219,6 +230,7 @@ private:
     static QList<MachineLogModel> _parseEntries(const QStringList &entries, const ScanEntryParser &parser);
     void _onWorkerFinished();
     void _endRun();
+    void _closeEarly();
     void _abortRun(const QString &reason, bool diskProblem = false);
     // Ends the run whose rows cannot be stored any more: what was stored stays.
     void _stopForDisk();
@@ -234,6 +246,8 @@ private:
     MachineLogDao *m_machineLogDao;
     ScanIpDao *m_scanIpDao;
     WorkerStarter m_workerStarter;
+    QStringList m_segmentFilter;
+    std::unique_ptr<ProfileLock> m_profileLock; // held while m_isScanning
 
     bool m_isScanning = false;
     int m_scanTotal = 0;

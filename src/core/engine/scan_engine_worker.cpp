@@ -16,6 +16,11 @@
 
 namespace {
 
+// A reply may be megabytes long (up to TcpUtils::maxReplyBytes, four per miner): a message
+// holding this much text goes out before its hundred entries are complete, so a run of
+// oversized replies costs tens of megabytes, not gigabytes.
+constexpr qsizetype kMessageChars = 16 * 1024 * 1024;
+
 QString errorText(const std::exception &e)
 {
     return QString::fromUtf8(e.what());
@@ -57,14 +62,19 @@ void ScanEngine::_workerBatches(WorkerContext &context, const ScanWorkerData &da
         const qsizetype end = qMin(to, start + kBatchSize);
         QStringList entries;
         entries.reserve(end - start);
+        qsizetype chars = 0;
         for (qsizetype i = start; i < end; ++i) {
             if (context.stopRequested())
                 return; // the run is gone: nothing more would be delivered
-            if (std::optional<QString> entry = _scanAddress(data, i, context))
+            if (std::optional<QString> entry = _scanAddress(data, i, context)) {
+                chars += entry->size();
                 entries.append(std::move(*entry));
-            if (paced && i + 1 < end && !entries.isEmpty() && sinceSend.elapsed() >= kFlushMs) {
+            }
+            const bool due = chars >= kMessageChars || (paced && sinceSend.elapsed() >= kFlushMs);
+            if (due && i + 1 < end && !entries.isEmpty()) {
                 context.send({int(Results), entries});
                 entries.clear();
+                chars = 0;
                 sinceSend.restart();
             }
         }

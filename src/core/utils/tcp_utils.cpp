@@ -222,7 +222,15 @@ std::optional<QString> TcpUtils::sendTcpRequest(const QString &host, int port, c
     QByteArray buffer;
     switch (receiveAll(connection, &buffer, deadline, &error)) {
     case Received::TimedOut:
-        return std::nullopt; // what arrived without a close is dropped
+        // What arrived without a close is dropped. A miner that sent nothing is one that does
+        // not answer; one that started and never finished (a drip, a connection held open) is
+        // worth a line, or its row would vanish without a trace.
+        if (!buffer.isEmpty())
+            Logger::log(QStringLiteral("TCP 错误1: reply not complete within %1 ms, %2 bytes dropped")
+                            .arg(qMax(0, timeoutMs))
+                            .arg(buffer.size()) +
+                        where(host, port));
+        return std::nullopt;
     case Received::TooLarge:
         Logger::log(QStringLiteral("TCP 错误1: reply larger than %1 bytes, dropped").arg(maxReplyBytes) +
                     where(host, port));

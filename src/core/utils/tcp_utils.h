@@ -19,7 +19,8 @@
 //    "TCP 错误1: …";
 //  - the miner closes having sent fewer than 2 characters (NULs not counted): no reply when
 //    the limit expires;
-//  - the miner does not close within the limit (even after sending text): no reply;
+//  - the miner does not close within the limit: no reply; when it had sent something (a
+//    reply trickling in, or held open after the text), logged "TCP 错误1: …";
 //  - more than maxReplyBytes arrive: no reply at once, logged "TCP 错误1: …" (a broken or
 //    hostile device cannot make us hold unbounded memory).
 // The reply time limit runs from the moment the command has been written.
