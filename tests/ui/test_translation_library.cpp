@@ -259,7 +259,61 @@ QStringList TestTranslationLibrary::addedKeys()
             QStringLiteral("矿机总数"),
             QStringLiteral("扫描进度"),
             QStringLiteral("磁盘已满或数据库无法写入, 扫描已停止。已保存的数据保留, 请释放磁盘空间后重新扫描"),
-            QStringLiteral("部分扫描结果未能保存, 详情见日志")};
+            QStringLiteral("部分扫描结果未能保存, 详情见日志"),
+            QStringLiteral("另一个程序正在扫描此配置, 请等它结束后再扫描"),
+            QStringLiteral("命令行无法读取设置文件"),
+            QStringLiteral("命令行无法打开数据库"),
+            QStringLiteral("命令行无法读取场地设置"),
+            QStringLiteral("命令行用法"),
+            QStringLiteral("命令行说明"),
+            QStringLiteral("命令行扫描摘要"),
+            QStringLiteral("命令行列表摘要"),
+            QStringLiteral("命令行执行摘要"),
+            QStringLiteral("命令行退出状态"),
+            QStringLiteral("命令行选项帮助"),
+            QStringLiteral("命令行查看帮助"),
+            QStringLiteral("命令行缺少命令"),
+            QStringLiteral("命令行未知命令"),
+            QStringLiteral("命令行多余的参数"),
+            QStringLiteral("命令行扫描说明"),
+            QStringLiteral("命令行场地选项"),
+            QStringLiteral("命令行网段选项"),
+            QStringLiteral("命令行没有此场地"),
+            QStringLiteral("命令行场地重名"),
+            QStringLiteral("命令行已添加网段"),
+            QStringLiteral("命令行扫描完成"),
+            QStringLiteral("命令行列表说明"),
+            QStringLiteral("命令行搜索选项"),
+            QStringLiteral("命令行异常选项"),
+            QStringLiteral("命令行列表格式选项"),
+            QStringLiteral("命令行异常列"),
+            QStringLiteral("命令行未知格式"),
+            QStringLiteral("命令行读取矿机失败"),
+            QStringLiteral("命令行矿机数"),
+            QStringLiteral("命令行执行说明"),
+            QStringLiteral("命令行执行搜索选项"),
+            QStringLiteral("命令行IP选项"),
+            QStringLiteral("命令行执行格式选项"),
+            QStringLiteral("命令行矿池配置选项"),
+            QStringLiteral("命令行矿工名形式选项"),
+            QStringLiteral("命令行模式选项"),
+            QStringLiteral("命令行功率等级选项"),
+            QStringLiteral("命令行重启选项"),
+            QStringLiteral("命令行选择矿机"),
+            QStringLiteral("命令行IP无效"),
+            QStringLiteral("命令行缺少操作"),
+            QStringLiteral("命令行未知操作"),
+            QStringLiteral("命令行选项不适用"),
+            QStringLiteral("命令行缺少选项"),
+            QStringLiteral("命令行缺少指令"),
+            QStringLiteral("命令行没有此矿池配置"),
+            QStringLiteral("命令行矿池配置重名"),
+            QStringLiteral("命令行矿工名形式无效"),
+            QStringLiteral("命令行模式无效"),
+            QStringLiteral("命令行不在状态表中"),
+            QStringLiteral("命令行没有匹配的矿机"),
+            QStringLiteral("命令行正在执行"),
+            QStringLiteral("命令行操作未能启动")};
 }
 
 void TestTranslationLibrary::everyKeyHasBothTexts()
@@ -431,7 +485,7 @@ void TestTranslationLibrary::everyOtherChineseTextIsTheKey()
 {
     // 141 base keys (and the additions) show as themselves in Chinese; exactly the 46 of the
     // table above and four additions differ.
-    constexpr int addedDiffering = 7;
+    constexpr int addedDiffering = 60;
     const QSet<QString> differing = differingKeys();
     QCOMPARE(differing.size(), 46 + addedDiffering);
     QCOMPARE(TranslationLibrary::keyOrder().size() - differing.size(), 141 + addedKeys().size() - addedDiffering);

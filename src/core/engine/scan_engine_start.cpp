@@ -2,11 +2,13 @@
 // emptied, and a large place is read and planned in steps while the window keeps answering.
 #include "engine/scan_engine.h"
 
+#include "db/hi_db_manager.h"
 #include "db/machine_log_dao.h"
 #include "db/scan_ip_dao.h"
 #include "db/storage_failure.h"
 #include "engine/liveness_sweep.h"
 #include "service/place_service.h"
+#include "service/profile_lock.h"
 #include "utils/hi_error.h"
 #include "utils/hi_utils.h"
 #include "utils/logger.h"
@@ -33,6 +35,9 @@ bool ScanEngine::reScan()
         Logger::log(QStringLiteral("扫描正在进行中, 跳过本次扫描请求"));
         return false;
     }
+    // Before anything is emptied: another program may be scanning the same profile.
+    if (!_takeProfileLock())
+        return false;
     _setScanning(true);
     emit clearSelection();
     emit refresh({kSegmentButton});
@@ -44,9 +49,29 @@ bool ScanEngine::reScan()
     }
 }
 
+bool ScanEngine::_takeProfileLock()
+{
+    auto lock = std::make_unique<ProfileLock>(HiDBManager::storageDirectory());
+    switch (lock->tryTake()) {
+    case ProfileLock::Result::Taken:
+        m_profileLock = std::move(lock);
+        return true;
+    case ProfileLock::Result::Busy:
+        Logger::log(QStringLiteral("另一个程序(进程 %1)正在扫描此配置, 跳过本次扫描请求").arg(lock->holderPid()));
+        emit alert(QStringLiteral("注意"), kProfileBusyMessage);
+        return false;
+    case ProfileLock::Result::Unavailable:
+        break;
+    }
+    // No lock file can be made where the database is: the database reports its own problem,
+    // and a scan that can store its rows should not be refused for the lock alone.
+    Logger::log(QStringLiteral("无法创建扫描锁文件, 继续扫描: ") + lock->filePath());
+    return true;
+}
+
 bool ScanEngine::_prepareAndStart()
 {
-    const QStringList segments = m_placeService->currentEnableSegment();
+    const QStringList segments = m_segmentFilter.isEmpty() ? m_placeService->currentEnableSegment() : m_segmentFilter;
     if (segments.isEmpty()) {
         emit alert(QStringLiteral("注意"), QStringLiteral("无IP Segment数据"));
         _setScanning(false);

@@ -1,6 +1,7 @@
 #include "utils/logger.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -29,6 +30,7 @@ struct Config {
     std::shared_ptr<const Secrets> secrets = std::make_shared<Secrets>();
     qint64 maxBytes = Logger::defaultMaxBytes;
     int keptFiles = Logger::defaultKeptFiles;
+    QString directory; // empty: the working directory
 };
 
 QMutex &configMutex()
@@ -136,7 +138,16 @@ QString Logger::formatLine(const QString &timeStamp, const QString &message)
 
 QString Logger::logFilePath()
 {
-    return QStringLiteral("./log_file1.txt");
+    QMutexLocker lock(&configMutex());
+    const QString &directory = config().directory;
+    const QString name = QString::fromLatin1(kFileName);
+    return directory.isEmpty() ? QStringLiteral("./") + name : QDir(directory).filePath(name);
+}
+
+void Logger::setDirectory(const QString &directory)
+{
+    QMutexLocker lock(&configMutex());
+    config().directory = directory;
 }
 
 void Logger::setSecrets(const QStringList &secrets)
@@ -207,12 +218,13 @@ void Logger::appendLine(const QString &timeStamp, const QString &text)
             keptFiles = config().keptFiles;
         }
         QMutexLocker lock(&fileMutex());
+        const QString path = logFilePath();
         // Rotated before the line that would take the file past the limit: no file is larger.
-        if (const qint64 size = QFileInfo(logFilePath()).size(); size > 0 && size + line.size() > maxBytes)
-            rotate(logFilePath(), keptFiles);
+        if (const qint64 size = QFileInfo(path).size(); size > 0 && size + line.size() > maxBytes)
+            rotate(path, keptFiles);
         // Unbuffered append: the whole line reaches the OS in one write, so nothing is lost
         // if the process dies.
-        QFile file(logFilePath());
+        QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
             return;
         file.write(line);

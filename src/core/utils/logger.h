@@ -4,8 +4,10 @@
 #include <QStringList>
 
 // The program's one diagnostic channel: every line goes to the console and is
-// appended to ./log_file1.txt in the working directory. Safe from any thread;
-// never throws, even when the file cannot be written.
+// appended to log_file1.txt in the log directory: the profile's directory once the program
+// has chosen its profile (HiProfile), the working directory before that and in programs
+// that open no profile. Safe from any thread; never throws, even when the file cannot be
+// written.
 //
 // Every text is made safe before it goes anywhere: the secrets of the current settings
 // (passwords a miner may echo back in a reply) are masked, and a text longer than
@@ -30,6 +32,10 @@ public:
     static QString formatLine(const QString &timeStamp, const QString &message);
     static QString currentTimeStamp();
     static QString logFilePath();
+    static constexpr const char *kFileName = "log_file1.txt";
+    // The directory of the log file from now on; empty: the working directory. A file in the
+    // directory left is kept as it is.
+    static void setDirectory(const QString &directory);
 
     // The texts to mask from now on (the empty text is ignored). Called when the settings
     // change, so that masking a line only looks for a ready-made set.
