@@ -313,7 +313,30 @@ QStringList TestTranslationLibrary::addedKeys()
             QStringLiteral("命令行不在状态表中"),
             QStringLiteral("命令行没有匹配的矿机"),
             QStringLiteral("命令行正在执行"),
-            QStringLiteral("命令行操作未能启动")};
+            QStringLiteral("命令行操作未能启动"),
+            QStringLiteral("导出"),
+            QStringLiteral("导出CSV"),
+            QStringLiteral("CSV文件"),
+            QStringLiteral("导出失败"),
+            QStringLiteral("导出读取数据失败"),
+            QStringLiteral("无法写入导出文件"),
+            QStringLiteral("导出完成"),
+            QStringLiteral("导出失败列表"),
+            QStringLiteral("全选本页"),
+            QStringLiteral("快捷键"),
+            QStringLiteral("快捷键搜索"),
+            QStringLiteral("快捷键重新扫描"),
+            QStringLiteral("快捷键关闭弹窗"),
+            QStringLiteral("快捷键全选本页"),
+            QStringLiteral("快捷键导出"),
+            QStringLiteral("快捷键设置"),
+            QStringLiteral("快捷键退出"),
+            QStringLiteral("快捷键列表"),
+            QStringLiteral("显示"),
+            QStringLiteral("退出"),
+            QStringLiteral("程序仍在运行"),
+            QStringLiteral("关闭窗口最小化到托盘"),
+            QStringLiteral("关闭窗口最小化")};
 }
 
 void TestTranslationLibrary::everyKeyHasBothTexts()
@@ -485,7 +508,7 @@ void TestTranslationLibrary::everyOtherChineseTextIsTheKey()
 {
     // 141 base keys (and the additions) show as themselves in Chinese; exactly the 46 of the
     // table above and four additions differ.
-    constexpr int addedDiffering = 60;
+    constexpr int addedDiffering = 76;
     const QSet<QString> differing = differingKeys();
     QCOMPARE(differing.size(), 46 + addedDiffering);
     QCOMPARE(TranslationLibrary::keyOrder().size() - differing.size(), 141 + addedKeys().size() - addedDiffering);

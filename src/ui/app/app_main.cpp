@@ -4,6 +4,8 @@
 #include "app/main_window.h"
 #include "app/my_app.h"
 #include "app/my_window_listener.h"
+#include "app/tray_icon.h"
+#include "app/window_state.h"
 #include "service/service_registry.h"
 #include "utils/hi_profile.h"
 #include "utils/logger.h"
@@ -47,7 +49,14 @@ int AppMain::run(int &argc, char **argv, const WindowShown &windowShown)
         } else {
             MyWindowListener listener(&window);
             MyApp(&window).build();
-            window.showReady();
+            WindowState state(&window);
+            state.show();
+            TrayIcon tray(&window);
+            QObject::connect(&window, &MainWindow::quitRequested, &listener, &MyWindowListener::quitProgram);
+            QObject::connect(&listener, &MyWindowListener::closingToMinimize, &tray, &TrayIcon::onClosingToMinimize);
+            // Written before the event loop ends, while every page still exists.
+            QObject::connect(&listener, &MyWindowListener::programEnding, &state, &WindowState::save);
+            QObject::connect(&app, &QCoreApplication::aboutToQuit, &state, &WindowState::save);
             if (windowShown)
                 windowShown(&window);
             rc = QApplication::exec();

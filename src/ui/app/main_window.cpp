@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include "app/sheet_keyboard.h"
+
 #include <QVBoxLayout>
 
 MainWindow::MainWindow(QWidget *parent) : QWidget(parent)
@@ -9,6 +11,14 @@ MainWindow::MainWindow(QWidget *parent) : QWidget(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    new SheetKeyboard(this);
+}
+
+bool MainWindow::focusNextPrevChild(bool next)
+{
+    if (SheetKeyboard::focusNextInTopSheet(this, next))
+        return true;
+    return QWidget::focusNextPrevChild(next);
 }
 
 void MainWindow::setRootView(QWidget *view)

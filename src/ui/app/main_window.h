@@ -20,6 +20,17 @@ public:
     // Applies the window options, shows the window and focuses it.
     void showReady();
 
+    // Asks for the end of the program (Ctrl+Q, the tray's Quit); closing the window only
+    // minimises it.
+    void requestQuit() { emit quitRequested(); }
+
+signals:
+    void quitRequested();
+
+protected:
+    // Tab stays within a sheet shown over the window.
+    bool focusNextPrevChild(bool next) override;
+
 private:
     QWidget *m_root = nullptr;
 };

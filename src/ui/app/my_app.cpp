@@ -1,6 +1,7 @@
 #include "app/my_app.h"
 
 #include "app/main_window.h"
+#include "app/window_shortcuts.h"
 #include "feedback/dialogs.h"
 #include "mvvm/binding/initial_binding.h"
 #include "mvvm/routes/app_navigator.h"
@@ -15,6 +16,8 @@ AppNavigator *MyApp::build()
     QGuiApplication::setApplicationDisplayName(kTitle);
     m_window->setWindowTitle(kTitle);
     Dialogs::setParentWindow(m_window);
+    if (!m_window->findChild<WindowShortcuts *>(QString(), Qt::FindDirectChildrenOnly))
+        new WindowShortcuts(m_window);
 
     InitialBinding().dependencies();
     auto *navigator = new AppNavigator;

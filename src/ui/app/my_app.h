@@ -5,8 +5,8 @@
 class AppNavigator;
 class MainWindow;
 
-// The application object: its title, the page stack with the route table, and the first
-// route. Language and theme are already in force (ConfigService applied them).
+// The application object: its title, the keyboard shortcuts, the page stack with the route
+// table, and the first route. Language and theme are already in force (ConfigService applied them).
 class MyApp final {
 public:
     static inline const QString kTitle = QStringLiteral("Tallow");

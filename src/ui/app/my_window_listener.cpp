@@ -34,14 +34,20 @@ void MyWindowListener::onWindowRestore()
 bool MyWindowListener::onWindowClose()
 {
     if (m_minimized) {
-        emit programEnding();
-        if (m_end)
-            m_end();
+        quitProgram();
         return true;
     }
+    emit closingToMinimize();
     if (m_window)
         m_window->showMinimized();
     return false;
+}
+
+void MyWindowListener::quitProgram()
+{
+    emit programEnding();
+    if (m_end)
+        m_end();
 }
 
 bool MyWindowListener::eventFilter(QObject *watched, QEvent *event)

@@ -29,9 +29,13 @@ public:
     // True when the window may close (it was minimised): the program ends. Otherwise the
     // window is minimised instead.
     bool onWindowClose();
+    // Quit asked for (Ctrl+Q, the tray's Quit): the program ends whatever the window's state.
+    void quitProgram();
 
 signals:
     void programEnding();
+    // A close is about to minimise the window instead (before it does).
+    void closingToMinimize();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

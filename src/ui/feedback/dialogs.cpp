@@ -60,3 +60,8 @@ std::optional<QString> Dialogs::textInput(const QString &title, const QString &l
 {
     return backend()->textInput(title, label, text, orDefault(okText, "确定"), orDefault(cancelText, "取消"));
 }
+
+std::optional<QString> Dialogs::saveFileName(const QString &title, const QString &suggestedPath, const QString &filter)
+{
+    return backend()->saveFileName(title, suggestedPath, filter);
+}

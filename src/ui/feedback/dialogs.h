@@ -19,6 +19,9 @@ public:
     static bool confirmDelete(const QString &title, const QString &message);
     static std::optional<QString> textInput(const QString &title, const QString &label, const QString &text = {},
                                             const QString &okText = {}, const QString &cancelText = {});
+    // The platform's save dialog, offering suggestedPath; the chosen path or nothing.
+    static std::optional<QString> saveFileName(const QString &title, const QString &suggestedPath,
+                                               const QString &filter);
 
     // Replaces the backend (not owned); nullptr restores the message boxes.
     static void setBackend(DialogsBackend *backend);

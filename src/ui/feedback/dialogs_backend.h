@@ -22,4 +22,15 @@ public:
     // The entered text, or nothing when the user cancelled.
     virtual std::optional<QString> textInput(const QString &title, const QString &label, const QString &text,
                                              const QString &okText, const QString &cancelText) = 0;
+    // Where to save a file: the chosen path, or nothing when the user cancelled.
+    // suggestedPath is the directory and file name offered first; filter as QFileDialog reads
+    // it ("CSV (*.csv)"). A backend that cannot ask answers as a cancel.
+    virtual std::optional<QString> saveFileName(const QString &title, const QString &suggestedPath,
+                                                const QString &filter)
+    {
+        Q_UNUSED(title)
+        Q_UNUSED(suggestedPath)
+        Q_UNUSED(filter)
+        return std::nullopt;
+    }
 };

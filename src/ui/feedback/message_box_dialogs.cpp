@@ -3,6 +3,7 @@
 #include "feedback/dialogs.h"
 #include "style/theme.h"
 
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -70,4 +71,13 @@ std::optional<QString> MessageBoxDialogs::textInput(const QString &title, const 
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.textValue();
+}
+
+std::optional<QString> MessageBoxDialogs::saveFileName(const QString &title, const QString &suggestedPath,
+                                                       const QString &filter)
+{
+    const QString path = QFileDialog::getSaveFileName(Dialogs::parentWindow(), title, suggestedPath, filter);
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
 }

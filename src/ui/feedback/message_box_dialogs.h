@@ -14,4 +14,6 @@ public:
                             const QString &cancelText) override;
     std::optional<QString> textInput(const QString &title, const QString &label, const QString &text,
                                      const QString &okText, const QString &cancelText) override;
+    std::optional<QString> saveFileName(const QString &title, const QString &suggestedPath,
+                                        const QString &filter) override;
 };

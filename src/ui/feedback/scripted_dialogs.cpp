@@ -39,3 +39,14 @@ std::optional<QString> ScriptedDialogs::textInput(const QString &title, const QS
     }
     return m_texts.takeFirst();
 }
+
+std::optional<QString> ScriptedDialogs::saveFileName(const QString &title, const QString &suggestedPath,
+                                                     const QString &filter)
+{
+    m_questions.append({Kind::SaveFile, title, suggestedPath, {filter}});
+    if (m_paths.isEmpty()) {
+        ++m_unanswered;
+        return std::nullopt;
+    }
+    return m_paths.takeFirst();
+}

@@ -13,11 +13,11 @@
 // test can fail on it instead of hanging.
 class ScriptedDialogs final : public DialogsBackend {
 public:
-    enum class Kind { Alert, Confirm, TextInput };
+    enum class Kind { Alert, Confirm, TextInput, SaveFile };
     struct Question {
         Kind kind;
         QString title;
-        QString message; // the message, or the label of a prompt
+        QString message; // the message, the label of a prompt, or the path a save dialog offers
         QStringList buttons;
     };
 
@@ -28,21 +28,25 @@ public:
 
     void answerConfirm(bool ok) { m_confirms.append(ok); }
     void answerTextInput(std::optional<QString> text) { m_texts.append(std::move(text)); }
+    void answerSaveFile(std::optional<QString> path) { m_paths.append(std::move(path)); }
 
     const QList<Question> &questions() const { return m_questions; }
     int unanswered() const { return m_unanswered; }
     // Answers queued but never asked for.
-    int pendingAnswers() const { return int(m_confirms.size() + m_texts.size()); }
+    int pendingAnswers() const { return int(m_confirms.size() + m_texts.size() + m_paths.size()); }
 
     void alert(const QString &title, const QString &message, const QString &buttonText) override;
     bool confirm(const QString &title, const QString &message, const QString &okText,
                  const QString &cancelText) override;
     std::optional<QString> textInput(const QString &title, const QString &label, const QString &text,
                                      const QString &okText, const QString &cancelText) override;
+    std::optional<QString> saveFileName(const QString &title, const QString &suggestedPath,
+                                        const QString &filter) override;
 
 private:
     QList<Question> m_questions;
     QList<bool> m_confirms;
     QList<std::optional<QString>> m_texts;
+    QList<std::optional<QString>> m_paths;
     int m_unanswered = 0;
 };

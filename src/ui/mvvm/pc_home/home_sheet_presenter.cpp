@@ -151,11 +151,14 @@ void HomeSheetPresenter::_showMachineDetail(qint64 id)
 
 void HomeSheetPresenter::_showSnackMessage(const QString &text, bool withCheckAction)
 {
-    SnackBar *bar = SnackBar::showMessage(m_host, text, withCheckAction ? QStringLiteral("查看失败列表") : QString());
+    SnackBar *bar = SnackBar::showMessage(m_host, text, withCheckAction ? QStringLiteral("查看失败列表") : QString(),
+                                          withCheckAction ? QStringLiteral("导出失败列表") : QString());
     m_snackBar = bar;
     const quint64 serial = m_controller->summarySerial();
     connect(bar, &SnackBar::actionTriggered, m_controller,
             [controller = m_controller, serial] { controller->onSnackBarAction(serial); });
+    connect(bar, &SnackBar::secondActionTriggered, m_controller,
+            [controller = m_controller, serial] { controller->exportFailList(serial); });
     connect(bar, &SnackBar::closed, m_controller,
             [controller = m_controller, serial] { controller->onSnackBarClosed(serial); });
 }

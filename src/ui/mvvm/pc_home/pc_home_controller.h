@@ -170,6 +170,10 @@ public:
     void onSnackBarAction(quint64 serial = 0);
     // The snack bar closed (whatever closed it): the summary lists are emptied.
     void onSnackBarClosed(quint64 serial = 0);
+    // The snack bar's "导出失败列表" action: the failed miners of that summary to a CSV file.
+    void exportFailList(quint64 serial = 0);
+    // The button "导出" and Ctrl+E: every row matching the search box's text to a CSV file.
+    void exportTable();
     // The failed miners of the summary on display (empty when none shows).
     const QStringList &failList() const { return m_failList; }
     const QStringList &successList() const { return m_successList; }
@@ -341,6 +345,9 @@ signals:
     void machineDetailRequested(qint64 id);
     void operationSheetRequested(const QString &code);
     void openColumnChooserRequested();
+    // CSV export, answered by the page's HomeExport (it asks for the file).
+    void exportTableRequested(const QString &searchText);
+    void exportFailuresRequested(const QStringList &ips);
     void contextMenuRequested(const QPoint &globalPos, qint64 id, const QString &ip);
     // The browser was asked to open this address (after the platform accepted it).
     void urlOpened(const QUrl &url);

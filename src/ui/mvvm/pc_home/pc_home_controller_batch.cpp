@@ -113,6 +113,20 @@ void PcHomeController::onSnackBarAction(quint64 serial)
     update({kDataTable, kDataPager, kHomeSearch, kSegmentButton});
 }
 
+void PcHomeController::exportFailList(quint64 serial)
+{
+    if (serial != 0 && serial != m_summarySerial)
+        return;
+    if (m_failList.isEmpty())
+        return;
+    emit exportFailuresRequested(m_failList);
+}
+
+void PcHomeController::exportTable()
+{
+    emit exportTableRequested(m_searchText);
+}
+
 void PcHomeController::onSnackBarClosed(quint64 serial)
 {
     Logger::log(QStringLiteral("SnackBar关闭了, 清空successList 与 failList"));

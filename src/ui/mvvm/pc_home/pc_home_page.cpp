@@ -1,6 +1,7 @@
 #include "mvvm/pc_home/pc_home_page.h"
 
 #include "extensions/decorated_box.h"
+#include "mvvm/pc_home/export/home_export.h"
 #include "mvvm/pc_home/home_sheet_presenter.h"
 #include "mvvm/pc_home/pc_home_controller.h"
 #include "mvvm/pc_home/widgets/custom_data_pager.h"
@@ -25,6 +26,7 @@ PcHomePage::PcHomePage(QWidget *parent) : QWidget(parent)
     const bool made = !m_controller;
     if (made)
         m_controller = ServiceRegistry::put(new PcHomeController, this);
+    m_controllerAlive = m_controller;
     _build();
     _connect();
     if (made) {
@@ -32,6 +34,16 @@ PcHomePage::PcHomePage(QWidget *parent) : QWidget(parent)
         m_controller->onReady();
     }
     rebuild({});
+}
+
+// The controller may be disposed of while this page is being destroyed (it is disposed of with
+// its owner); by then its signals must not reach the half-destroyed page.
+PcHomePage::~PcHomePage()
+{
+    if (m_controllerAlive) {
+        disconnect(m_controllerAlive, nullptr, this, nullptr);
+        disconnect(m_controllerAlive->dataSource(), nullptr, this, nullptr);
+    }
 }
 
 void PcHomePage::_build()
@@ -83,6 +95,7 @@ void PcHomePage::_build()
     outer->addWidget(scroll);
 
     m_sheets = new HomeSheetPresenter(m_controller, this);
+    m_export = new HomeExport(m_controller, this);
     _applyTheme();
 }
 
@@ -101,6 +114,9 @@ void PcHomePage::_connect()
     connect(search, &PcSearchWidget::submitted, c, &PcHomeController::onSubmitted);
     connect(m_header, &HomeHeaderRow::rescanPressed, c, &PcHomeController::reScan);
     connect(m_header, &HomeHeaderRow::customColumnsPressed, c, &PcHomeController::openCustomColumns);
+    connect(m_header, &HomeHeaderRow::exportPressed, c, &PcHomeController::exportTable);
+    connect(c, &PcHomeController::exportTableRequested, m_export, &HomeExport::exportTable);
+    connect(c, &PcHomeController::exportFailuresRequested, m_export, &HomeExport::exportFailures);
     connect(m_selection, &HomeSelectionRow::segmentPressed, c, &PcHomeController::onSegmentPressed);
     connect(m_grid, &PcDataGrid::contextMenuRequested, c, &PcHomeController::showContextMenu);
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
 class DecoratedBox;
 class HomeBottomBar;
+class HomeExport;
 class HomeEmptyState;
 class HomeHeaderRow;
 class HomeSelectionRow;
@@ -15,7 +17,7 @@ class QStackedWidget;
 class ScanProgressBar;
 
 // The desktop home page: a rounded panel with the scan progress bar, the header row (search,
-// "重新扫描", "自定义列"), the selection row with the action buttons and the machine table
+// "重新扫描", "自定义列", "导出"), the selection row with the action buttons and the machine table
 // (or its empty-state picture); under it the current place and the pager.
 //
 // Binds to the registered PcHomeController, registering one on first use (it then lives as
@@ -27,6 +29,7 @@ public:
     static constexpr int kRailGap = 8;
 
     explicit PcHomePage(QWidget *parent = nullptr);
+    ~PcHomePage() override;
 
     PcHomeController *controller() const { return m_controller; }
     HomeHeaderRow *headerRow() const { return m_header; }
@@ -36,6 +39,7 @@ public:
     ScanProgressBar *progressBar() const { return m_progress; }
     HomeBottomBar *bottomBar() const { return m_bottom; }
     HomeSheetPresenter *sheets() const { return m_sheets; }
+    HomeExport *exporter() const { return m_export; }
     // Whether the table area shows the grid (else the empty-state picture).
     bool isGridShown() const;
 
@@ -53,6 +57,7 @@ private:
     void _applyTheme();
 
     PcHomeController *m_controller = nullptr;
+    QPointer<PcHomeController> m_controllerAlive;
     DecoratedBox *m_panel = nullptr;
     ScanProgressBar *m_progress = nullptr;
     HomeHeaderRow *m_header = nullptr;
@@ -62,4 +67,5 @@ private:
     HomeEmptyState *m_empty = nullptr;
     HomeBottomBar *m_bottom = nullptr;
     HomeSheetPresenter *m_sheets = nullptr;
+    HomeExport *m_export = nullptr;
 };

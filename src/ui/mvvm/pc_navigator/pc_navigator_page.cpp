@@ -1,5 +1,6 @@
 #include "mvvm/pc_navigator/pc_navigator_page.h"
 
+#include "app/shortcut_list.h"
 #include "extensions/decorated_box.h"
 #include "mvvm/pc_home/pc_home_page.h"
 #include "mvvm/pc_navigator/navigation_rail.h"
@@ -10,6 +11,7 @@
 #include "style/app_colors.h"
 #include "style/theme.h"
 #include "widget/keep_alive_wrapper.h"
+#include "widget/nav_destination_button.h"
 
 #include <QHBoxLayout>
 #include <QStackedWidget>
@@ -22,6 +24,8 @@ PcNavigatorPage::PcNavigatorPage(QWidget *parent) : QWidget(parent)
         m_controller = ServiceRegistry::put(new PcNavigatorController, this);
 
     m_rail = new NavigationRail(m_controller->destinations());
+    if (NavDestinationButton *settings = m_rail->destinationButtons().value(PcNavigatorController::kSetting))
+        ShortcutList::bindToolTip(settings, QStringLiteral("设置"), ShortcutList::Action::Settings);
     m_railPanel = new DecoratedBox(m_rail);
     m_railPanel->setCorners({kPanelRadius, kPanelRightRadius, kPanelRightRadius, kPanelRadius});
 

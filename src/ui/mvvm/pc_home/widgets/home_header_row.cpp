@@ -1,10 +1,12 @@
 #include "mvvm/pc_home/widgets/home_header_row.h"
 
+#include "app/shortcut_list.h"
 #include "i18n/tr.h"
 #include "mvvm/pc_home/widgets/pc_search_widget.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 HomeHeaderRow::HomeHeaderRow(QWidget *parent) : QWidget(parent)
@@ -16,6 +18,12 @@ HomeHeaderRow::HomeHeaderRow(QWidget *parent) : QWidget(parent)
     m_customColumns = new QPushButton;
     m_customColumns->setObjectName(QStringLiteral("homeCustomColumnsButton"));
     Tr::bindText(m_customColumns, QStringLiteral("自定义列"));
+    m_export = new QPushButton;
+    m_export->setObjectName(QStringLiteral("homeExportButton"));
+    Tr::bindText(m_export, QStringLiteral("导出"));
+    ShortcutList::bindToolTip(m_rescan, QStringLiteral("重新扫描"), ShortcutList::Action::Rescan);
+    ShortcutList::bindToolTip(m_export, QStringLiteral("导出CSV"), ShortcutList::Action::Export);
+    ShortcutList::bindToolTip(m_search->lineEdit(), QStringLiteral("搜索IP"), ShortcutList::Action::Search);
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -30,9 +38,21 @@ HomeHeaderRow::HomeHeaderRow(QWidget *parent) : QWidget(parent)
     layout->addWidget(m_rescan);
     layout->addSpacing(kButtonGap);
     layout->addWidget(m_customColumns);
+    layout->addSpacing(kButtonGap);
+    layout->addWidget(m_export);
+    // The search field and its button come first, then the buttons as they stand.
+    QWidget *searchEnd = m_search->lineEdit();
+    if (auto *submit = m_search->findChild<QPushButton *>(QStringLiteral("pcSearchSubmit"))) {
+        QWidget::setTabOrder(searchEnd, submit);
+        searchEnd = submit;
+    }
+    QWidget::setTabOrder(searchEnd, m_rescan);
+    QWidget::setTabOrder(m_rescan, m_customColumns);
+    QWidget::setTabOrder(m_customColumns, m_export);
 
     connect(m_rescan, &QPushButton::clicked, this, &HomeHeaderRow::rescanPressed);
     connect(m_customColumns, &QPushButton::clicked, this, &HomeHeaderRow::customColumnsPressed);
+    connect(m_export, &QPushButton::clicked, this, &HomeHeaderRow::exportPressed);
     Tr::bind(this, [this] { setScanProgress(m_scanStatus->isVisibleTo(this), m_done, m_total, m_found); });
 }
 

@@ -8,7 +8,7 @@ class QPushButton;
 
 // The header row of the home panel: the search box at the left; at the right the button
 // "重新扫描" (disabled while a scan runs, the scan's progress in words before it), 10 logical
-// pixels of space and "自定义列".
+// pixels of space, "自定义列" and "导出" (the table to a CSV file). Tab goes from left to right.
 class HomeHeaderRow final : public QWidget {
     Q_OBJECT
 public:
@@ -19,6 +19,7 @@ public:
     PcSearchWidget *search() const { return m_search; }
     QPushButton *rescanButton() const { return m_rescan; }
     QPushButton *customColumnsButton() const { return m_customColumns; }
+    QPushButton *exportButton() const { return m_export; }
 
     void setScanning(bool scanning);
     // While a scan runs, before the button: addresses done of all, and the miners found so far.
@@ -28,6 +29,7 @@ public:
 signals:
     void rescanPressed();
     void customColumnsPressed();
+    void exportPressed();
 
 private:
     PcSearchWidget *m_search = nullptr;
@@ -37,4 +39,5 @@ private:
     int m_total = 0;
     int m_found = 0;
     QPushButton *m_customColumns = nullptr;
+    QPushButton *m_export = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "mvvm/pc_home/widgets/pc_data_grid.h"
 
+#include "app/shortcut_list.h"
 #include "model/custom_columns_model.h"
 #include "mvvm/pc_home/datasource/pc_table_data_source.h"
 #include "mvvm/pc_home/widgets/pc_grid_column_header.h"
@@ -55,6 +56,8 @@ PcDataGrid::~PcDataGrid()
     disconnect(m_headerCheck, nullptr, this, nullptr);
     if (m_main)
         m_main->viewport()->removeEventFilter(this);
+    for (PcGridTableView *view : {m_main, m_frozen})
+        view->columnHeader()->viewport()->removeEventFilter(this);
 }
 
 void PcDataGrid::_build()
@@ -77,6 +80,7 @@ void PcDataGrid::_build()
     m_headerCheck = new PcGridHeaderCheckBox(m_frozen);
     m_headerCheck->setGeometry(0, 0, kCheckColumnWidth, PcGridColumnHeader::kHeight);
     m_headerCheck->setContextMenuPolicy(Qt::PreventContextMenu);
+    ShortcutList::bindToolTip(m_headerCheck, QStringLiteral("全选本页"), ShortcutList::Action::SelectPage);
     connect(m_headerCheck, &PcGridHeaderCheckBox::toggled, this, &PcDataGrid::setPageChecked);
 
     m_frozenEdge = new QWidget(this);
@@ -105,7 +109,9 @@ void PcDataGrid::_wire(PcGridTableView *view)
 {
     connect(view->columnHeader(), &QHeaderView::sectionClicked, this, &PcDataGrid::_onHeaderClicked);
     connect(view->columnHeader(), &QHeaderView::sectionResized, this,
-            [this, view](int section, int, int size) { _mirrorSection(view, section, size); });
+            [this, view](int section, int, int size) { _onSectionResized(view, section, size); });
+    // A press on the header tells a drag of a column's edge from the grid's own fitting.
+    view->columnHeader()->viewport()->installEventFilter(this);
     connect(view, &QWidget::customContextMenuRequested, this,
             [this, view](const QPoint &pos) { _onContextMenu(view, pos); });
     connect(view->rowHeader(), &QWidget::customContextMenuRequested, this,
@@ -305,10 +311,15 @@ void PcDataGrid::_distributeWidths()
         return;
     QList<int> widths(Col::ColumnCount, 0);
     int total = 0;
-    int shown = 0;
+    int shown = 0; // visible columns that fit their texts (the others keep a dragged width)
     for (int c = 0; c < Col::ColumnCount; ++c) {
         if (!m_visible[c])
             continue;
+        if (m_userWidth.contains(c)) {
+            widths[c] = m_userWidth.value(c);
+            total += widths[c];
+            continue;
+        }
         const int content = m_contentWidth[c] > 0 ? m_contentWidth[c] + 2 * kCellMargin + 2 : 0;
         widths[c] = std::max({PcTableDataSource::minimumWidth(c), m_main->columnHeader()->titleWidth(c), content});
         total += widths[c];
@@ -322,7 +333,7 @@ void PcDataGrid::_distributeWidths()
         int given = 0;
         int index = 0;
         for (int c = 0; c < Col::ColumnCount; ++c) {
-            if (!m_visible[c])
+            if (!m_visible[c] || m_userWidth.contains(c))
                 continue;
             const int share = ++index == shown ? extra - given : extra / shown;
             widths[c] += share;
@@ -337,6 +348,36 @@ void PcDataGrid::_distributeWidths()
     }
     m_inFit = false;
     _updateFrozenGeometry();
+}
+
+void PcDataGrid::_onSectionResized(PcGridTableView *view, int section, int size)
+{
+    if (m_headerPressed && !m_inFit && size > 0 && section >= 0 && section < Col::ColumnCount && m_visible[section] &&
+        m_userWidth.value(section) != size) {
+        m_userWidth[section] = size;
+        emit userColumnWidthsChanged();
+    }
+    _mirrorSection(view, section, size);
+}
+
+QMap<QString, int> PcDataGrid::userColumnWidths() const
+{
+    QMap<QString, int> widths;
+    for (auto it = m_userWidth.cbegin(); it != m_userWidth.cend(); ++it)
+        widths.insert(PcTableDataSource::columnName(it.key()), it.value());
+    return widths;
+}
+
+void PcDataGrid::setUserColumnWidths(const QMap<QString, int> &widths)
+{
+    m_userWidth.clear();
+    const int least = m_main->horizontalHeader()->minimumSectionSize();
+    for (auto it = widths.cbegin(); it != widths.cend(); ++it) {
+        const int column = PcTableDataSource::columnOf(it.key());
+        if (column > Col::Id && it.value() >= least)
+            m_userWidth.insert(column, it.value());
+    }
+    _distributeWidths();
 }
 
 void PcDataGrid::_mirrorSection(PcGridTableView *from, int section, int size)
@@ -434,6 +475,13 @@ void PcDataGrid::changeEvent(QEvent *event)
 
 bool PcDataGrid::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_main->columnHeader()->viewport() || watched == m_frozen->columnHeader()->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+            m_headerPressed = true;
+        else if (event->type() == QEvent::MouseButtonRelease)
+            m_headerPressed = false;
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched == m_main->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
         if (!m_inFit) {
             _measureVisibleRows();

@@ -2,6 +2,7 @@
 
 #include "mvvm/pc_home/datasource/pc_table_data_source.h"
 
+#include <QMap>
 #include <QPointer>
 #include <QWidget>
 
@@ -23,8 +24,10 @@ class QItemSelectionModel;
 //   is orange with its tooltip; IP and pool texts open a read-only field on double-click
 //   (select and copy with the mouse) and Ctrl+C copies them.
 // - Column widths fit the header and the texts of the rows on screen, never below the
-//   column's minimum; a click on a sortable header sorts the loaded page through the
-//   model's sort(), ascending then descending.
+//   column's minimum, unless the operator dragged a column's edge: that column then keeps
+//   the width given (userColumnWidths, kept across restarts by the window); a click on a
+//   sortable header sorts the loaded page through the model's sort(), ascending then
+//   descending.
 // - A secondary click on a body row (not on the header) emits contextMenuRequested.
 // The number of rows is whatever the model holds.
 class PcDataGrid final : public QWidget {
@@ -50,6 +53,12 @@ public:
     bool isColumnVisible(int column) const;
     void applyCustomColumns(const CustomColumnsModel &columns);
 
+    // Widths the operator gave columns by dragging their edges, by column name ("ip", ...).
+    QMap<QString, int> userColumnWidths() const;
+    // Gives these columns these widths as if dragged (unknown names and widths below the
+    // header's minimum are ignored); the others fit their texts again.
+    void setUserColumnWidths(const QMap<QString, int> &widths);
+
     // Selects every row of the page, or clears them all (what the header check box does).
     void setPageChecked(bool checked);
     // Qt::Checked when every row of a non-empty page is selected, PartiallyChecked when some.
@@ -62,6 +71,8 @@ public:
 signals:
     // A secondary click on a body cell of model row `row`.
     void contextMenuRequested(const QPoint &globalPos, int row);
+    // The operator dragged a column's edge.
+    void userColumnWidthsChanged();
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -84,6 +95,7 @@ private:
     void _restyle();
     void _updateHeaderCheck();
     void _mirrorSection(PcGridTableView *from, int section, int size);
+    void _onSectionResized(PcGridTableView *view, int section, int size);
 
     QPointer<PcTableDataSource> m_model;
     PcGridTableView *m_main = nullptr;
@@ -96,4 +108,6 @@ private:
     int m_measuredFirst = -1;
     int m_measuredLast = -1;
     bool m_inFit = false;
+    QMap<int, int> m_userWidth; // column -> width the operator dragged it to
+    bool m_headerPressed = false;
 };

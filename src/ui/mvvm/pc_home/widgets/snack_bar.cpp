@@ -22,14 +22,15 @@ constexpr int kCloseIconSize = 20;
 
 } // namespace
 
-SnackBar *SnackBar::showMessage(QWidget *host, const QString &text, const QString &actionKey)
+SnackBar *SnackBar::showMessage(QWidget *host, const QString &text, const QString &actionKey,
+                                const QString &secondActionKey)
 {
     QWidget *window = host ? host->window() : nullptr;
     if (!window)
         return nullptr;
     if (SnackBar *older = current(window))
         older->dismiss();
-    auto *bar = new SnackBar(window, text, actionKey);
+    auto *bar = new SnackBar(window, text, actionKey, secondActionKey);
     bar->_place();
     bar->show();
     bar->raise();
@@ -50,8 +51,8 @@ SnackBar *SnackBar::current(QWidget *host)
     return nullptr;
 }
 
-SnackBar::SnackBar(QWidget *window, const QString &text, const QString &actionKey)
-    : QWidget(window), m_window(window), m_text(text), m_actionKey(actionKey)
+SnackBar::SnackBar(QWidget *window, const QString &text, const QString &actionKey, const QString &secondActionKey)
+    : QWidget(window), m_window(window), m_text(text), m_actionKey(actionKey), m_secondActionKey(secondActionKey)
 {
     setObjectName(QStringLiteral("snack_bar"));
 
@@ -66,12 +67,14 @@ SnackBar::SnackBar(QWidget *window, const QString &text, const QString &actionKe
     row->addWidget(m_label, 1);
 
     if (!actionKey.isEmpty()) {
-        m_action = new QPushButton(this);
-        m_action->setObjectName(QStringLiteral("snack_bar_action"));
-        m_action->setCursor(Qt::PointingHandCursor);
-        Tr::bindText(m_action, actionKey);
+        m_action = _makeAction(QStringLiteral("snack_bar_action"), actionKey);
         connect(m_action, &QPushButton::clicked, this, &SnackBar::triggerAction);
         row->addWidget(m_action, 0, Qt::AlignVCenter);
+    }
+    if (!secondActionKey.isEmpty()) {
+        m_secondAction = _makeAction(QStringLiteral("snack_bar_second_action"), secondActionKey);
+        connect(m_secondAction, &QPushButton::clicked, this, &SnackBar::triggerSecondAction);
+        row->addWidget(m_secondAction, 0, Qt::AlignVCenter);
     }
 
     m_close = new QToolButton(this);
@@ -90,6 +93,15 @@ SnackBar::SnackBar(QWidget *window, const QString &text, const QString &actionKe
     _applyColors();
     connect(Theme::instance(), &Theme::changed, this, &SnackBar::_applyColors);
     window->installEventFilter(this);
+}
+
+QPushButton *SnackBar::_makeAction(const QString &objectName, const QString &key)
+{
+    auto *button = new QPushButton(this);
+    button->setObjectName(objectName);
+    button->setCursor(Qt::PointingHandCursor);
+    Tr::bindText(button, key);
+    return button;
 }
 
 SnackBar::~SnackBar()
@@ -124,6 +136,14 @@ void SnackBar::triggerAction()
     dismiss();
 }
 
+void SnackBar::triggerSecondAction()
+{
+    if (m_closing)
+        return;
+    emit secondActionTriggered();
+    dismiss();
+}
+
 QSize SnackBar::sizeHint() const
 {
     int width = kWidth;
@@ -154,14 +174,16 @@ void SnackBar::_applyColors()
     pal.setColor(QPalette::WindowText, ink);
     m_label->setPalette(pal);
 
-    if (m_action) {
-        m_action->setStyleSheet(QStringLiteral("QPushButton#snack_bar_action { background: transparent; color: %1; "
-                                               "border: none; border-radius: 18px; padding: 8px 12px; font-weight: 600; }"
-                                               "QPushButton#snack_bar_action:hover { background: %2; }"
-                                               "QPushButton#snack_bar_action:pressed { background: %3; }")
-                                    .arg(action.name(QColor::HexArgb),
-                                         AppTheme::withAlpha(action, 0.12).name(QColor::HexArgb),
-                                         AppTheme::withAlpha(action, 0.2).name(QColor::HexArgb)));
+    for (QPushButton *button : {m_action, m_secondAction}) {
+        if (!button)
+            continue;
+        button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; "
+                                             "border: none; border-radius: 18px; padding: 8px 12px; font-weight: 600; }"
+                                             "QPushButton:hover { background: %2; }"
+                                             "QPushButton:pressed { background: %3; }")
+                                  .arg(action.name(QColor::HexArgb),
+                                       AppTheme::withAlpha(action, 0.12).name(QColor::HexArgb),
+                                       AppTheme::withAlpha(action, 0.2).name(QColor::HexArgb)));
     }
     m_close->setIcon(Icons::icon(QString::fromLatin1(Icons::kClose), ink, kCloseIconSize));
     m_close->setStyleSheet(QStringLiteral("QToolButton#snack_bar_close { border: none; border-radius: 18px; padding: 8px; }"

@@ -28,7 +28,9 @@ public:
 
     // Shows `text` over host's window, replacing the snack bar it shows, if any.
     // `actionKey` is the translation key of the action's label ("查看失败列表"); empty = none.
-    static SnackBar *showMessage(QWidget *host, const QString &text, const QString &actionKey = {});
+    // `secondActionKey` a second action beside it ("导出失败列表"); empty = none.
+    static SnackBar *showMessage(QWidget *host, const QString &text, const QString &actionKey = {},
+                                 const QString &secondActionKey = {});
     // The snack bar the window of `host` shows now, nullptr when none.
     static SnackBar *current(QWidget *host);
     // A bar destroyed with its window still reports closed().
@@ -37,6 +39,8 @@ public:
     QString text() const { return m_text; }
     QString actionKey() const { return m_actionKey; }
     bool hasAction() const { return !m_actionKey.isEmpty(); }
+    QString secondActionKey() const { return m_secondActionKey; }
+    QPushButton *secondActionButton() const { return m_secondAction; }
     bool isClosing() const { return m_closing; }
     // Milliseconds until the bar closes by itself.
     int timeout() const;
@@ -45,11 +49,14 @@ public:
     void dismiss();
     // Presses the action: emits actionTriggered(), then closes.
     void triggerAction();
+    // Presses the second action: emits secondActionTriggered(), then closes.
+    void triggerSecondAction();
 
     QSize sizeHint() const override;
 
 signals:
     void actionTriggered();
+    void secondActionTriggered();
     void closed();
 
 protected:
@@ -60,7 +67,8 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
-    SnackBar(QWidget *window, const QString &text, const QString &actionKey);
+    SnackBar(QWidget *window, const QString &text, const QString &actionKey, const QString &secondActionKey);
+    QPushButton *_makeAction(const QString &objectName, const QString &key);
     void _place();
     void _applyColors();
 
@@ -68,7 +76,9 @@ private:
     QString m_text;
     QString m_actionKey;
     QLabel *m_label = nullptr;
+    QString m_secondActionKey;
     QPushButton *m_action = nullptr;
+    QPushButton *m_secondAction = nullptr;
     QToolButton *m_close = nullptr;
     QTimer *m_timer = nullptr;
     QColor m_background;
