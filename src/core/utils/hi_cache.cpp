@@ -1,6 +1,7 @@
 #include "utils/hi_cache.h"
 
 #include "utils/hi_error.h"
+#include "utils/ini_file_check.h"
 #include "utils/logger.h"
 
 #include <QDir>
@@ -164,6 +165,11 @@ HiCache::LoadProblem HiCache::_open(const QString &path)
         return LoadProblem::ReadOnly;
     if (!looksLikeText(bytes))
         return LoadProblem::NotSettings;
+    const QString streamed = IniFileCheck::firstStreamedValue(bytes);
+    if (!streamed.isEmpty()) {
+        Logger::log(QStringLiteral("设置文件中有本程序从不写入的二进制值, 拒绝读取: ") + streamed);
+        return LoadProblem::NotSettings;
+    }
 
     auto settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
     settings->allKeys(); // parse now, so a broken file is noticed before anything reads it
