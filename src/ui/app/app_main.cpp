@@ -6,6 +6,7 @@
 #include "app/my_window_listener.h"
 #include "app/tray_icon.h"
 #include "app/window_state.h"
+#include "db/hi_db_manager.h"
 #include "service/service_registry.h"
 #include "utils/hi_profile.h"
 #include "utils/logger.h"
@@ -61,8 +62,10 @@ int AppMain::run(int &argc, char **argv, const WindowShown &windowShown)
                 windowShown(&window);
             rc = QApplication::exec();
         }
-        // Controllers and services go before the window and the application object.
+        // Controllers and services go before the window and the application object, and the
+        // database is closed after them (a clean close folds the write-ahead log back in).
         ServiceRegistry::clear();
+        HiDBManager::closeAll();
     }
     return rc;
 }

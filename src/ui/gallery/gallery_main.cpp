@@ -9,7 +9,9 @@
 
 #include "feedback/loading.h"
 #include "gallery/gallery_screen.h"
+#include "db/hi_db_manager.h"
 #include "i18n/app_locale.h"
+#include "service/service_registry.h"
 #include "style/theme.h"
 #include "utils/hi_cache.h"
 
@@ -122,6 +124,14 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tallow-gallery"));
+    // The screens' controllers and services go before the application object, on every way out.
+    struct RegistryCleanup {
+        ~RegistryCleanup()
+        {
+            ServiceRegistry::clear();
+            HiDBManager::closeAll();
+        }
+    } registryCleanup;
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Renders the screens of Tallow to PNG files."));
