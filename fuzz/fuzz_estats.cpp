@@ -4,17 +4,10 @@
 // patterns find: the scanner replaced them for speed, and any difference is a field shown
 // wrong in the table.
 #include "fuzz_check.h"
-#include "fuzz_env.h"
 #include "utils/parse_machine_log_utils.h"
 
 // The reference patterns are slow look-behind searches; longer replies only test the scanner.
 constexpr size_t kDifferentialLimit = 16 * 1024;
-
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    FuzzEnv::init(argc, argv);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

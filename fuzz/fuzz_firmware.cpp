@@ -6,7 +6,6 @@
 // give back the file byte for byte. A device that holds fewer or more bytes than it was
 // said to must be refused, never cut into headers that lie.
 #include "fuzz_check.h"
-#include "fuzz_env.h"
 #include "utils/firmware_chunker.h"
 #include "utils/hi_constant.h"
 #include "utils/hi_error.h"
@@ -51,12 +50,6 @@ void checkCommands(const QStringList &commands, const QByteArray &file, quint32 
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    FuzzEnv::init(argc, argv);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

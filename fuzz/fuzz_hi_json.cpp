@@ -4,7 +4,6 @@
 // every number's text form reads back to the same number (a pool reply's 2048.0 must show
 // as a number that still means 2048).
 #include "fuzz_check.h"
-#include "fuzz_env.h"
 #include "utils/hi_error.h"
 #include "utils/hi_json.h"
 
@@ -53,12 +52,6 @@ void checkNumbers(const QVariant &value)
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    FuzzEnv::init(argc, argv);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -6,7 +6,6 @@
 // must name none. Every address is a dotted quad inside the segment, in ascending order,
 // without repeats.
 #include "fuzz_check.h"
-#include "fuzz_env.h"
 #include "utils/hi_utils.h"
 #include "utils/parse_ip_utils.h"
 
@@ -32,12 +31,6 @@ std::optional<quint32> dottedQuad(const QString &text)
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    FuzzEnv::init(argc, argv);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

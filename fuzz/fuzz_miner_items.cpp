@@ -4,7 +4,6 @@
 #include "engine/mode_ack.h"
 #include "engine/scan_entry_parser.h"
 #include "fuzz_check.h"
-#include "fuzz_env.h"
 #include "utils/hi_constant.h"
 #include "utils/hi_error.h"
 #include "utils/parse_machine_log_utils.h"
@@ -19,12 +18,6 @@ bool hasBracket(const QString &text)
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    FuzzEnv::init(argc, argv);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -2,15 +2,8 @@
 // scan spreads them over the record's three pool slots.
 #include "engine/scan_entry_parser.h"
 #include "fuzz_check.h"
-#include "fuzz_env.h"
 #include "model/machine_pool_model.h"
 #include "utils/hi_error.h"
-
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    FuzzEnv::init(argc, argv);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

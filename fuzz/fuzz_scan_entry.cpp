@@ -7,7 +7,6 @@
 #include "engine/abnormal_classifier.h"
 #include "engine/scan_entry_parser.h"
 #include "fuzz_check.h"
-#include "fuzz_env.h"
 #include "utils/hi_error.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -47,12 +46,6 @@ void parse(const QString &entryText)
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    FuzzEnv::init(argc, argv);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

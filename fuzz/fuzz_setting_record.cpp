@@ -5,7 +5,6 @@
 // A damaged record must be refused with HiError; a record that reads must read back the
 // same from the text it is written as, or every save would change what the operator set.
 #include "fuzz_check.h"
-#include "fuzz_env.h"
 #include "model/app_setting_model.h"
 #include "model/custom_columns_model.h"
 #include "model/pool_model.h"
@@ -39,12 +38,6 @@ template <typename Record> void readList(const QString &text)
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    FuzzEnv::init(argc, argv);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

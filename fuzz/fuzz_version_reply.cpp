@@ -3,15 +3,8 @@
 // record's own map form unchanged (the detail page and the table read the map).
 #include "engine/scan_entry_parser.h"
 #include "fuzz_check.h"
-#include "fuzz_env.h"
 #include "model/machine_version_model.h"
 #include "utils/hi_error.h"
-
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    FuzzEnv::init(argc, argv);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

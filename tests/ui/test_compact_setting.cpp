@@ -12,10 +12,10 @@
 #include "mvvm/setting/setting_page.h"
 #include "mvvm/setting/setting_view_model.h"
 #include "mvvm/setting/widgets/choice_mark.h"
-#include "mvvm/setting/widgets/linear_progress_indicator.h"
 #include "mvvm/setting/widgets/setting_row.h"
 #include "service/service_registry.h"
 #include "widget/app_bar.h"
+#include "widget/linear_progress_indicator.h"
 #include "widget/text_widget.h"
 
 #include <QPushButton>

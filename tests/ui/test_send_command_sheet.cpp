@@ -9,7 +9,7 @@
 #include "mvvm/pc_home/pc_home_controller.h"
 #include "mvvm/pc_home/widgets/sheet_page/command_result_list.h"
 #include "mvvm/pc_home/widgets/sheet_page/send_command_sheet_page.h"
-#include "mvvm/pc_home/widgets/sheet_page/sending_progress_bar.h"
+#include "widget/linear_progress_indicator.h"
 #include "widget/text_form_widget.h"
 #include "widget/text_widget.h"
 
@@ -191,7 +191,7 @@ private slots:
         send();
         QVERIFY(home()->isSending());
         QVERIFY(sheet()->progressBar()->isVisible());
-        QVERIFY(sheet()->progressBar()->isAnimating());
+        QVERIFY(sheet()->progressBar()->isRunning());
         QTRY_VERIFY_WITH_TIMEOUT(!home()->isSending(), kRunLimitMs);
         QVERIFY(!sheet()->progressBar()->isVisible());
         // The sheet stays open with the replies, in the order they arrived.

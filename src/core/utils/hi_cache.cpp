@@ -48,15 +48,32 @@ bool looksLikeText(const QByteArray &bytes)
     return !decoder.hasError();
 }
 
+// A stored value as text: numbers and booleans as the INI reader gives them back, and with
+// joinLists a hand-edited line with unquoted commas (which the reader turns into a list)
+// joined again. Nothing for any other type.
+std::optional<QString> storedText(const QVariant &v, bool joinLists)
+{
+    switch (v.typeId()) {
+    case QMetaType::QString:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Bool:
+        return v.toString();
+    case QMetaType::QStringList:
+        if (joinLists)
+            return v.toStringList().join(QLatin1Char(','));
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
 // Every password the file holds: the device administrator's and each pool's.
 QStringList secretsOf(const QSettings &settings)
 {
     QStringList secrets;
-    const QVariant admin = settings.value(QString(HiCache::deviceAdminPasswordKey));
-    if (admin.typeId() == QMetaType::QString)
-        secrets.append(admin.toString());
-    else if (admin.typeId() == QMetaType::QStringList) // a hand-edited value with commas
-        secrets.append(admin.toStringList().join(QLatin1Char(',')));
+    if (const auto admin = storedText(settings.value(QString(HiCache::deviceAdminPasswordKey)), true))
+        secrets.append(*admin);
     const QByteArray pools = settings.value(QString(HiCache::poolSettingKey)).toString().toUtf8();
     const QJsonArray list = QJsonDocument::fromJson(pools).array();
     for (const QJsonValue &pool : list) {
@@ -250,16 +267,10 @@ std::optional<QString> HiCache::getString(const QString &key) const
     const QVariant v = read(key);
     if (!v.isValid())
         return std::nullopt;
-    switch (v.typeId()) {
-    case QMetaType::QString:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Bool:
-        return v.toString();
-    default:
-        // e.g. a hand-edited line with unquoted commas, which the INI reader turns into a list
-        wrongType(key, "a text");
-    }
+    if (auto text = storedText(v, false))
+        return text;
+    // e.g. a hand-edited line with unquoted commas, which the INI reader turns into a list
+    wrongType(key, "a text");
 }
 
 std::optional<int> HiCache::getInt(const QString &key) const
@@ -329,10 +340,8 @@ QString HiCache::_loginText(QLatin1StringView key, QLatin1StringView fallback) c
     const QVariant v = read(QString(key));
     if (!v.isValid())
         return QString(fallback);
-    if (v.typeId() == QMetaType::QStringList)
-        return v.toStringList().join(QLatin1Char(','));
-    if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
-        return v.toString();
+    if (auto text = storedText(v, true))
+        return *text;
     Logger::log(QStringLiteral("设置项无法读取, 使用默认值: ") + QString(key));
     return QString(fallback);
 }

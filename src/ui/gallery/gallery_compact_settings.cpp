@@ -4,9 +4,9 @@
 #include "mvvm/main/main_view_model.h"
 #include "mvvm/setting/setting_page.h"
 #include "mvvm/setting/setting_view_model.h"
-#include "mvvm/setting/widgets/linear_progress_indicator.h"
 #include "service/place_service.h"
 #include "service/service_registry.h"
+#include "widget/linear_progress_indicator.h"
 
 #include <QCoreApplication>
 #include <QCursor>

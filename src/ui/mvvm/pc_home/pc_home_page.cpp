@@ -26,7 +26,6 @@ PcHomePage::PcHomePage(QWidget *parent) : QWidget(parent)
     const bool made = !m_controller;
     if (made)
         m_controller = ServiceRegistry::put(new PcHomeController, this);
-    m_controllerAlive = m_controller;
     _build();
     _connect();
     if (made) {
@@ -40,10 +39,15 @@ PcHomePage::PcHomePage(QWidget *parent) : QWidget(parent)
 // its owner); by then its signals must not reach the half-destroyed page.
 PcHomePage::~PcHomePage()
 {
-    if (m_controllerAlive) {
-        disconnect(m_controllerAlive, nullptr, this, nullptr);
-        disconnect(m_controllerAlive->dataSource(), nullptr, this, nullptr);
+    if (m_controller) {
+        disconnect(m_controller, nullptr, this, nullptr);
+        disconnect(m_controller->dataSource(), nullptr, this, nullptr);
     }
+}
+
+PcHomeController *PcHomePage::controller() const
+{
+    return m_controller;
 }
 
 void PcHomePage::_build()

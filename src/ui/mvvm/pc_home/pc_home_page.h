@@ -31,7 +31,7 @@ public:
     explicit PcHomePage(QWidget *parent = nullptr);
     ~PcHomePage() override;
 
-    PcHomeController *controller() const { return m_controller; }
+    PcHomeController *controller() const;
     HomeHeaderRow *headerRow() const { return m_header; }
     HomeSelectionRow *selectionRow() const { return m_selection; }
     PcDataGrid *grid() const { return m_grid; }
@@ -56,8 +56,8 @@ private:
     void _rebuildPlace();
     void _applyTheme();
 
-    PcHomeController *m_controller = nullptr;
-    QPointer<PcHomeController> m_controllerAlive;
+    // Null once the controller is gone (it may go first, with its owner).
+    QPointer<PcHomeController> m_controller;
     DecoratedBox *m_panel = nullptr;
     ScanProgressBar *m_progress = nullptr;
     HomeHeaderRow *m_header = nullptr;

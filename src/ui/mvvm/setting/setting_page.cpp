@@ -6,7 +6,6 @@
 #include "mvvm/setting/scan_network_config_page.h"
 #include "mvvm/setting/setting_view_model.h"
 #include "mvvm/setting/widgets/choice_mark.h"
-#include "mvvm/setting/widgets/linear_progress_indicator.h"
 #include "mvvm/setting/widgets/setting_row.h"
 #include "service/place_service.h"
 #include "service/service_registry.h"
@@ -14,6 +13,7 @@
 #include "style/theme.h"
 #include "utils/logger.h"
 #include "widget/app_bar.h"
+#include "widget/linear_progress_indicator.h"
 #include "widget/text_widget.h"
 
 #include <QHBoxLayout>
@@ -120,11 +120,7 @@ QWidget *SettingPage::_buildMain()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    // Its room stays when hidden, so nothing below moves when a scan starts or ends.
     m_progress = new LinearProgressIndicator(body);
-    QSizePolicy keep = m_progress->sizePolicy();
-    keep.setRetainSizeWhenHidden(true);
-    m_progress->setSizePolicy(keep);
     m_progress->hide();
     column->addWidget(m_progress);
     column->addSpacing(8);

@@ -4,6 +4,7 @@
 
 #include "db/scan_ip_dao.h"
 #include "feedback/dialogs.h"
+#include "feedback/place_deletion_prompt.h"
 #include "feedback/loading.h"
 #include "i18n/tr.h"
 #include "service/place_service.h"
@@ -40,12 +41,7 @@ void SettingViewModel::promptAddPlace()
 
 void SettingViewModel::confirmDelPlace(const Place &place)
 {
-    if (m_addingSegment) {
-        Logger::log(QStringLiteral("delPlace 网段保存中, 暂不删除场地"));
-        return;
-    }
-    if (!Dialogs::confirmDelete(Tr::t(QStringLiteral("确认删除")),
-                                Tr::t(QStringLiteral("删除场地后,对应的扫描网段也将会被删除"))))
+    if (!PlaceDeletionPrompt::confirm(m_addingSegment))
         return;
     Loading::show();
     const bool deleted = delPlace(place);

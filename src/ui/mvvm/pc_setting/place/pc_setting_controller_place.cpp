@@ -3,6 +3,7 @@
 #include "mvvm/pc_setting/pc_setting_controller.h"
 
 #include "feedback/dialogs.h"
+#include "feedback/place_deletion_prompt.h"
 #include "feedback/loading.h"
 #include "i18n/tr.h"
 #include "mvvm/pc_home/pc_home_controller.h"
@@ -105,13 +106,7 @@ void PcSettingController::addPlace()
 
 void PcSettingController::delPlace(const Place &place)
 {
-    if (m_addingSegment) {
-        // Its addresses are still being stored: deleting the place now would leave them behind.
-        Logger::log(QStringLiteral("delPlace 网段保存中, 暂不删除场地"));
-        return;
-    }
-    if (!Dialogs::confirmDelete(Tr::t(QStringLiteral("确认删除")),
-                                Tr::t(QStringLiteral("删除场地后,对应的扫描网段也将会被删除"))))
+    if (!PlaceDeletionPrompt::confirm(m_addingSegment))
         return;
 
     PlaceService *places = placeService();

@@ -5,8 +5,8 @@
 #include "mvvm/binding/sheet_form_binding.h"
 #include "mvvm/pc_home/pc_home_controller.h"
 #include "mvvm/pc_home/widgets/sheet_page/command_result_list.h"
-#include "mvvm/pc_home/widgets/sheet_page/sending_progress_bar.h"
 #include "style/theme.h"
+#include "widget/linear_progress_indicator.h"
 #include "widget/sheet_top_bar.h"
 #include "widget/text_form_widget.h"
 #include "widget/text_widget.h"
@@ -20,7 +20,7 @@ SendCommandSheetPage::SendCommandSheetPage(PcHomeController *controller, QWidget
     : SheetPage(QStringLiteral("指令"), kWidth, kWidth, parent), m_controller(controller)
 {
     // The top bar becomes a column: the progress bar, a little space, the title row.
-    m_progress = new SendingProgressBar(this);
+    m_progress = new LinearProgressIndicator(this);
     m_progress->setObjectName(QStringLiteral("send_command_progress"));
     m_progress->hide();
     if (auto *column = qobject_cast<QVBoxLayout *>(layout()))

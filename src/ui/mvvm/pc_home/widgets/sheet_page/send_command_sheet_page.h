@@ -7,7 +7,7 @@
 class CommandResultList;
 class PcHomeController;
 class QPushButton;
-class SendingProgressBar;
+class LinearProgressIndicator;
 class TextFormWidget;
 class TextWidget;
 
@@ -30,7 +30,7 @@ public:
     explicit SendCommandSheetPage(PcHomeController *controller, QWidget *parent = nullptr);
     void rebuild(const QStringList &viewIds);
 
-    SendingProgressBar *progressBar() const { return m_progress; }
+    LinearProgressIndicator *progressBar() const { return m_progress; }
     TextFormWidget *commandInput() const { return m_command; }
     TextFormWidget *sendToField() const { return m_sendTo; }
     QPushButton *sendButton() const { return m_send; }
@@ -44,7 +44,7 @@ private:
     void _retranslate();
 
     PcHomeController *m_controller;
-    SendingProgressBar *m_progress = nullptr;
+    LinearProgressIndicator *m_progress = nullptr;
     TextFormWidget *m_command = nullptr;
     TextFormWidget *m_sendTo = nullptr;
     QPushButton *m_send = nullptr;

@@ -1,4 +1,4 @@
-#include "mvvm/setting/widgets/linear_progress_indicator.h"
+#include "widget/linear_progress_indicator.h"
 
 #include "style/theme.h"
 
@@ -8,7 +8,9 @@
 LinearProgressIndicator::LinearProgressIndicator(QWidget *parent) : QWidget(parent)
 {
     setFixedHeight(kHeight);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    policy.setRetainSizeWhenHidden(true);
+    setSizePolicy(policy);
     m_animation = new QVariantAnimation(this);
     m_animation->setStartValue(0.0);
     m_animation->setEndValue(1.0);

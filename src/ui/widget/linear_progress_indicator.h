@@ -4,8 +4,9 @@
 
 class QVariantAnimation;
 
-// A thin indeterminate progress bar: a segment of the tertiary colour sweeping over a pale
-// track, for as long as it is shown.
+// A thin indeterminate progress bar (how long the work takes is not known): a segment of the
+// tertiary colour sweeping over a pale track, for as long as it is shown. It keeps its room
+// when hidden, so nothing below it moves when the work starts or ends.
 class LinearProgressIndicator final : public QWidget {
     Q_OBJECT
 public:
