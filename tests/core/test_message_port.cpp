@@ -89,6 +89,25 @@ private slots:
         QCOMPARE(delivered, 0);
     }
 
+    // The program's end waits for stopped workers still busy (here: in a long exchange).
+    void theEndWaitsForStoppedWorkers()
+    {
+        MessagePort port;
+        std::atomic_bool ended{false};
+        auto worker = WorkerThread::start(
+            QStringLiteral("busy"),
+            [&ended](WorkerContext &) {
+                QThread::msleep(300);
+                ended = true;
+            },
+            port.sender());
+        worker->stop();
+        worker.reset();
+        QVERIFY(WorkerThread::waitForAll(5000));
+        QVERIFY(ended.load());
+        QVERIFY(WorkerThread::waitForAll(0)); // nothing left
+    }
+
     void closedPortDropsEverything()
     {
         MessagePort port;

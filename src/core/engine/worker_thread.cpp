@@ -7,6 +7,18 @@
 
 #include <exception>
 
+namespace {
+
+// Every worker thread object not yet deleted; used on the UI thread only (the objects are
+// made and deleted there).
+QList<QPointer<QThread>> &liveThreads()
+{
+    static QList<QPointer<QThread>> threads;
+    return threads;
+}
+
+} // namespace
+
 struct WorkerThread::State {
     std::atomic_bool finished{false};
 };
@@ -36,6 +48,9 @@ std::shared_ptr<WorkerThread> WorkerThread::start(const QString &name, Entry ent
     // The thread object deletes itself once the entry function has returned,
     // whether or not anybody still holds the WorkerThread.
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    worker->m_thread = thread;
+    liveThreads().removeAll(nullptr);
+    liveThreads().append(thread);
     thread->start();
     // A system out of threads or memory makes start() fail with nothing but a warning;
     // the entry never runs, so the caller must learn it here or wait forever.
@@ -74,5 +89,19 @@ bool WorkerThread::wait(int timeoutMs)
             return false;
         QThread::msleep(2);
     }
-    return true;
+    // The thread object goes away on the UI thread (deleteLater), so it cannot go while we
+    // wait here.
+    return !m_thread || m_thread->wait(deadline);
+}
+
+bool WorkerThread::waitForAll(int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    bool allEnded = true;
+    for (const QPointer<QThread> &thread : std::as_const(liveThreads())) {
+        if (thread && !thread->wait(deadline))
+            allEnded = false;
+    }
+    liveThreads().removeAll(nullptr);
+    return allEnded;
 }

@@ -2,11 +2,14 @@
 
 #include "engine/message_port.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <atomic>
 #include <functional>
 #include <memory>
+
+class QThread;
 
 // What a worker's entry function sees: its name, its way back to the UI thread
 // and whether it has been asked to stop. A worker never touches the database,
@@ -45,8 +48,15 @@ public:
     bool started() const { return m_started; }
     void stop();
     bool isFinished() const;
-    // For tests and shutdown: waits up to timeoutMs for the thread to end.
+    // For tests and shutdown (UI thread): waits up to timeoutMs for the thread to end, its
+    // own exit included (it still signals the UI thread after the entry function returned).
     bool wait(int timeoutMs);
+
+    // For the end of the program (UI thread): waits up to timeoutMs in all for every worker
+    // thread still running to end. A worker stopped in the middle of a socket wait still
+    // signals the UI thread when it ends, and must not do so while the application object
+    // is being destroyed. False when some did not end in time.
+    static bool waitForAll(int timeoutMs);
 
 private:
     WorkerThread() = default;
@@ -55,5 +65,6 @@ private:
     MessagePort::Sender m_sender;
     std::shared_ptr<std::atomic_bool> m_stop;
     std::shared_ptr<State> m_state;
+    QPointer<QThread> m_thread; // null once the thread object has deleted itself
     bool m_started = true;
 };

@@ -7,6 +7,7 @@
 #include "app/tray_icon.h"
 #include "app/window_state.h"
 #include "db/hi_db_manager.h"
+#include "engine/worker_thread.h"
 #include "service/service_registry.h"
 #include "utils/hi_profile.h"
 #include "utils/logger.h"
@@ -14,6 +15,13 @@
 #include <QApplication>
 
 #include <cstdio>
+
+namespace {
+
+// A worker ends within one exchange's time limits once told to stop.
+constexpr int kWorkerEndWaitMs = 5000;
+
+} // namespace
 
 bool AppMain::hasDisplay()
 {
@@ -67,5 +75,9 @@ int AppMain::run(int &argc, char **argv, const WindowShown &windowShown)
         ServiceRegistry::clear();
         HiDBManager::closeAll();
     }
+    // With the window gone: workers told to stop may still be in a socket wait; they signal
+    // this thread as they end, which must not meet the application object half destroyed.
+    if (!WorkerThread::waitForAll(kWorkerEndWaitMs))
+        Logger::log(QStringLiteral("退出时仍有工作线程未结束"));
     return rc;
 }
