@@ -69,6 +69,9 @@ private slots:
         QVERIFY(m_box->isValid());
         m_runner = std::make_unique<BatchRunner>();
         m_runner->setThreadDelayProvider([] { return 0.0; });
+        // These cases check what each operation sends; the questions that follow it are
+        // covered by test_batch_readback.
+        m_runner->setReadbackEnabledProvider([] { return false; });
         useThreads(8);
     }
 

@@ -332,7 +332,8 @@ private slots:
         QTest::newRow("contains") << "10.0.0" << QStringList{"10.0.0.5", "10.0.0.6", "110.0.0.1"};
         QTest::newRow("contains at the end") << ".10" << QStringList{"192.168.1.10"};
         QTest::newRow("two exact addresses") << "10.0.0.5,10.0.0.6" << QStringList{"10.0.0.5", "10.0.0.6"};
-        QTest::newRow("blank after comma is kept") << "10.0.0.5, 10.0.0.6" << QStringList{"10.0.0.5"};
+        QTest::newRow("blanks around the parts") << " 10.0.0.5 , 10.0.0.6" << QStringList{"10.0.0.5", "10.0.0.6"};
+        QTest::newRow("blanks around one address") << " 10.0.0.6 " << QStringList{"10.0.0.6"};
         QTest::newRow("same address twice") << "10.0.0.5,10.0.0.5" << QStringList{"10.0.0.5"};
         QTest::newRow("comma pieces are exact") << "10.0.0,110.0.0.1" << QStringList{"110.0.0.1"};
         QTest::newRow("trailing comma") << "10.0.0.6," << QStringList{"10.0.0.6"};
@@ -358,7 +359,15 @@ private slots:
         m_dao->saveBatchMachineLog(rows);
 
         QCOMPARE(ips(m_dao->getMachineLogList(1, 20, opt(search))), expected);
-        QCOMPARE(m_dao->selectCount(), 5); // nothing was changed by any text
+        QCOMPARE(m_dao->countMatching(opt(search)), expected.size()); // what the pager counts
+        QCOMPARE(m_dao->selectCount(), 5);                            // nothing was changed by any text
+        if (search.contains(QLatin1Char(','))) {
+            // Every named address is either found or said to be missing.
+            const QStringList named = MachineLogDao::searchedAddresses(search);
+            const QStringList missing = m_dao->missingAmong(named);
+            for (const QString &address : named)
+                QVERIFY(expected.contains(address) != missing.contains(address));
+        }
     }
 
     void placeSwitchHidesRowsButCountKeepsThem()

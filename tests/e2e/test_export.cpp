@@ -110,7 +110,7 @@ class TestExport final : public QObject {
 
     QList<QStringList> exportTable(const QString &search, const QString &name)
     {
-        home()->setSearchText(search);
+        home()->onSubmitted(search); // the export writes what the table shows
         return exportVia([this] { QTest::mouseClick(m_page->headerRow()->exportButton(), Qt::LeftButton); }, name);
     }
 

@@ -30,6 +30,7 @@
 #include "utils/hi_cache.h"
 #include "widget/segmented_buttons_widget.h"
 #include "widget/text_widget.h"
+#include "widget/translate_animation_widget.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -183,7 +184,7 @@ private slots:
                          QStringLiteral("127.62.0.12"), QStringLiteral("127.62.0.13"), QStringLiteral("127.62.0.14"),
                          QStringLiteral("127.62.0.15"), QStringLiteral("127.62.0.16"), QStringLiteral("127.62.0.17"),
                          QStringLiteral("127.62.0.18"), QStringLiteral("127.62.0.19")}));
-        QCOMPARE(pager()->totalCount(), 60);
+        QCOMPARE(pager()->totalCount(), 11); // the matching rows
         search(QStringLiteral("127.62.0.3,127.62.0.44"));
         QCOMPARE(sorted(pageIps()), sorted({QStringLiteral("127.62.0.3"), QStringLiteral("127.62.0.44")}));
         search(QStringLiteral("10.9.9.9"));
@@ -209,6 +210,27 @@ private slots:
         QVERIFY(m_page->grid()->isColumnVisible(PcTableDataSource::Pool));
         QVERIFY(m_page->sheets()->closeTopSheet());
         QTRY_VERIFY(!m_page->sheets()->columnChooser());
+    }
+
+    // Ticking the first row reveals the action buttons; the rows under the pointer stay where
+    // they were, so the next click lands on the miner the operator aimed at. Untick: same.
+    void tickingARowMovesNoRow()
+    {
+        QVERIFY(!m_page->selectionRow()->isShown());
+        PcGridTableView *view = m_page->grid()->mainView();
+        auto rowOnWindow = [&](int row) {
+            const QRect cell = view->visualRect(source()->index(row, PcTableDataSource::Status));
+            return QRect(view->viewport()->mapTo(m_page->window(), cell.topLeft()), cell.size());
+        };
+        const QRect before = rowOnWindow(1);
+        m_app.clickRow(0);
+        QTRY_VERIFY(m_page->selectionRow()->isShown());
+        QTest::qWait(2 * TranslateAnimationWidget::kDurationMs);
+        QCOMPARE(rowOnWindow(1), before);
+        m_app.clickRow(0);
+        QTRY_VERIFY(!m_page->selectionRow()->isShown());
+        QTest::qWait(2 * TranslateAnimationWidget::kDurationMs);
+        QCOMPARE(rowOnWindow(1), before);
     }
 
     void selectionSpansPages()
@@ -279,8 +301,16 @@ private slots:
         QVERIFY(m_page->sheets()->delayPage());
         QTRY_VERIFY_WITH_TIMEOUT(SnackBar::current(m_app.window()), kLimitMs);
         SnackBar *bar = SnackBar::current(m_app.window());
-        QCOMPARE(bar->text(), QStringLiteral("2 successful\n2 failed"));
+        QCOMPARE(bar->text(),
+                 QStringLiteral("LED ON: 2 successful, 2 failed\nApplied 2 · Not applied 0 · Unreachable 0"));
         QVERIFY(bar->hasAction());
+        // A summary with failures stays until the operator closes it or checks them.
+        QVERIFY(bar->isKeptUntilClosed());
+        QCOMPARE(bar->timeout(), -1);
+        QTest::mouseMove(bar);
+        QTest::mouseMove(m_page, QPoint(5, 5)); // the pointer passing over and away
+        QTest::qWait(SnackBar::kActionTimeoutMs / 4);
+        QCOMPARE(SnackBar::current(m_app.window()), bar);
         QTRY_VERIFY(!m_page->sheets()->topSheet());
         for (const QString &ip : m_farm->minerAddresses())
             QCOMPARE(m_farm->state(ip).led, m_selected.contains(ip) && !m_mute.contains(ip));

@@ -40,12 +40,6 @@ const QString kOtherAdmin = QStringLiteral("127.72.0.6");
 const QString kPoolUrl1 = QStringLiteral("stratum+tcp://new-a.example.org:3333");
 const QString kPoolUrl2 = QStringLiteral("stratum+tcp://new-b.example.org:443");
 
-QStringList sorted(QStringList list)
-{
-    list.sort();
-    return list;
-}
-
 // The worker name a miner gets with the form worker.ip.
 QString workerWithIp(const QString &worker, const QString &ip)
 {
@@ -124,7 +118,8 @@ class TestPoolModeE2e final : public QObject {
         QCOMPARE(m_app.dialogs()->questions().last().message,
                  QStringLiteral("After modifying the mining pool, the machine will automatically restart"));
         // The miner with another administrator password refuses the pool commands.
-        QCOMPARE(waitForSummary(), QStringLiteral("5 successful\n1 failed"));
+        QCOMPARE(waitForSummary(),
+                 QStringLiteral("Change pool: 5 successful, 1 failed\nApplied 5 · Not applied 0 · Unreachable 0"));
         QCOMPARE(home()->failList(), QStringList{kOtherAdmin});
     }
 
@@ -256,7 +251,8 @@ private slots:
         QCOMPARE(m_app.dialogs()->questions().size(), asked + 1);
         QCOMPARE(m_app.dialogs()->questions().last().message,
                  QStringLiteral("After modification, the machine will automatically restart"));
-        QCOMPARE(waitForSummary(), QStringLiteral("5 successful\n1 failed"));
+        QCOMPARE(waitForSummary(),
+                 QStringLiteral("Change Mode: 5 successful, 1 failed\nApplied 5 · Not applied 0 · Unreachable 0"));
         QCOMPARE(home()->failList(), QStringList{refusing});
 
         for (const QString &ip : ips) {
@@ -272,9 +268,10 @@ private slots:
             QCOMPARE(rebootsSince(ip), 1);
         }
 
-        // The summary's "Check" lists the refusing miner in the table.
+        // The summary's "Check" lists the refusing miner in the table, exactly that address.
         SnackBar::current(m_app.window())->triggerAction();
-        QCOMPARE(sorted(m_page->headerRow()->search()->text().split(QLatin1Char(','))), QStringList{refusing});
+        QCOMPARE(m_page->headerRow()->search()->text(), refusing + QLatin1Char(','));
+        QCOMPARE(m_app.pageIps(), QStringList{refusing});
         QTRY_VERIFY(!SnackBar::current(m_app.window()));
         // The next sheet starts over at the normal mode without a level; the restart stays.
         QVERIFY(home()->selectMode() == QStringLiteral("1") && home()->powerLevel().isEmpty());

@@ -2,6 +2,7 @@
 #include "app/main_window.h"
 #include "db/hi_db_manager.h"
 #include "db/machine_log_dao.h"
+#include "db/machine_log_schema.h"
 #include "db/scan_ip_dao.h"
 #include "feedback/scripted_dialogs.h"
 #include "i18n/app_locale.h"
@@ -250,7 +251,7 @@ private slots:
         QVERIFY(!Global::init(&window));
         QCOMPARE(DbService::to()->machineLogDao()->selectCount(), 1);
         forget();
-        QCOMPARE(userVersionOf(dbPath()), 1);
+        QCOMPARE(userVersionOf(dbPath()), MachineLogSchema::version);
     }
 };
 

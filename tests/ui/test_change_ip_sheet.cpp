@@ -15,6 +15,7 @@
 #include "mvvm/pc_home/widgets/sheet_page/change_ip_spinner.h"
 #include "mvvm/pc_home/widgets/sheet_page/change_ip_table_model.h"
 #include "mvvm/pc_home/widgets/sheet_page/change_ip_widget.h"
+#include "utils/hi_cache.h"
 #include "widget/text_form_widget.h"
 
 #include <QItemSelectionModel>
@@ -154,6 +155,8 @@ private slots:
         }
         m_store = std::make_unique<FarmStore>();
         QVERIFY(m_store->isValid());
+        // These cases check what the sheet sends; the questions after it are another test's.
+        HiCache::getInstance()->setBool(QString(HiCache::readbackEnabledKey), false);
         QList<MachineLogModel> rows;
         for (const QString &ip : std::as_const(m_miners)) {
             MachineLogModel row;

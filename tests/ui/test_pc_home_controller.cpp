@@ -252,8 +252,9 @@ private slots:
                                                QStringLiteral("127.61.0.11"), QStringLiteral("127.61.0.12")});
         QTest::newRow("two exact") << QStringLiteral("127.61.0.3,127.61.0.11")
                                    << QStringList({QStringLiteral("127.61.0.3"), QStringLiteral("127.61.0.11")});
-        QTest::newRow("blank after comma")
-            << QStringLiteral("127.61.0.3, 127.61.0.11") << QStringList({QStringLiteral("127.61.0.3")});
+        QTest::newRow("blanks around the parts")
+            << QStringLiteral(" 127.61.0.3, 127.61.0.11 ")
+            << QStringList({QStringLiteral("127.61.0.3"), QStringLiteral("127.61.0.11")});
         QTest::newRow("no match") << QStringLiteral("10.0.0.1") << QStringList();
         QTest::newRow("empty: every row") << QString() << QStringList();
     }
@@ -270,10 +271,16 @@ private slots:
             QCOMPARE(sorted(pageIps()), sorted(ips));
         QCOMPARE(home()->searchText(), text);
         QVERIFY(m_store->box->logText().contains(QStringLiteral("点击了搜索框的提交 ") + text));
-        // The pager keeps the whole table's count; moving pages drops the filter but not the text.
-        QCOMPARE(home()->totalCount(), 12);
+        // The pager counts the matching rows, and every load keeps the filter the box shows.
+        const int matching = text.isEmpty() ? 12 : int(ips.size());
+        QCOMPARE(home()->totalCount(), matching);
         home()->onPageNavigationEnd(0);
-        QCOMPARE(pageIps().size(), 12);
+        QCOMPARE(pageIps().size(), matching);
+        home()->changeRowsPerPage(30);
+        QCOMPARE(pageIps().size(), matching);
+        home()->refreshDataSource();
+        QCOMPARE(pageIps().size(), matching);
+        QCOMPARE(home()->totalCount(), matching);
         QCOMPARE(home()->searchText(), text);
     }
 
@@ -407,7 +414,8 @@ private slots:
         home()->onSegmentPressed(QStringLiteral("1"));
         QCOMPARE(delays.size(), 1);
         QVERIFY(snacks.wait(kRunLimitMs));
-        QCOMPARE(snacks.first().at(0).toString(), QStringLiteral("4 successful\n2 failed"));
+        QCOMPARE(snacks.first().at(0).toString(),
+                 QStringLiteral("LED ON: 4 successful, 2 failed\nApplied 4 · Not applied 0 · Unreachable 0"));
         QCOMPARE(snacks.first().at(1).toBool(), true);
         QCOMPARE(closes.size(), 1);
         QCOMPARE(sorted(home()->failList()), mute);
@@ -431,7 +439,7 @@ private slots:
     {
         QCOMPARE(PcHomeController::snackText(3, 0), QStringLiteral("3 successful"));
         AppLocale::apply(QStringLiteral("zh"));
-        QCOMPARE(PcHomeController::snackText(1, 2), QStringLiteral("操作成功 1 条\n操作失败 2 条"));
+        QCOMPARE(PcHomeController::snackText(1, 2), QStringLiteral("操作成功 1 条, 操作失败 2 条"));
         AppLocale::apply(QStringLiteral("en"));
 
         home()->showSnackMessage({QStringLiteral("a")}, {QStringLiteral("b")});

@@ -24,7 +24,10 @@ namespace {
 MachineLogModel record(const QString &ip, const QVariantMap &fields = {}, const QString &placeId = QStringLiteral("p1"))
 {
     // The DNA is the row's natural key: one per miner and place, so rows of two places can coexist.
-    QVariantMap map{{"placeId", placeId}, {"ip", ip}, {"dna", placeId == QLatin1String("p1") ? QStringLiteral("dna-") + ip : QStringLiteral("dna-%1-%2").arg(placeId, ip)}};
+    QVariantMap map{{"placeId", placeId},
+                    {"ip", ip},
+                    {"dna", placeId == QLatin1String("p1") ? QStringLiteral("dna-") + ip
+                                                           : QStringLiteral("dna-%1-%2").arg(placeId, ip)}};
     for (auto it = fields.cbegin(); it != fields.cend(); ++it)
         map.insert(it.key(), it.value());
     return MachineLogModel::fromJson(map);
@@ -121,8 +124,8 @@ private slots:
         QTest::newRow("ghsavg") << QVariantMap{{"ghsavg", "13500.12"}} << -1 << int(DS::Ghsavg) << "13500.12";
         QTest::newRow("temp, no unit stored") << QVariantMap{{"temp", "65 70 68"}} << -1 << int(DS::Temp) << "65 70 68";
         QTest::newRow("temp, celsius") << QVariantMap{{"temp", "65 70 68"}} << 1 << int(DS::Temp) << "65 70 68";
-        QTest::newRow("temp, fahrenheit") << QVariantMap{{"temp", "65 70 68"}} << 2 << int(DS::Temp)
-                                          << "149.00 158.00 154.40";
+        QTest::newRow("temp, fahrenheit")
+            << QVariantMap{{"temp", "65 70 68"}} << 2 << int(DS::Temp) << "149.00 158.00 154.40";
         QTest::newRow("temp, fahrenheit, empty") << QVariantMap{{"temp", ""}} << 2 << int(DS::Temp) << "";
         QTest::newRow("temp, fahrenheit, absent") << QVariantMap{} << 2 << int(DS::Temp) << "";
         QTest::newRow("temp, fahrenheit, piece not a number")
@@ -142,12 +145,11 @@ private slots:
                                        << int(DS::Pool) << "stratum+tcp://three:3333";
         QTest::newRow("no pool active") << withPools({{"pool1StratumActive", 0}, {"pool2StratumActive", 2}}) << -1
                                         << int(DS::Pool) << "";
-        QTest::newRow("active pool without url") << QVariantMap{{"pool1StratumActive", 1}} << -1 << int(DS::Pool)
-                                                 << "";
+        QTest::newRow("active pool without url") << QVariantMap{{"pool1StratumActive", 1}} << -1 << int(DS::Pool) << "";
         QTest::newRow("protocol D") << QVariantMap{{"ipProtocol", "D"}} << -1 << int(DS::Protocol) << "Yes";
         QTest::newRow("protocol S") << QVariantMap{{"ipProtocol", "S"}} << -1 << int(DS::Protocol) << "No";
-        QTest::newRow("protocol d, exact match only") << QVariantMap{{"ipProtocol", "d"}} << -1 << int(DS::Protocol)
-                                                      << "";
+        QTest::newRow("protocol d, exact match only")
+            << QVariantMap{{"ipProtocol", "d"}} << -1 << int(DS::Protocol) << "";
         QTest::newRow("protocol absent") << QVariantMap{} << -1 << int(DS::Protocol) << "";
         QTest::newRow("workmode 0") << QVariantMap{{"workmode", "0"}} << -1 << int(DS::Workmode) << "NormalMode";
         QTest::newRow("workmode 1") << QVariantMap{{"workmode", "1"}} << -1 << int(DS::Workmode)
@@ -218,13 +220,20 @@ private slots:
 
         const QString poolTip = QStringLiteral("Mining pool error, please check the mining pool settings");
         const QString tempTip = QStringLiteral("Temperature abnormal, please check the device’s ambient temperature");
-        QTest::newRow("absent") << "<null>" << "10.0.0.5" << int(DS::Abnormality::None) << "";
-        QTest::newRow("empty") << "" << "10.0.0.5" << int(DS::Abnormality::None) << "";
-        QTest::newRow("pool") << "1" << "10.0.0.5-pool" << int(DS::Abnormality::Pool) << poolTip;
-        QTest::newRow("temperature") << "2" << "10.0.0.5-temp" << int(DS::Abnormality::Temp) << tempTip;
-        QTest::newRow("both, pool wins") << "12" << "10.0.0.5-pool" << int(DS::Abnormality::Pool) << poolTip;
-        QTest::newRow("both, other order") << "21" << "10.0.0.5-pool" << int(DS::Abnormality::Pool) << poolTip;
-        QTest::newRow("unknown code") << "3" << "10.0.0.5" << int(DS::Abnormality::None) << "";
+        QTest::newRow("absent") << "<null>"
+                                << "10.0.0.5" << int(DS::Abnormality::None) << "";
+        QTest::newRow("empty") << ""
+                               << "10.0.0.5" << int(DS::Abnormality::None) << "";
+        QTest::newRow("pool") << "1"
+                              << "10.0.0.5-pool" << int(DS::Abnormality::Pool) << poolTip;
+        QTest::newRow("temperature") << "2"
+                                     << "10.0.0.5-temp" << int(DS::Abnormality::Temp) << tempTip;
+        QTest::newRow("both, pool wins") << "12"
+                                         << "10.0.0.5-pool" << int(DS::Abnormality::Pool) << poolTip;
+        QTest::newRow("both, other order") << "21"
+                                           << "10.0.0.5-pool" << int(DS::Abnormality::Pool) << poolTip;
+        QTest::newRow("unknown code") << "3"
+                                      << "10.0.0.5" << int(DS::Abnormality::None) << "";
     }
 
     void marksAbnormalIp()
@@ -275,8 +284,7 @@ private slots:
         QCOMPARE(resets.count(), 1);
         QCOMPARE(loaded.count(), 1);
         QCOMPARE(cellChanges.count(), 0);
-        QCOMPARE(cellValues(DS::Ip).mid(0, 3),
-                 (QStringList{"10.0.0.7-pool", "10.0.0.15-temp", "10.0.0.1"}));
+        QCOMPARE(cellValues(DS::Ip).mid(0, 3), (QStringList{"10.0.0.7-pool", "10.0.0.15-temp", "10.0.0.1"}));
         QCOMPARE(m_source->rowCount(), 15);
         QVERIFY(m_sandbox->logText().contains(QStringLiteral("PcTableDataSource 数据源刷新 : count = 15")));
 
@@ -301,7 +309,7 @@ private slots:
         QTest::newRow("empty") << "" << QStringList{"10.0.0.5", "10.0.0.6", "110.0.0.1", "10.0.1.5"};
         QTest::newRow("part of an address") << "10.0.0" << QStringList{"10.0.0.5", "10.0.0.6", "110.0.0.1"};
         QTest::newRow("list") << "10.0.0.5,10.0.0.6" << QStringList{"10.0.0.5", "10.0.0.6"};
-        QTest::newRow("list, blank kept") << "10.0.0.5, 10.0.0.6" << QStringList{"10.0.0.5"};
+        QTest::newRow("list, blanks trimmed") << "10.0.0.5, 10.0.0.6" << QStringList{"10.0.0.5", "10.0.0.6"};
         QTest::newRow("list, exact only") << "10.0.0,10.0.1.5" << QStringList{"10.0.1.5"};
         QTest::newRow("no match") << "192.168" << QStringList{};
         QTest::newRow("quote") << "10.0'0" << QStringList{};
@@ -387,14 +395,16 @@ private slots:
         QCOMPARE(shownIps(), (QStringList{"10.0.0.7", "10.0.0.9", "10.0.0.10", "10.0.0.8"}));
 
         const QPersistentModelIndex tracked = m_source->index(1, DS::Ip); // 10.0.0.9
-        m_source->sort(DS::UpdateAt, Qt::AscendingOrder); // numbers, absent first
-        QCOMPARE(shownIps(), (QStringList{"10.0.0.8", "10.0.0.7", "10.0.0.9", "10.0.0.10"}));
+        m_source->sort(DS::UpdateAt, Qt::AscendingOrder);                 // numbers; an empty cell last in either order
+        QCOMPARE(shownIps(), (QStringList{"10.0.0.7", "10.0.0.9", "10.0.0.10", "10.0.0.8"}));
         QCOMPARE(tracked.data().toString(), QStringLiteral("10.0.0.9"));
         m_source->sort(DS::UpdateAt, Qt::DescendingOrder);
         QCOMPARE(shownIps(), (QStringList{"10.0.0.10", "10.0.0.9", "10.0.0.7", "10.0.0.8"}));
-        m_source->sort(DS::Ghsavg, Qt::AscendingOrder); // text: "1000" < "80" < "900"
-        QCOMPARE(shownIps(), (QStringList{"10.0.0.7", "10.0.0.10", "10.0.0.8", "10.0.0.9"}));
+        m_source->sort(DS::Ghsavg, Qt::AscendingOrder); // hashrates as numbers: 80 < 900 < 1000
+        QCOMPARE(shownIps(), (QStringList{"10.0.0.8", "10.0.0.9", "10.0.0.10", "10.0.0.7"}));
         QCOMPARE(m_source->sortColumn(), int(DS::Ghsavg));
+        m_source->sort(DS::Ip, Qt::AscendingOrder); // addresses part by part
+        QCOMPARE(shownIps(), (QStringList{"10.0.0.7", "10.0.0.8", "10.0.0.9", "10.0.0.10"}));
 
         QSignalSpy layouts(m_source.get(), &QAbstractItemModel::layoutChanged);
         m_source->sort(DS::Pool, Qt::DescendingOrder); // not sortable

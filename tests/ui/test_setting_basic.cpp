@@ -1,12 +1,14 @@
 #include "farm_store.h"
 
 #include "engine/auto_scan_timer.h"
+#include "feedback/scripted_dialogs.h"
 #include "i18n/app_locale.h"
 #include "mvvm/pc_home/pc_home_controller.h"
 #include "mvvm/pc_setting/basic/basic_setting.h"
 #include "mvvm/pc_setting/pc_setting_controller.h"
 #include "mvvm/pc_setting/widgets/setting_choice.h"
 #include "service/service_registry.h"
+#include "service/webhook_notifier.h"
 #include "style/theme.h"
 #include "widget/switch_widget.h"
 #include "widget/text_form_widget.h"
@@ -160,6 +162,27 @@ private slots:
         BasicSetting again(m_settings.get());
         QCOMPARE(again.loginUser()->text(), QStringLiteral("admin7"));
         QCOMPARE(again.loginPassword()->text(), QStringLiteral("s3cret-Pw"));
+    }
+
+    // The webhook's address: a web address is stored as typed, anything else refused with a
+    // word and not stored, an empty field turns it off.
+    void webhookAddressIsCheckedAndStored()
+    {
+        ScriptedDialogs dialogs;
+        TextFormWidget *field = m_page->webhookField();
+        auto type = [field](const QString &text) {
+            field->setText(text);
+            emit field->lineEdit()->editingFinished();
+        };
+        type(QStringLiteral(" https://hooks.example/t/abc "));
+        QCOMPARE(WebhookNotifier::storedUrl(), QStringLiteral("https://hooks.example/t/abc"));
+        QVERIFY(!m_store->box->logText().contains(QStringLiteral("/t/abc"))); // the path may be a token
+        type(QStringLiteral("file:///etc/passwd"));
+        QCOMPARE(dialogs.questions().size(), 1);
+        QCOMPARE(WebhookNotifier::storedUrl(), QStringLiteral("https://hooks.example/t/abc"));
+        type(QString());
+        QCOMPARE(WebhookNotifier::storedUrl(), QString());
+        QCOMPARE(dialogs.questions().size(), 1);
     }
 
     void categoryChangeForgetsTheTemporaryPlace()

@@ -5,8 +5,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+
+#include <algorithm>
 
 // The floating result message: placed over the window, closed exactly once whatever closes it.
 class TestSnackBar final : public QObject {
@@ -14,8 +17,14 @@ class TestSnackBar final : public QObject {
 
     std::unique_ptr<QWidget> m_window;
 
-    static QPushButton *actionOf(SnackBar *bar) { return bar->findChild<QPushButton *>(QStringLiteral("snack_bar_action")); }
-    static QToolButton *closeOf(SnackBar *bar) { return bar->findChild<QToolButton *>(QStringLiteral("snack_bar_close")); }
+    static QPushButton *actionOf(SnackBar *bar)
+    {
+        return bar->findChild<QPushButton *>(QStringLiteral("snack_bar_action"));
+    }
+    static QToolButton *closeOf(SnackBar *bar)
+    {
+        return bar->findChild<QToolButton *>(QStringLiteral("snack_bar_close"));
+    }
 
 private slots:
     void init()
@@ -56,6 +65,20 @@ private slots:
         QVERIFY(bar->geometry().left() >= 0);
     }
 
+    // Kept until closed: no time runs, not even after the pointer passed over it.
+    void keptUntilClosed()
+    {
+        SnackBar *bar =
+            SnackBar::showMessage(m_window.get(), QStringLiteral("1 failed"), QStringLiteral("查看失败列表"));
+        bar->keepUntilClosed();
+        QCOMPARE(bar->timeout(), -1);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(bar, &leave);
+        const QList<QTimer *> timers = bar->findChildren<QTimer *>();
+        QVERIFY(std::none_of(timers.cbegin(), timers.cend(), [](const QTimer *t) { return t->isActive(); }));
+        QCOMPARE(SnackBar::current(m_window.get()), bar);
+    }
+
     void withoutActionKeyHasNoAction()
     {
         SnackBar *bar = SnackBar::showMessage(m_window.get(), QStringLiteral("3 successful"));
@@ -81,7 +104,8 @@ private slots:
     {
         QFETCH(QString, how);
         QFETCH(int, actions);
-        QPointer<SnackBar> bar = SnackBar::showMessage(m_window.get(), QStringLiteral("1 failed"), QStringLiteral("查看失败列表"));
+        QPointer<SnackBar> bar =
+            SnackBar::showMessage(m_window.get(), QStringLiteral("1 failed"), QStringLiteral("查看失败列表"));
         QStringList order;
         connect(bar, &SnackBar::actionTriggered, this, [&order] { order << QStringLiteral("action"); });
         connect(bar, &SnackBar::closed, this, [&order] { order << QStringLiteral("closed"); });
@@ -118,7 +142,8 @@ private slots:
         QVERIFY(plainClosed.wait(SnackBar::kTimeoutMs + 3000));
         QCOMPARE(plainClosed.count(), 1);
 
-        SnackBar *withAction = SnackBar::showMessage(m_window.get(), QStringLiteral("1 failed"), QStringLiteral("查看失败列表"));
+        SnackBar *withAction =
+            SnackBar::showMessage(m_window.get(), QStringLiteral("1 failed"), QStringLiteral("查看失败列表"));
         QVERIFY(withAction->timeout() > SnackBar::kTimeoutMs);
     }
 

@@ -336,7 +336,49 @@ QStringList TestTranslationLibrary::addedKeys()
             QStringLiteral("退出"),
             QStringLiteral("程序仍在运行"),
             QStringLiteral("关闭窗口最小化到托盘"),
-            QStringLiteral("关闭窗口最小化")};
+            QStringLiteral("关闭窗口最小化"),
+            QStringLiteral("未找到: %1"),
+            QStringLiteral("新异常 %1 台"),
+            QStringLiteral("新失联 %1 台"),
+            QStringLiteral("场地 %1: %2"),
+            QStringLiteral("等 %1 台"),
+            QStringLiteral("Webhook"),
+            QStringLiteral("Webhook 发送失败"),
+            QStringLiteral("Webhook 网址无效"),
+            QStringLiteral("Webhook 说明"),
+            QStringLiteral("停止扫描"),
+            QStringLiteral("扫描对比缺失"),
+            QStringLiteral("扫描对比新增"),
+            QStringLiteral("扫描对比迁移"),
+            QStringLiteral("扫描对比变更"),
+            QStringLiteral("查看扫描对比"),
+            QStringLiteral("扫描对比"),
+            QStringLiteral("扫描对比说明"),
+            QStringLiteral("对比缺失"),
+            QStringLiteral("对比新增"),
+            QStringLiteral("对比迁移"),
+            QStringLiteral("对比变更"),
+            QStringLiteral("对比类别"),
+            QStringLiteral("矿机标识"),
+            QStringLiteral("上次地址"),
+            QStringLiteral("变更内容"),
+            QStringLiteral("按地址对比"),
+            QStringLiteral("选中以批量操作"),
+            QStringLiteral("回读结果"),
+            QStringLiteral("重试未生效"),
+            QStringLiteral("批量操作后回读"),
+            QStringLiteral("回读说明"),
+            QStringLiteral("24小时"),
+            QStringLiteral("7天"),
+            QStringLiteral("30天"),
+            QStringLiteral("运行趋势"),
+            QStringLiteral("算力趋势"),
+            QStringLiteral("温度趋势"),
+            QStringLiteral("暂无趋势数据"),
+            QStringLiteral("农场趋势"),
+            QStringLiteral("农场总算力"),
+            QStringLiteral("在线矿机"),
+            QStringLiteral("趋势数据保留天数")};
 }
 
 void TestTranslationLibrary::everyKeyHasBothTexts()
@@ -508,7 +550,7 @@ void TestTranslationLibrary::everyOtherChineseTextIsTheKey()
 {
     // 141 base keys (and the additions) show as themselves in Chinese; exactly the 46 of the
     // table above and four additions differ.
-    constexpr int addedDiffering = 76;
+    constexpr int addedDiffering = 104;
     const QSet<QString> differing = differingKeys();
     QCOMPARE(differing.size(), 46 + addedDiffering);
     QCOMPARE(TranslationLibrary::keyOrder().size() - differing.size(), 141 + addedKeys().size() - addedDiffering);

@@ -49,6 +49,9 @@ struct MinerBehavior {
     int chunkGapMs = 20;                  // ... with this pause between them
     int answerOnAttempt = 1;              // commands before the n-th are closed without a reply
     bool refuseModeChange = false;        // work mode and power level commands get an error
+    bool keepPoolsOnChange = false;       // a pool change is acknowledged, the old pools stay
+    bool keepModeOnChange = false;        // a work mode change is acknowledged, the old mode stays
+    bool ignoreReboot = false;            // a reboot is acknowledged, the miner runs on
     bool rejectLastFirmwareChunk = false; // the completed firmware is refused ("failed")
     ItemSeparator separator = ItemSeparator::OneBlank;
     int statusSections = 1;              // MM ID0..MM ID(n-1): older multi-board firmware

@@ -64,6 +64,8 @@ QByteArray SimMiner::reboot(const QString &param, qint64 nowMs)
 {
     if (param != QLatin1String("1"))
         return MinerReplies::ascError(QStringLiteral("invalid reboot parameter %1").arg(param), nowMs);
+    if (m_behavior.ignoreReboot)
+        return MinerReplies::ascOk(nowMs);
     ++m_state.rebootCount;
     m_state.bootMs = nowMs;
     m_state.uptimeBaseSec = 0;
@@ -123,6 +125,10 @@ QByteArray SimMiner::setpool(const QString &param, qint64 nowMs)
     const int index = parts[2].toInt(&ok);
     if (!ok || index < 0 || index >= m_state.pools.size())
         return MinerReplies::ascError(QStringLiteral("invalid pool index %1").arg(parts[2]), nowMs);
+    if (m_behavior.keepPoolsOnChange)
+        return MinerReplies::ascInfo(
+            QStringLiteral("success setpool\npool%1 url: %2\npool%1 user: %3\n").arg(index).arg(parts[3], parts[4]),
+            nowMs);
     SimPool &pool = m_state.pools[index];
     pool.url = parts[3];
     pool.user = parts[4];
@@ -155,7 +161,8 @@ QByteArray SimMiner::workmode(const QString &param, qint64 nowMs)
         return MinerReplies::ascError(QStringLiteral("invalid workmode %1").arg(param), nowMs);
     if (m_behavior.refuseModeChange)
         return MinerReplies::ascError(QStringLiteral("workmode change refused"), nowMs);
-    m_state.workMode = mode;
+    if (!m_behavior.keepModeOnChange)
+        m_state.workMode = mode;
     return modeAck(QStringLiteral("WORKMODE"), mode, nowMs);
 }
 

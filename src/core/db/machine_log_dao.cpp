@@ -6,6 +6,8 @@
 #include "utils/logger.h"
 
 #include <QElapsedTimer>
+#include <QSet>
+#include <QSqlQuery>
 #include <QStringList>
 
 #include <algorithm>
@@ -103,22 +105,38 @@ QList<MachineLogModel> MachineLogDao::_readRecords(const QString &sql, const QVa
     return records;
 }
 
+QStringList MachineLogDao::searchedAddresses(const QString &searchIp)
+{
+    QStringList addresses;
+    for (const QString &part : searchIp.split(QLatin1Char(','))) {
+        const QString address = part.trimmed();
+        if (!address.isEmpty() && !addresses.contains(address))
+            addresses.append(address);
+    }
+    return addresses;
+}
+
+QString MachineLogDao::_searchFilter(const std::optional<QString> &searchIp, QVariantList &args) const
+{
+    args.append(_currentPlaceId());
+    const QString text = searchIp ? searchIp->trimmed() : QString();
+    if (text.isEmpty())
+        return QStringLiteral("placeId = ?");
+    if (text.contains(QLatin1Char(','))) {
+        // "+placeId" keeps the planner on the ip index: a handful of exact addresses
+        // are found directly instead of walking the whole place in page order.
+        args.append(SqlLists::toArgument(searchedAddresses(text)));
+        return QStringLiteral("+placeId = ? AND ip IN ") + SqlLists::inList();
+    }
+    args.append(containsPattern(text));
+    return QStringLiteral("placeId = ? AND ip LIKE ? ESCAPE '\\'");
+}
+
 QList<MachineLogModel> MachineLogDao::getMachineLogList(int pageIndex, int pageSize,
                                                         const std::optional<QString> &searchIp)
 {
-    QString where = QStringLiteral("placeId = ?");
-    QVariantList args{_currentPlaceId()};
-    if (searchIp && !searchIp->isEmpty()) {
-        if (searchIp->contains(QLatin1Char(','))) {
-            // "+placeId" keeps the planner on the ip index: a handful of exact addresses
-            // are found directly instead of walking the whole place in page order.
-            where = QStringLiteral("+placeId = ? AND ip IN ") + SqlLists::inList();
-            args.append(SqlLists::toArgument(searchIp->split(QLatin1Char(','))));
-        } else {
-            where += QStringLiteral(" AND ip LIKE ? ESCAPE '\\'");
-            args.append(containsPattern(*searchIp));
-        }
-    }
+    QVariantList args;
+    const QString where = _searchFilter(searchIp, args);
     const qint64 offset = std::max<qint64>(0, qint64(pageSize) * (qint64(pageIndex) - 1));
     args << pageSize << offset;
 
@@ -129,6 +147,34 @@ QList<MachineLogModel> MachineLogDao::getMachineLogList(int pageIndex, int pageS
     return _readRecords(sql, args);
 }
 
+int MachineLogDao::countMatching(const std::optional<QString> &searchIp)
+{
+    QVariantList args;
+    const QString where = _searchFilter(searchIp, args);
+    QSqlQuery query = m_manager->exec(
+        QStringLiteral("SELECT COUNT(*) FROM ") + m_tableName + QStringLiteral(" WHERE ") + where, args);
+    return query.next() ? query.value(0).toInt() : 0;
+}
+
+QStringList MachineLogDao::missingAmong(const QStringList &addresses)
+{
+    if (addresses.isEmpty())
+        return {};
+    QVariantList args{_currentPlaceId(), SqlLists::toArgument(addresses)};
+    QSqlQuery query = m_manager->exec(QStringLiteral("SELECT ip FROM ") + m_tableName +
+                                          QStringLiteral(" WHERE +placeId = ? AND ip IN ") + SqlLists::inList(),
+                                      args);
+    QSet<QString> found;
+    while (query.next())
+        found.insert(query.value(0).toString());
+    QStringList missing;
+    for (const QString &address : addresses) {
+        if (!found.contains(address))
+            missing.append(address);
+    }
+    return missing;
+}
+
 int MachineLogDao::selectCount()
 {
     QSqlQuery query = m_manager->exec(QStringLiteral("SELECT COUNT(*) FROM ") + m_tableName);
@@ -137,9 +183,9 @@ int MachineLogDao::selectCount()
 
 QStringList MachineLogDao::getIpsOfPlace(const QString &placeId)
 {
-    QSqlQuery query = m_manager->exec(
-        QStringLiteral("SELECT ip FROM ") + m_tableName + QStringLiteral(" WHERE placeId = ? AND ip IS NOT NULL"),
-        {placeId});
+    QSqlQuery query = m_manager->exec(QStringLiteral("SELECT ip FROM ") + m_tableName +
+                                          QStringLiteral(" WHERE placeId = ? AND ip IS NOT NULL"),
+                                      {placeId});
     QStringList ips;
     while (query.next())
         ips.append(query.value(0).toString());

@@ -42,10 +42,17 @@ public:
     // One page of the current place, rows with an abnormality code (execType not null
     // and not "") first, each group in ascending id. Page indexes count from 1; 0 or
     // less gives the first page. searchIp without a comma matches every ip containing
-    // it; with commas it is split at each comma (pieces not trimmed) and matches those
-    // addresses exactly. An absent or empty searchIp matches every row.
+    // it; with commas it names addresses (searchedAddresses) and matches those exactly.
+    // An absent or blank searchIp matches every row.
     QList<MachineLogModel> getMachineLogList(int pageIndex, int pageSize = 20,
                                              const std::optional<QString> &searchIp = std::nullopt);
+
+    // How many rows of the current place getMachineLogList would page through.
+    int countMatching(const std::optional<QString> &searchIp);
+    // The addresses a search with commas names: each part trimmed, blanks and repeats dropped.
+    static QStringList searchedAddresses(const QString &searchIp);
+    // Those of the addresses without a row in the current place, in the given order.
+    QStringList missingAmong(const QStringList &addresses);
 
     // Rows of the whole table, whatever their place.
     int selectCount();
@@ -87,6 +94,8 @@ public:
 private:
     void _createTable();
     QString _currentPlaceId() const;
+    // The WHERE clause of a search of the current place; appends its arguments.
+    QString _searchFilter(const std::optional<QString> &searchIp, QVariantList &args) const;
     QString _insertStatement() const;
     QList<MachineLogModel> _readRecords(const QString &sql, const QVariantList &args);
 

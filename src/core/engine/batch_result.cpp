@@ -11,6 +11,7 @@ namespace {
 
 const QString kKey = QStringLiteral("key");
 const QString kValue = QStringLiteral("value");
+const QString kReadback = QStringLiteral("readback");
 
 } // namespace
 
@@ -18,6 +19,21 @@ QString BatchResult::toText(const QString &ip, const QString &value)
 {
     const QJsonObject object{{kKey, ip}, {kValue, value}};
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+QString BatchResult::toText(const QString &ip, const QString &value, const QString &readback)
+{
+    const QJsonObject object{{kKey, ip}, {kValue, value}, {kReadback, readback}};
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+std::optional<QString> BatchResult::readbackOf(const QString &text)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
+    const QJsonValue value = doc.isObject() ? doc.object().value(kReadback) : QJsonValue();
+    if (!value.isString())
+        return std::nullopt;
+    return value.toString();
 }
 
 std::optional<KeyValueModel> BatchResult::fromText(const QString &text)

@@ -11,6 +11,11 @@
 class BatchResult final {
 public:
     static QString toText(const QString &ip, const QString &value);
+    // The same with the read-back verdict of the miner (ReadbackVerifier::verdictText) under
+    // "readback"; readers that do not know it ignore it.
+    static QString toText(const QString &ip, const QString &value, const QString &readback);
+    // The "readback" text of a result, if it has one.
+    static std::optional<QString> readbackOf(const QString &text);
     // Nothing when the text is not an object with a text "key" and a text "value".
     static std::optional<KeyValueModel> fromText(const QString &text);
     // "未响应" (no reply), "失败" (not acknowledged) and a refusal (refusalMessage) count as

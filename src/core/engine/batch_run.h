@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/message_port.h"
+#include "engine/readback_summary.h"
 #include "engine/worker_thread.h"
 #include "model/scan_ip_model.h"
 
@@ -53,6 +54,8 @@ public:
     // The miners counted so far by the results handler (_parseResult).
     QStringList &successList() { return m_successList; }
     QStringList &failList() { return m_failList; }
+    // The read-back verdicts counted so far and what a retry of the run needs.
+    ReadbackSummary &readback() { return m_readback; }
     // Tells listeners how many miners have a result; the results handler calls it.
     void reportProgress(int done);
 
@@ -76,6 +79,7 @@ private:
     QElapsedTimer m_elapsed;
     QStringList m_successList;
     QStringList m_failList;
+    ReadbackSummary m_readback;
     int m_remaining = 0;
     int m_deviceCount = 0;
     bool m_running = false;

@@ -3,6 +3,7 @@
 #include "engine/batch_commands.h"
 #include "engine/batch_result.h"
 #include "engine/batch_workers.h"
+#include "engine/readback_verifier.h"
 #include "model/kv.h"
 #include "service/place_service.h"
 #include "utils/hi_cache.h"
@@ -39,6 +40,17 @@ BatchRunner::BatchRunner(QObject *parent) : QObject(parent)
         return service->threadDelay();
     };
     m_threadCount = [] { return PlaceService::threadCount(); };
+    m_readbackEnabled = [] { return HiCache::getInstance()->getBool(HiCache::readbackEnabledKey).value_or(true); };
+}
+
+void BatchRunner::setReadbackEnabledProvider(ReadbackEnabledProvider provider)
+{
+    m_readbackEnabled = std::move(provider);
+}
+
+bool BatchRunner::readbackEnabled() const
+{
+    return m_readbackEnabled && m_readbackEnabled();
 }
 
 void BatchRunner::setThreadDelayProvider(ThreadDelayProvider provider)
@@ -74,7 +86,9 @@ BatchRun *BatchRunner::commonCommandAction(const QString &code, const QList<Mach
                         skipped.join(QStringLiteral(", ")));
             emit devicesSkipped(QStringLiteral("缺少IP、掩码或网关的机器已跳过"), skipped);
         }
-        return multiCommonAction(BatchCommands::splitDevices(devices, threadCount()), cmdList);
+        // Wake is a bare reboot like the reboot action: only its code tells what to read back.
+        const ReadbackPlan readback = code == QLatin1String("12") ? ReadbackPlan::wake() : ReadbackPlan();
+        return multiCommonAction(BatchCommands::splitDevices(devices, threadCount()), cmdList, true, readback);
     } catch (const std::exception &e) {
         Logger::log(QStringLiteral("执行指令出现异常: ") + QString::fromUtf8(e.what()));
         return nullptr;
@@ -112,12 +126,14 @@ BatchRun *BatchRunner::saveSwitchMode(const QString &selectMode, const QString &
 
 // ---- runners ----------------------------------------------------------------------------
 
-BatchRun *BatchRunner::multiCommonAction(const BatchRun::Shards &shards, const QStringList &cmdList, bool showSnackBar)
+BatchRun *BatchRunner::multiCommonAction(const BatchRun::Shards &shards, const QStringList &cmdList, bool showSnackBar,
+                                         const ReadbackPlan &readback)
 {
     Logger::log(QStringLiteral("multiCommonAction 开始执行 - devicesList = [") + shardsText(shards) +
                 QStringLiteral("] cmdList = [") + HiConstant::commandsForLog(cmdList).join(QStringLiteral(", ")) +
                 QLatin1Char(']'));
-    return _runWithSummary(shards, cmdList, false, showSnackBar);
+    return _runWithSummary(shards, cmdList, false, showSnackBar,
+                           readback.isActive() ? readback : ReadbackPlan::fromCommands(cmdList));
 }
 
 BatchRun *BatchRunner::_multiChangePoolAction(const BatchRun::Shards &shards, const QStringList &cmdList)
@@ -125,12 +141,24 @@ BatchRun *BatchRunner::_multiChangePoolAction(const BatchRun::Shards &shards, co
     Logger::log(QStringLiteral("_multiChangePoolAction 开始执行 - devicesList = [") + shardsText(shards) +
                 QStringLiteral("] cmdList = [") + HiConstant::commandsForLog(cmdList).join(QStringLiteral(", ")) +
                 QLatin1Char(']'));
-    return _runWithSummary(shards, cmdList, false, true);
+    return _runWithSummary(shards, cmdList, false, true, ReadbackPlan::fromCommands(cmdList));
 }
 
 BatchRun *BatchRunner::_multiSwitchModeAction(const BatchRun::Shards &shards, const QStringList &cmdList)
 {
-    return _runWithSummary(shards, cmdList, true, true);
+    return _runWithSummary(shards, cmdList, true, true, ReadbackPlan::fromCommands(cmdList));
+}
+
+BatchRun *BatchRunner::retryNotApplied(const ReadbackSummary &summary)
+{
+    const QList<ScanIpModel> devices = summary.notAppliedDevices();
+    if (devices.isEmpty() || !summary.plan.isActive())
+        return nullptr;
+    Logger::log(QStringLiteral("重试未生效的机器: ") + summary.notApplied.join(QStringLiteral(", ")) +
+                QStringLiteral(" cmdList = [") +
+                HiConstant::commandsForLog(summary.cmdList).join(QStringLiteral(", ")) + QLatin1Char(']'));
+    return _runWithSummary(BatchCommands::splitDevices(devices, threadCount(), QStringLiteral("重试未生效 - ")),
+                           summary.cmdList, summary.modeWorker, true, summary.plan);
 }
 
 BatchRun *BatchRunner::startRun(const BatchRun::Shards &shards, const BatchRun::EntryFactory &factory,
@@ -165,11 +193,16 @@ WorkerMultiMessageData BatchRunner::workerData(const QList<ScanIpModel> &shard, 
 }
 
 BatchRun *BatchRunner::_runWithSummary(const BatchRun::Shards &shards, const QStringList &cmdList, bool modeWorker,
-                                       bool showSnackBar)
+                                       bool showSnackBar, const ReadbackPlan &readback)
 {
     if (!_checkCommands(cmdList))
         return nullptr;
-    const WorkerMultiMessageData common = workerData({}, cmdList);
+    WorkerMultiMessageData common = workerData({}, cmdList);
+    // Nobody sees the read-back of a run without a summary (the schedules'): it is skipped.
+    if (showSnackBar && readback.isActive() && readbackEnabled()) {
+        common.readback = readback;
+        common.readbackTiming = m_readbackTiming;
+    }
     const BatchRun::EntryFactory factory = [common, modeWorker](const QList<ScanIpModel> &shard) {
         WorkerMultiMessageData data = common;
         data.devicesList = shard;
@@ -178,13 +211,26 @@ BatchRun *BatchRunner::_runWithSummary(const BatchRun::Shards &shards, const QSt
         return WorkerThread::Entry([data](WorkerContext &c) { BatchWorkers::_workerMultiPing(data, c); });
     };
     auto *run = new BatchRun(this);
-    run->setResultHandler([run](const QVariant &payload) {
-        _parseResult(payload.toStringList(), run->successList(), run->failList());
+    const bool readingBack = common.readback.isActive();
+    if (readingBack) {
+        ReadbackSummary &summary = run->readback();
+        for (const QList<ScanIpModel> &shard : shards)
+            summary.devices << shard;
+        summary.cmdList = cmdList;
+        summary.modeWorker = modeWorker;
+        summary.plan = common.readback;
+    }
+    run->setResultHandler([run, readingBack](const QVariant &payload) {
+        _parseResult(payload.toStringList(), run->successList(), run->failList(),
+                     readingBack ? &run->readback() : nullptr);
         run->reportProgress(int(run->successList().size() + run->failList().size()));
     });
     if (showSnackBar) {
-        connect(run, &BatchRun::finished, this,
-                [this, run] { emit summaryReady(run->successList(), run->failList()); });
+        connect(run, &BatchRun::finished, this, [this, run, readingBack] {
+            if (readingBack)
+                emit readbackReady(run->readback());
+            emit summaryReady(run->successList(), run->failList());
+        });
     }
     if (!run->start(shards, factory)) {
         delete run;
@@ -208,7 +254,8 @@ void BatchRunner::_alertNoSelection()
     emit alert(kErrorTitle, QStringLiteral("请选择机器"));
 }
 
-void BatchRunner::_parseResult(const QStringList &texts, QStringList &successList, QStringList &failList)
+void BatchRunner::_parseResult(const QStringList &texts, QStringList &successList, QStringList &failList,
+                               ReadbackSummary *readback)
 {
     Logger::log(QStringLiteral("发送指令, 收到返回值 [") + texts.join(QStringLiteral(", ")) + QLatin1Char(']'));
     for (const QString &text : texts) {
@@ -222,5 +269,15 @@ void BatchRunner::_parseResult(const QStringList &texts, QStringList &successLis
             failList << result->key;
         else
             successList << result->key;
+        const std::optional<ReadbackVerifier::Verdict> verdict =
+            ReadbackVerifier::verdictFromText(BatchResult::readbackOf(text).value_or(QString()));
+        if (!readback || !verdict)
+            continue;
+        if (*verdict == ReadbackVerifier::Verdict::Applied)
+            readback->applied << result->key;
+        else if (*verdict == ReadbackVerifier::Verdict::NotApplied)
+            readback->notApplied << result->key;
+        else
+            readback->unreachable << result->key;
     }
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "engine/batch_run.h"
+#include "engine/readback_plan.h"
+#include "engine/readback_summary.h"
+#include "engine/readback_timing.h"
 #include "engine/worker_multi_message_data.h"
 #include "model/machine_log_model.h"
 #include "model/pool_model.h"
@@ -20,6 +23,10 @@
 //  - runStarted(run): a run began (its progress() feeds the progress sheet);
 //  - summaryReady(successList, failList): the result summary of a finished run (not for
 //    the schedules' runs); failList holds the IPs that the "Check" action searches for;
+//  - readbackReady(summary): just before summaryReady, when the run's miners were asked
+//    again after the change (pool, mode, sleep, wake, LED, DHCP/static, new addresses) and
+//    the read-back is switched on; retryNotApplied(summary) runs it again for the miners
+//    reported not applied;
 //  - alert(title, message): "请选择机器", "指令为空";
 //  - devicesSkipped(reason, ips): miners left out of an operation, the others go on.
 // Every method that starts something returns the run, or nullptr when nothing was
@@ -32,11 +39,16 @@ public:
     using ThreadDelayProvider = std::function<double()>;
     // The thread count in force; the default is PlaceService::threadCount().
     using ThreadCountProvider = std::function<int()>;
+    // Whether changes are read back; the default reads HiCache (on when absent).
+    using ReadbackEnabledProvider = std::function<bool()>;
 
     explicit BatchRunner(QObject *parent = nullptr);
 
     void setThreadDelayProvider(ThreadDelayProvider provider);
     void setThreadCountProvider(ThreadCountProvider provider);
+    void setReadbackEnabledProvider(ReadbackEnabledProvider provider);
+    void setReadbackTiming(const ReadbackTiming &timing) { m_readbackTiming = timing; }
+    bool readbackEnabled() const;
     int threadCount() const;
 
     // ---- operations on selected rows ----------------------------------------------------
@@ -51,12 +63,17 @@ public:
                              const QList<MachineLogModel> &rows);
 
     // ---- runners ------------------------------------------------------------------------
-    // The common worker; the summary follows only when showSnackBar is true.
-    BatchRun *multiCommonAction(const BatchRun::Shards &shards, const QStringList &cmdList, bool showSnackBar = true);
+    // The common worker; the summary follows only when showSnackBar is true. The read-back
+    // (summary runs only) follows `readback`, or the command list when it has no kind.
+    BatchRun *multiCommonAction(const BatchRun::Shards &shards, const QStringList &cmdList, bool showSnackBar = true,
+                                const ReadbackPlan &readback = ReadbackPlan());
     // The common worker with a summary (pool change, IP change).
     BatchRun *_multiChangePoolAction(const BatchRun::Shards &shards, const QStringList &cmdList);
     // The mode worker with a summary.
     BatchRun *_multiSwitchModeAction(const BatchRun::Shards &shards, const QStringList &cmdList);
+    // The same operation, same commands and worker, for the miners the read-back reported
+    // not applied; nullptr when there are none.
+    BatchRun *retryNotApplied(const ReadbackSummary &summary);
 
     // Starts a run of any worker; for the other operations of the engine (raw command,
     // firmware upgrade, LED watch). nullptr when there are no shards.
@@ -68,11 +85,14 @@ public:
     // Sorts the miners of one results message: "未响应" and "失败" into failList, any
     // other value into successList. A text that is not a result object ends the message
     // (logged); the miners sorted before it stay sorted.
-    static void _parseResult(const QStringList &texts, QStringList &successList, QStringList &failList);
+    // With `readback`, the results carrying a verdict are also sorted into its lists.
+    static void _parseResult(const QStringList &texts, QStringList &successList, QStringList &failList,
+                             ReadbackSummary *readback = nullptr);
 
 signals:
     void runStarted(BatchRun *run);
     void summaryReady(const QStringList &successList, const QStringList &failList);
+    void readbackReady(const ReadbackSummary &summary);
     void alert(const QString &title, const QString &message);
     // Selected miners that an operation had to leave out, with the reason (a text to
     // translate): STATIC needs each miner's address, mask and gateway.
@@ -80,10 +100,12 @@ signals:
 
 private:
     BatchRun *_runWithSummary(const BatchRun::Shards &shards, const QStringList &cmdList, bool modeWorker,
-                              bool showSnackBar);
+                              bool showSnackBar, const ReadbackPlan &readback);
     bool _checkCommands(const QStringList &cmdList);
     void _alertNoSelection();
 
     ThreadDelayProvider m_threadDelay;
     ThreadCountProvider m_threadCount;
+    ReadbackEnabledProvider m_readbackEnabled;
+    ReadbackTiming m_readbackTiming;
 };

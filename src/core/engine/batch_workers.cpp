@@ -6,6 +6,7 @@
 #include "utils/logger.h"
 #include "utils/tcp_utils.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QThread>
 
@@ -37,21 +38,28 @@ std::optional<QString> BatchWorkers::_send(const ScanIpModel &device, const QStr
 void BatchWorkers::_workerMultiPing(const WorkerMultiMessageData &data, WorkerContext &context)
 {
     const bool paced = isRebootOnly(data.cmdList);
-    _walkBlocks(data.devicesList, context, [&](const ScanIpModel &device, QStringList &results) {
-        if (const std::optional<QString> result = _pingOne(device, data.cmdList))
-            results << *result;
-        if (paced)
-            _pauseAfterMiner(data, context);
-    });
+    _walkBlocks(
+        data.devicesList, context,
+        [&](const ScanIpModel &device, QStringList &results) {
+            if (const std::optional<QString> result = _pingOne(device, data.cmdList))
+                results << *result;
+            if (paced)
+                _pauseAfterMiner(data, context);
+        },
+        _readBackHook(data, context));
 }
 
-void BatchWorkers::_walkBlocks(const QList<ScanIpModel> &devices, WorkerContext &context, const DeviceStep &each)
+void BatchWorkers::_walkBlocks(const QList<ScanIpModel> &devices, WorkerContext &context, const DeviceStep &each,
+                               const BlockEnd &blockEnd)
 {
     const qsizetype total = devices.size();
     for (qsizetype from = 0; from < total && !context.stopRequested(); from += kBlockSize) {
+        const qint64 blockStartMs = QDateTime::currentMSecsSinceEpoch();
         QStringList results;
         for (qsizetype i = from; i < qMin(from + kBlockSize, total) && !context.stopRequested(); ++i)
             each(devices.at(i), results);
+        if (blockEnd && !context.stopRequested())
+            blockEnd(devices.mid(from, kBlockSize), results, blockStartMs);
         context.send({0, results});
     }
     context.send({1, context.name()});

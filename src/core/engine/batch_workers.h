@@ -33,7 +33,8 @@ public:
     // unanswered, its refusal (STATUS=E or F) as soon as it refuses one (in both cases its
     // remaining commands are not sent), else the reply to the last command.
     // A reboot at the end of a list waits 100 ms; a reboot-only list (reboot, wake) pauses
-    // threadDelayMs after every miner.
+    // threadDelayMs after every miner. With a read-back plan, each block is read back before
+    // it is sent (_readBackBlock).
     static void _workerMultiPing(const WorkerMultiMessageData &data, WorkerContext &context);
 
     // Mode commands, sent as they stand, one attempt each. A miner's list stops at the first
@@ -58,7 +59,15 @@ private:
     // adds a miner's results to its block, each block is sent as [0, results], and
     // [1, name] ends the walk.
     using DeviceStep = std::function<void(const ScanIpModel &device, QStringList &results)>;
-    static void _walkBlocks(const QList<ScanIpModel> &devices, WorkerContext &context, const DeviceStep &each);
+    // Called with a block's miners and results before the block is sent.
+    using BlockEnd = std::function<void(const QList<ScanIpModel> &block, QStringList &results, qint64 blockStartMs)>;
+    static void _walkBlocks(const QList<ScanIpModel> &devices, WorkerContext &context, const DeviceStep &each,
+                            const BlockEnd &blockEnd = {});
+    // The read-back of one block (data.readback active): every miner with a successful result
+    // is asked again until judged or the wait runs out, and its result gets the verdict.
+    static void _readBackBlock(const WorkerMultiMessageData &data, const QList<ScanIpModel> &block,
+                               QStringList &results, qint64 blockStartMs, const WorkerContext &context);
+    static BlockEnd _readBackHook(const WorkerMultiMessageData &data, const WorkerContext &context);
     // A device record without an address is skipped (logged with the operation's prefix).
     static bool _hasIp(const ScanIpModel &device, const QString &logPrefix);
     static std::optional<QString> _pingOne(const ScanIpModel &device, const QStringList &cmdList);

@@ -9,10 +9,13 @@
 
 void BatchWorkers::_workerMultiSwitchMode(const WorkerMultiMessageData &data, WorkerContext &context)
 {
-    _walkBlocks(data.devicesList, context, [&](const ScanIpModel &device, QStringList &results) {
-        if (_hasIp(device, QStringLiteral("[更改模式]")))
-            results << BatchResult::toText(*device.ip, _switchModeOne(device, data.cmdList));
-    });
+    _walkBlocks(
+        data.devicesList, context,
+        [&](const ScanIpModel &device, QStringList &results) {
+            if (_hasIp(device, QStringLiteral("[更改模式]")))
+                results << BatchResult::toText(*device.ip, _switchModeOne(device, data.cmdList));
+        },
+        _readBackHook(data, context));
 }
 
 QString BatchWorkers::_switchModeOne(const ScanIpModel &device, const QStringList &cmdList)

@@ -5,8 +5,11 @@
 #include "engine/abnormal_classifier.h"
 #include "engine/liveness_sweep.h"
 #include "engine/scan_entry_parser.h"
+#include "service/db_service.h"
 #include "service/place_service.h"
 #include "service/profile_lock.h"
+#include "service/scan_history.h"
+#include "service/trend_recorder.h"
 #include "utils/logger.h"
 
 #include <QDateTime>
@@ -48,6 +51,8 @@ ScanEngine::ScanEngine(PlaceService *placeService, MachineLogDao *machineLogDao,
       m_workerStarter(&WorkerThread::start), m_parsePool(std::make_unique<QThreadPool>())
 {
     m_parsePool->setMaxThreadCount(1);
+    if (const DbService *db = DbService::to(); db && db->machineLogDao() == machineLogDao)
+        m_scanHistory = db->scanHistory();
 }
 
 ScanEngine::~ScanEngine()
@@ -63,6 +68,16 @@ ScanEngine::~ScanEngine()
         for (const auto &worker : m_run->workers)
             worker->stop();
     }
+}
+
+void ScanEngine::setScanHistory(ScanHistory *history)
+{
+    m_scanHistory = history;
+}
+
+ScanHistory *ScanEngine::scanHistory() const
+{
+    return m_scanHistory;
 }
 
 void ScanEngine::setWorkerStarter(WorkerStarter starter)
@@ -304,6 +319,14 @@ void ScanEngine::_endRun()
     for (const auto &worker : run->workers)
         worker->stop();
     const qint64 startMs = run->startMs;
+    const QString placeId = run->placeId;
+    QStringList asked;
+    if (m_scanHistory && m_unsavedRows == 0) {
+        for (const QList<ScanIpModel> &shard : run->shards) {
+            for (const ScanIpModel &address : shard)
+                asked.append(address.ip.value_or(QString()));
+        }
+    }
     run.reset(); // the shards: the memory given back below includes theirs
     try {
         _setTotalCount(m_machineLogDao->selectCount());
@@ -316,6 +339,13 @@ void ScanEngine::_endRun()
     const int unsaved = m_unsavedRows;
     if (unsaved > 0)
         Logger::log(QStringLiteral("本次扫描有 %1 台矿机的数据未能保存").arg(unsaved));
+    // A run that lost rows would compare as miners gone missing: the farm's previous scan
+    // stays the one the next run is compared with.
+    if (m_scanHistory && unsaved == 0)
+        m_scanHistory->recordScan(placeId, startMs, QDateTime::currentMSecsSinceEpoch(), asked);
+    // Likewise a trend point of a run that lost rows would chart those miners as offline.
+    if (unsaved == 0)
+        TrendRecorder::afterScan(placeId);
     emit refresh({kDataTable, kDataPager});
     _resetProgress();
     _setScanning(false);
@@ -338,6 +368,19 @@ void ScanEngine::_closeEarly()
     emit refresh({kDataTable, kDataPager});
     _resetProgress();
     _setScanning(false);
+}
+
+bool ScanEngine::stop()
+{
+    if (!m_isScanning)
+        return false;
+    Logger::log(QStringLiteral("扫描已停止, 已扫描地址: [%1/%2], 已保存的矿机数: [%3]")
+                    .arg(m_scanDone)
+                    .arg(m_scanTotal)
+                    .arg(m_minersFound));
+    _closeEarly();
+    emit scanFinished();
+    return true;
 }
 
 void ScanEngine::_abortRun(const QString &reason, bool diskProblem)

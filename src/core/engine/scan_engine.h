@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -22,6 +23,7 @@
 class MachineLogDao;
 class PlaceService;
 class ProfileLock;
+class ScanHistory;
 class ScanIpDao;
 
 // The scan run: reads the stored addresses of the current place's enabled segments, cuts
@@ -102,6 +104,12 @@ public:
     // ends the same way. Connect a timer or a button to it directly.
     bool reScan();
 
+    // Ends the run at once, as the operator's Stop button asks: the workers are told to stop
+    // (nothing they send afterwards arrives), the rows stored so far stay, the log says after
+    // how many addresses, and the run is not recorded as a completed scan. False when no run
+    // was preparing or running.
+    bool stop();
+
     bool isScanning() const { return m_isScanning; }
     // Whether any engine of the program is scanning. There is one status table: a run of
     // one engine (the desktop home's, the compact settings') refuses to start while another's
@@ -123,6 +131,12 @@ public:
     // The runs from now on scan only these segments of the current place (their stored
     // addresses, enabled or not); empty: the place's enabled segments.
     void setSegmentFilter(const QStringList &segments) { m_segmentFilter = segments; }
+
+    // Where a completed run is recorded and compared with the farm's previous scan. By
+    // default the history of the registered database, when the engine stores its rows there
+    // (the window's engines and the command line's); none: runs are not recorded.
+    void setScanHistory(ScanHistory *history);
+    ScanHistory *scanHistory() const;
 
     // ---- the steps of a run, public for the home controller's tests and the benchmark -----
     // Starts one worker per shard and installs the message handler; the first workers start
@@ -162,6 +176,7 @@ private:
     struct Run {
         quint64 serial = 0;
         int addressCount = 0; // after de-duplication
+        QString placeId;      // the place scanned, as it was when the run started
         qint64 startMs = 0;
         MessagePort *port = nullptr;
         QList<QList<ScanIpModel>> shards;
@@ -248,6 +263,7 @@ private:
     WorkerStarter m_workerStarter;
     QStringList m_segmentFilter;
     std::unique_ptr<ProfileLock> m_profileLock; // held while m_isScanning
+    QPointer<ScanHistory> m_scanHistory;
 
     bool m_isScanning = false;
     int m_scanTotal = 0;

@@ -264,6 +264,7 @@ bool ScanEngine::_startRun(std::unique_ptr<Run> run)
 {
     run->serial = ++m_runSerial;
     run->startMs = QDateTime::currentMSecsSinceEpoch();
+    run->placeId = m_placeService->currentPlaceId();
     run->port = new MessagePort(this);
     run->unfinished = int(run->shards.size());
     m_minersFound = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/readback_plan.h"
+#include "engine/readback_timing.h"
 #include "model/scan_ip_model.h"
 
 #include <QList>
@@ -15,4 +17,8 @@ struct WorkerMultiMessageData {
     // starts. When they could not be read, threadDelayError says why and 200 ms apply.
     int threadDelayMs = 200;
     QString threadDelayError;
+    // After each block, the miners whose operation went through are asked again (kind None:
+    // they are not).
+    ReadbackPlan readback;
+    ReadbackTiming readbackTiming;
 };

@@ -71,6 +71,13 @@ public:
     static constexpr int formatVersion = 1;
     static constexpr QLatin1StringView defaultDeviceAdminUser{"root"};
     static constexpr QLatin1StringView defaultDeviceAdminPassword{"root"};
+    // ---- read-back ----
+    // bool: ask the miners again after a batch change and report what took (absent: on).
+    static constexpr QLatin1StringView readbackEnabledKey{"readbackEnabledKey"};
+    // ---- end read-back ----
+    // ---- trends ----
+    // int: days of per-miner trend samples kept (TrendRetention checks the range).
+    static constexpr QLatin1StringView trendRetentionDaysKey{"trendRetentionDaysKey"};
 
     // ---- instance -------------------------------------------------------------------
     // Loads the store (start-up awaits this before any service starts) and returns the

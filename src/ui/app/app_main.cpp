@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "app/my_app.h"
 #include "app/my_window_listener.h"
+#include "app/scan_alert_relay.h"
 #include "app/tray_icon.h"
 #include "app/window_state.h"
 #include "db/hi_db_manager.h"
@@ -61,6 +62,7 @@ int AppMain::run(int &argc, char **argv, const WindowShown &windowShown)
             WindowState state(&window);
             state.show();
             TrayIcon tray(&window);
+            ScanAlertRelay alertRelay(&window, &tray);
             QObject::connect(&window, &MainWindow::quitRequested, &listener, &MyWindowListener::quitProgram);
             QObject::connect(&listener, &MyWindowListener::closingToMinimize, &tray, &TrayIcon::onClosingToMinimize);
             // Written before the event loop ends, while every page still exists.

@@ -66,6 +66,11 @@ TrayIcon::TrayIcon(MainWindow *window, QObject *parent) : QObject(parent), m_win
         if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
             showWindow();
     });
+    connect(m_icon, &QSystemTrayIcon::messageClicked, this, [this] {
+        showWindow();
+        if (!m_alertIps.isEmpty())
+            emit alertClicked(m_alertIps);
+    });
     m_icon->show();
 }
 
@@ -107,4 +112,44 @@ void TrayIcon::onClosingToMinimize()
     }
     // No tray to point at: said before the window goes, so it is seen.
     Dialogs::alert(title, Tr::t(QStringLiteral("关闭窗口最小化")));
+}
+
+std::pair<QString, QString> TrayIcon::alertMessage(const ScanAlert &alert)
+{
+    constexpr int kNamed = 5;
+    QStringList parts;
+    if (!alert.newlyAbnormal.isEmpty())
+        parts.append(Tr::t(QStringLiteral("新异常 %1 台")).arg(alert.newlyAbnormal.size()));
+    if (!alert.newlyMissing.isEmpty())
+        parts.append(Tr::t(QStringLiteral("新失联 %1 台")).arg(alert.newlyMissing.size()));
+    const QString farm = alert.placeName.isEmpty() ? alert.placeId : alert.placeName;
+    const QString title = Tr::t(QStringLiteral("场地 %1: %2")).arg(farm, parts.join(QStringLiteral(" · ")));
+    const QStringList ips = alert.ips();
+    QString text = ips.mid(0, kNamed).join(QStringLiteral(", "));
+    if (ips.size() > kNamed)
+        text += QStringLiteral(" ") + Tr::t(QStringLiteral("等 %1 台")).arg(ips.size());
+    return {title, text};
+}
+
+bool TrayIcon::showNote(const QString &title, const QString &text)
+{
+    if (!isShown())
+        return false;
+    m_alertIps.clear(); // a click on this one names no miners
+    m_icon->showMessage(title, text, QSystemTrayIcon::Warning, 15000);
+    return true;
+}
+
+void TrayIcon::showAlert(const ScanAlert &alert)
+{
+    if (alert.isEmpty())
+        return;
+    const auto [title, text] = alertMessage(alert);
+    if (isShown()) {
+        m_alertIps = alert.ips();
+        m_icon->showMessage(title, text, QSystemTrayIcon::Warning, 15000);
+    } else {
+        Logger::log(QStringLiteral("系统托盘不可用, 提醒未显示: ") + title);
+    }
+    emit alertShown(title, text);
 }

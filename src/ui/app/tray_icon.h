@@ -1,8 +1,13 @@
 #pragma once
 
+#include "model/scan_alert.h"
+
 #include <QLatin1StringView>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
+
+#include <utility>
 
 class MainWindow;
 class QAction;
@@ -35,6 +40,20 @@ public:
     // Answers the window listener's closingToMinimize: the note, the first time only.
     void onClosingToMinimize();
 
+    // A scan alert as a desktop notification (title, text), at most a few addresses named.
+    static std::pair<QString, QString> alertMessage(const ScanAlert &alert);
+    // Shows it through the tray (where there is none: logged only; the home page's banner
+    // still shows the missing miners). A click on it shows the window and alertClicked.
+    void showAlert(const ScanAlert &alert);
+    // A message from the tray; false where there is no tray to show it.
+    bool showNote(const QString &title, const QString &text);
+
+signals:
+    // After showAlert, whether or not a tray showed it.
+    void alertShown(const QString &title, const QString &text);
+    // The notification was clicked: the window is shown; these are the miners it named.
+    void alertClicked(const QStringList &ips);
+
 private:
     void _retranslate();
 
@@ -43,4 +62,5 @@ private:
     QMenu *m_menu = nullptr;
     QAction *m_show = nullptr;
     QAction *m_quit = nullptr;
+    QStringList m_alertIps; // of the last notification shown
 };

@@ -7,8 +7,10 @@
 #include "gallery/gallery_home_farm.h"
 #include "gallery/gallery_operation_sheets.h"
 #include "gallery/gallery_report_farm.h"
+#include "gallery/gallery_scan_history.h"
 #include "gallery/gallery_settings.h"
 #include "gallery/gallery_sheet_samples.h"
+#include "gallery/gallery_trends.h"
 #include "gallery/widget_showcase.h"
 #include "i18n/tr.h"
 #include "mvvm/binding/initial_binding.h"
@@ -100,13 +102,20 @@ const QList<GalleryScreen> &galleryScreens()
         {QStringLiteral("shell_modal_sheet"), freshMainPage, openSheet},
         {QStringLiteral("pc_report"), GalleryReportFarm::pcReportPage, {}, {QSize(1400, 900), QSize(700, 900)}},
         {QStringLiteral("pc_home_farm"), GalleryHomeFarm::page, GalleryHomeFarm::selectSome},
+        {QStringLiteral("pc_home_scan_diff"), GalleryHomeFarm::page, GalleryScanHistory::showBanner, kWide},
+        {QStringLiteral("sheet_scan_diff"), GalleryHomeFarm::page, GalleryScanHistory::openList, kWide},
         {QStringLiteral("pc_data_grid"), GalleryDataGrid::page},
         {QStringLiteral("pc_data_grid_scrolled"), GalleryDataGrid::page, GalleryDataGrid::scrollToEnd},
         {QStringLiteral("sheet_custom_columns"), freshMainPage, GallerySheetSamples::openColumnChooser},
         {QStringLiteral("sheet_command_progress"), freshMainPage, GallerySheetSamples::openProgressSheet},
         {QStringLiteral("snack_bar_result"), freshMainPage, GallerySheetSamples::showResultSnackBar},
+        {QStringLiteral("snack_bar_readback"), freshMainPage, GallerySheetSamples::showReadbackSnackBar},
         {QStringLiteral("sheet_machine_detail"), freshMainPage, GallerySheetSamples::openMachineDetail},
         {QStringLiteral("sheet_machine_detail_raw"), freshMainPage, GallerySheetSamples::openMachineDetailRawReply},
+        {QStringLiteral("trend_machine_detail_day"), freshMainPage, GalleryTrends::openMachineDetailDay},
+        {QStringLiteral("trend_machine_detail_week"), freshMainPage, GalleryTrends::openMachineDetailWeek},
+        {QStringLiteral("trend_pc_report"), GalleryTrends::pcReportPage, {}, {QSize(1400, 900), QSize(700, 900)}},
+        {QStringLiteral("trend_pc_report_month"), GalleryTrends::pcReportPage, GalleryTrends::showMonth, kWide},
         {QStringLiteral("sheet_change_pool"), GallerySettings::page, GalleryOperationSheets::open(QStringLiteral("7")),
          kSheetSizes},
         {QStringLiteral("sheet_switch_mode"), GallerySettings::page, GalleryOperationSheets::open(QStringLiteral("5")),

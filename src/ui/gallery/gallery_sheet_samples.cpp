@@ -2,6 +2,7 @@
 
 #include "i18n/tr.h"
 #include "model/custom_columns_model.h"
+#include "mvvm/pc_home/pc_home_controller.h"
 #include "mvvm/pc_home/widgets/sheet_page/common_command_sheet_page.h"
 #include "mvvm/pc_home/widgets/sheet_page/custom_columns_sheet_page.h"
 #include "mvvm/pc_home/widgets/sheet_page/machine_detail_sheet_page.h"
@@ -46,6 +47,24 @@ void GallerySheetSamples::showResultSnackBar(QWidget *window)
                          QLatin1Char('\n') +
                          Tr::t(QStringLiteral("操作失败"), {{QStringLiteral("count"), QStringLiteral("3")}});
     SnackBar::showMessage(window, text, QStringLiteral("查看失败列表"));
+}
+
+void GallerySheetSamples::showReadbackSnackBar(QWidget *window)
+{
+    ReadbackSummary summary;
+    for (int n = 1; n <= 118; ++n) {
+        const QString ip = QStringLiteral("10.0.3.%1").arg(n);
+        if (n <= 112)
+            summary.applied << ip;
+        else if (n <= 116)
+            summary.notApplied << ip;
+        else
+            summary.unreachable << ip;
+    }
+    const QString text =
+        PcHomeController::snackText(118, 3) + QLatin1Char('\n') + PcHomeController::readbackText(summary);
+    SnackBar *bar = SnackBar::showMessage(window, text, QStringLiteral("查看失败列表"), QStringLiteral("导出失败列表"));
+    bar->addExtraAction(QStringLiteral("snack_bar_retry_action"), QStringLiteral("重试未生效"));
 }
 
 void GallerySheetSamples::openMachineDetail(QWidget *window)

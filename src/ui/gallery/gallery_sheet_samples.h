@@ -11,6 +11,8 @@ public:
     static void openColumnChooser(QWidget *window);
     static void openProgressSheet(QWidget *window);
     static void showResultSnackBar(QWidget *window);
+    // A summary with the read-back counts and "重试未生效".
+    static void showReadbackSnackBar(QWidget *window);
     static void openMachineDetail(QWidget *window);
     static void openMachineDetailRawReply(QWidget *window);
 

@@ -25,6 +25,8 @@ HomeSheetPresenter::HomeSheetPresenter(PcHomeController *controller, QWidget *ho
     connect(controller, &PcHomeController::openColumnChooserRequested, this, &HomeSheetPresenter::_showColumnChooser);
     connect(controller, &PcHomeController::machineDetailRequested, this, &HomeSheetPresenter::_showMachineDetail);
     connect(controller, &PcHomeController::snackMessageRequested, this, &HomeSheetPresenter::_showSnackMessage);
+    connect(controller, &PcHomeController::noteRequested, this,
+            [this](const QString &text) { SnackBar::showMessage(m_host, text); });
     connect(controller, &PcHomeController::contextMenuRequested, this, &HomeSheetPresenter::_showContextMenu);
     connect(controller, &PcHomeController::operationSheetRequested, this, &HomeSheetPresenter::_showOperationSheet);
 }
@@ -154,6 +156,10 @@ void HomeSheetPresenter::_showSnackMessage(const QString &text, bool withCheckAc
     SnackBar *bar = SnackBar::showMessage(m_host, text, withCheckAction ? QStringLiteral("查看失败列表") : QString(),
                                           withCheckAction ? QStringLiteral("导出失败列表") : QString());
     m_snackBar = bar;
+    if (!bar)
+        return;
+    if (withCheckAction)
+        bar->keepUntilClosed();
     const quint64 serial = m_controller->summarySerial();
     connect(bar, &SnackBar::actionTriggered, m_controller,
             [controller = m_controller, serial] { controller->onSnackBarAction(serial); });
@@ -161,6 +167,12 @@ void HomeSheetPresenter::_showSnackMessage(const QString &text, bool withCheckAc
             [controller = m_controller, serial] { controller->exportFailList(serial); });
     connect(bar, &SnackBar::closed, m_controller,
             [controller = m_controller, serial] { controller->onSnackBarClosed(serial); });
+    if (m_controller->canRetryNotApplied()) {
+        bar->keepUntilClosed(); // miners the change did not reach: as much a failure
+        bar->addExtraAction(QStringLiteral("snack_bar_retry_action"), QStringLiteral("重试未生效"));
+        connect(bar, &SnackBar::extraActionTriggered, m_controller,
+                [controller = m_controller, serial] { controller->retryNotApplied(serial); });
+    }
 }
 
 void HomeSheetPresenter::_showContextMenu(const QPoint &globalPos, qint64 id, const QString &ip)

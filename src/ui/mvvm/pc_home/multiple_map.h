@@ -7,6 +7,8 @@
 
 // The home table's selection: grid rows by record id, in the order they were selected.
 // Batch operations send to the miners in this order, so it is kept apart from the ids.
+// A miner no longer in the table (a missing one, selected from the scan comparison) is held
+// under a negative id, which no row has, with its last address.
 class MultipleMap final {
 public:
     using GridRow = PcTableDataSource::GridRow;

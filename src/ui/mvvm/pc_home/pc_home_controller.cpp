@@ -6,6 +6,7 @@
 #include "engine/batch_runner.h"
 #include "engine/machine_detail_query.h"
 #include "engine/scan_engine.h"
+#include "i18n/tr.h"
 #include "service/db_service.h"
 #include "service/place_service.h"
 #include "utils/hi_error.h"
@@ -63,6 +64,7 @@ void PcHomeController::_construct(PlaceService *placeService, MachineLogDao *mac
     _connectScanEngine();
     _connectBatchRunner();
     _constructSheets();
+    _connectScanHistory();
 }
 
 // ---- lifecycle ------------------------------------------------------------------------------
@@ -95,6 +97,7 @@ void PcHomeController::onClose()
     // A sheet's run that outlives its page (the LED watch) ends with it.
     _resetOperationState();
     m_searchText.clear();
+    m_appliedSearch.clear();
     m_reselecting = true;
     m_dataGridController->clear();
     m_reselecting = false;
@@ -145,12 +148,14 @@ void PcHomeController::onSubmitted(const QString &text)
 {
     Logger::log(QStringLiteral("点击了搜索框的提交 ") + text);
     m_searchText = text;
+    m_appliedSearch = text.trimmed();
     m_multipleMap.clear();
     m_pageIndex = 0;
     m_displayedPage = 0;
-    _loadPage(1, m_rowsPerPage, text);
+    _loadPage(1, m_rowsPerPage);
     reSelect();
     update({kPcHome, kDataTable, kDataPager});
+    _tellAddressesNotFound();
 }
 
 void PcHomeController::onPageNavigationEnd(int newIndex)
@@ -319,10 +324,16 @@ PlaceService *PcHomeController::_placeService() const
     return m_placeService ? m_placeService : PlaceService::to();
 }
 
+std::optional<QString> PcHomeController::_appliedSearchFilter() const
+{
+    return m_appliedSearch.isEmpty() ? std::nullopt : std::optional<QString>(m_appliedSearch);
+}
+
 bool PcHomeController::_loadPage(int pageIndex, int pageSize, const std::optional<QString> &searchContent)
 {
     try {
-        m_dataSource->loadPage(pageIndex, pageSize, searchContent);
+        m_dataSource->loadPage(pageIndex, pageSize, searchContent ? searchContent : _appliedSearchFilter());
+        _countRows();
         return true;
     } catch (const std::exception &e) {
         // The grid keeps the rows it showed.
@@ -333,13 +344,7 @@ bool PcHomeController::_loadPage(int pageIndex, int pageSize, const std::optiona
 
 bool PcHomeController::_fetchInitialData(int pageIndex, int pageSize)
 {
-    try {
-        m_dataSource->fetchInitialData(pageIndex, pageSize);
-        return true;
-    } catch (const std::exception &e) {
-        Logger::log(QStringLiteral("加载表格数据失败 - ") + QString::fromUtf8(e.what()));
-        return false;
-    }
+    return _loadPage(pageIndex, pageSize);
 }
 
 void PcHomeController::_countRows()
@@ -348,15 +353,32 @@ void PcHomeController::_countRows()
     if (!dao)
         return;
     try {
-        m_totalCount = dao->selectCount();
+        m_totalCount = dao->countMatching(_appliedSearchFilter());
     } catch (const std::exception &e) {
         Logger::log(QStringLiteral("统计机器数量失败 - ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void PcHomeController::_tellAddressesNotFound()
+{
+    if (!m_appliedSearch.contains(QLatin1Char(',')))
+        return;
+    MachineLogDao *dao = _machineLogDao();
+    if (!dao)
+        return;
+    try {
+        const QStringList missing = dao->missingAmong(MachineLogDao::searchedAddresses(m_appliedSearch));
+        if (!missing.isEmpty())
+            emit noteRequested(Tr::t(QStringLiteral("未找到: %1")).arg(missing.join(QStringLiteral(", "))));
+    } catch (const std::exception &e) {
+        Logger::log(QStringLiteral("查找未找到的地址失败 - ") + QString::fromUtf8(e.what()));
     }
 }
 
 void PcHomeController::_clearSelection()
 {
     m_searchText.clear();
+    m_appliedSearch.clear();
     m_multipleMap.clear();
     reSelect();
     update({kHomeSearch});

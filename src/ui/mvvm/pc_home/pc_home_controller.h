@@ -1,8 +1,10 @@
 #pragma once
 
+#include "engine/readback_summary.h"
 #include "model/custom_columns_model.h"
 #include "model/kv.h"
 #include "model/machine_log_model.h"
+#include "model/scan_diff_result.h"
 #include "mvvm/pc_home/datasource/pc_table_data_source.h"
 #include "mvvm/pc_home/multiple_map.h"
 #include "mvvm/view_controller.h"
@@ -45,8 +47,9 @@ struct PoolModel;
 //
 // Source files by concern: pc_home_controller.cpp (view state), pc_home_controller_scan.cpp
 // (scan and auto-scan), pc_home_controller_batch.cpp (action buttons, sheets, summary,
-// machine detail), pc_home_controller_sheets.cpp (what the operation sheets share) and one file
-// per operation sheet (_pool, _mode, _change_ip, _upgrade, _command).
+// machine detail), pc_home_controller_sheets.cpp (what the operation sheets share), one file
+// per operation sheet (_pool, _mode, _change_ip, _upgrade, _command) and
+// pc_home_controller_history.cpp (the banner of what the last scan changed).
 class PcHomeController final : public ViewController {
     Q_OBJECT
     Q_PROPERTY(bool isScanning READ isScanning NOTIFY isScanningChanged)
@@ -95,9 +98,12 @@ public:
     PcTableDataSource *dataSource() const { return m_dataSource; }
     // The grid's selection, over dataSource(); owned here, shown and edited by the grid.
     QItemSelectionModel *dataGridController() const { return m_dataGridController; }
-    // Text of the search box (searchController).
+    // Text of the search box (searchController), as typed.
     QString searchText() const { return m_searchText; }
     void setSearchText(const QString &text);
+    // The search the table shows: the text last submitted (trimmed), kept by every load,
+    // paging, rows per page and refresh alike, until another is submitted or the box cleared.
+    QString appliedSearch() const { return m_appliedSearch; }
     const MultipleMap &multipleMap() const { return m_multipleMap; }
     int totalCount() const { return m_totalCount; }
     int rowsPerPage() const { return m_rowsPerPage; }
@@ -147,6 +153,8 @@ public:
     // ---- scan (pc_home_controller_scan.cpp) ---------------------------------------------------
     // Starts a scan of the current place (refused while one runs).
     void reScan();
+    // The button "停止": ends the running scan at once, keeping the rows stored so far.
+    void stopScan();
     void startScanTimer();
     void stopScanTimer();
     ScanEngine *scanEngine() const { return m_scanEngine; }
@@ -179,9 +187,26 @@ public:
     const QStringList &successList() const { return m_successList; }
     // The snack bar text for the counts ("操作成功" / "操作失败" with @count).
     static QString snackText(int successCount, int failCount);
+    // The search text that finds exactly these addresses.
+    static QString exactSearchText(const QStringList &ips);
+    // Shows only these miners (the failed ones of a summary, those an alert named), as a
+    // search the box shows.
+    void showOnly(const QStringList &ips);
     // The selected rows as status records (id, bare ip, mask, gateway ...), selection order.
     QList<MachineLogModel> selectedRows() const;
     BatchRunner *batchRunner() const { return m_batchRunner; }
+
+    // ---- read-back (pc_home_controller_readback.cpp) ------------------------------------------
+    // The read-back of the summary on display, when its run asked the miners again.
+    const std::optional<ReadbackSummary> &readback() const { return m_readback; }
+    // The summary offers "重试未生效" when miners were reported not applied.
+    bool canRetryNotApplied() const;
+    // Runs the operation of that summary again for its not-applied miners (progress sheet
+    // as for the first run).
+    void retryNotApplied(quint64 serial = 0);
+    // "Applied N · Not applied M · Unreachable K" in the current language.
+    static QString readbackText(const ReadbackSummary &summary);
+    // ---- end of read-back ---------------------------------------------------------------------
 
     // Fresh query of one miner for the detail sheet; after a save the table page is reloaded
     // and "machine_detail_sheet_page", "data_table", "data_pager" are refreshed.
@@ -336,18 +361,45 @@ public:
     static QString commandResultText(const QString &value);
     // ---- end of send command ------------------------------------------------------------------
 
+    // ---- scan history (pc_home_controller_history.cpp) ----------------------------------------
+    // The banner over the table that tells what the last scan changed.
+    static inline const QString kScanDiffBanner = QStringLiteral("scan_diff_banner");
+    // The comparison of the current farm's last completed scan with the one before; none
+    // before its first recorded scan.
+    const std::optional<ScanDiffResult> &scanDiff() const { return m_scanDiff; }
+    // Shows this comparison until the next scan of the farm ends (previews).
+    void setScanDiff(const std::optional<ScanDiffResult> &diff);
+    // The banner's text, "3 missing · 2 new · 1 moved · 1 changed" with only the parts that
+    // are not 0, in the current language; empty (no banner) for a first scan, a scan that
+    // changed nothing, and while a scan runs (the table no longer shows the scan compared).
+    QString scanDiffSummary() const;
+    static QString scanDiffSummary(const ScanDiffResult &result);
+    // The banner pressed: the page shows the list (scanDiffRequested).
+    void openScanDiff();
+    // The list's export button: the page's exporter writes the listed miners.
+    void exportScanDiff();
+    // The list's "select for batch": the listed miners become the selection, in list order
+    // and each once. A miner in the table is selected by its row; a missing miner, no longer in
+    // the table, by its last address, so that LED and reboot can still be sent to it.
+    void selectScanDiffForBatch();
+    // ---- end of scan history --------------------------------------------------------------------
+
 signals:
     void isScanningChanged(bool isScanning);
     // Requests to the page.
     void showDelayDialogRequested();
     void closeTopSheetRequested();
     void snackMessageRequested(const QString &text, bool withCheckAction);
+    // A note for the operator, without actions (e.g. the addresses a search did not find).
+    void noteRequested(const QString &text);
     void machineDetailRequested(qint64 id);
     void operationSheetRequested(const QString &code);
     void openColumnChooserRequested();
     // CSV export, answered by the page's HomeExport (it asks for the file).
     void exportTableRequested(const QString &searchText);
     void exportFailuresRequested(const QStringList &ips);
+    void exportRecordsRequested(const QList<QStringList> &records);
+    void scanDiffRequested();
     void contextMenuRequested(const QPoint &globalPos, qint64 id, const QString &ip);
     // The browser was asked to open this address (after the platform accepted it).
     void urlOpened(const QUrl &url);
@@ -360,10 +412,14 @@ private:
     MachineLogDao *_machineLogDao() const;
     PlaceService *_placeService() const;
     // Loads without letting a database error escape to the event loop; false on error.
+    // Loads a page with the applied search (or searchContent) and recounts the matching rows.
     bool _loadPage(int pageIndex, int pageSize, const std::optional<QString> &searchContent = std::nullopt);
+    std::optional<QString> _appliedSearchFilter() const;
     bool _fetchInitialData(int pageIndex, int pageSize);
     void _clearSelection();
     void _countRows();
+    // After a search naming several addresses: a note naming those without a miner here.
+    void _tellAddressesNotFound();
     void _onRunStarted(BatchRun *run);
     static MachineLogModel _rowToModel(const GridRow &row);
     // The reset of each sheet's state (closeDialog, onOperationSheetClosed); each in its file.
@@ -387,6 +443,10 @@ private:
     MachineDetailQuery *m_detailQuery = nullptr;
 
     QString m_searchText;
+    QString m_appliedSearch;
+    // The translation key of the operation the selection row started last ("重启"): the
+    // summary names it.
+    QString m_operationKey;
     MultipleMap m_multipleMap;
     int m_totalCount = 0;
     int m_rowsPerPage = kDefaultRowsPerPage;
@@ -443,8 +503,17 @@ private:
     QString m_sendToText;
     // ---- end of send command state ---------------------------------------------------------
 
+    // ---- state of scan history ---------------------------------------------------------------
+    void _connectScanHistory();
+    void _loadScanDiff();
+    std::optional<ScanDiffResult> m_scanDiff;
+    // ---- end of scan history state -----------------------------------------------------------
+
     // The summary on display.
     QStringList m_successList;
     QStringList m_failList;
     quint64 m_summarySerial = 0;
+    // read-back: the one of the run about to be summarised, then the one on display
+    std::optional<ReadbackSummary> m_pendingReadback;
+    std::optional<ReadbackSummary> m_readback;
 };

@@ -12,9 +12,12 @@
 #include "utils/logger.h"
 
 #include <exception>
+#include <utility>
 
 void PcHomeController::_connectBatchRunner()
 {
+    connect(m_batchRunner, &BatchRunner::readbackReady, this,
+            [this](const ReadbackSummary &summary) { m_pendingReadback = summary; });
     connect(m_batchRunner, &BatchRunner::summaryReady, this, &PcHomeController::showSnackMessage);
     connect(m_batchRunner, &BatchRunner::alert, this,
             [](const QString &title, const QString &message) { Dialogs::alert(Tr::t(title), Tr::t(message)); });
@@ -39,6 +42,7 @@ void PcHomeController::onSegmentPressed(const QString &code)
         return;
     }
     Logger::log(QStringLiteral("点击按钮: ") + entry->key + QStringLiteral(", value: ") + entry->value.toString());
+    m_operationKey = entry->value.toString();
     switch (BatchCommands::segmentAction(code)) {
     case BatchCommands::SegmentAction::CommonCommand:
         _buildCommonCommandDialog(*entry);
@@ -86,7 +90,7 @@ QString PcHomeController::snackText(int successCount, int failCount)
 {
     QString text = Tr::t(QStringLiteral("操作成功"), {{QStringLiteral("count"), QString::number(successCount)}});
     if (failCount > 0)
-        text += QLatin1Char('\n') +
+        text += QStringLiteral(", ") +
                 Tr::t(QStringLiteral("操作失败"), {{QStringLiteral("count"), QString::number(failCount)}});
     return text;
 }
@@ -96,7 +100,13 @@ void PcHomeController::showSnackMessage(const QStringList &successList, const QS
     ++m_summarySerial;
     m_successList = successList;
     m_failList = failList;
-    emit snackMessageRequested(snackText(int(successList.size()), int(failList.size())), !failList.isEmpty());
+    m_readback = std::exchange(m_pendingReadback, std::nullopt);
+    QString text = snackText(int(successList.size()), int(failList.size()));
+    if (!m_operationKey.isEmpty())
+        text = Tr::t(m_operationKey) + QStringLiteral(": ") + text;
+    if (m_readback)
+        text += QLatin1Char('\n') + readbackText(*m_readback);
+    emit snackMessageRequested(text, !failList.isEmpty());
     emit closeTopSheetRequested();
 }
 
@@ -104,10 +114,26 @@ void PcHomeController::onSnackBarAction(quint64 serial)
 {
     if (serial != 0 && serial != m_summarySerial)
         return;
-    const QString text = m_failList.join(QLatin1Char(','));
+    showOnly(m_failList);
+}
+
+QString PcHomeController::exactSearchText(const QStringList &ips)
+{
+    // A comma makes every part an exact address, also for a single one (without it,
+    // "10.0.0.1" would find 10.0.0.10 to 10.0.0.19 too).
+    QString text = ips.join(QLatin1Char(','));
+    if (ips.size() == 1)
+        text += QLatin1Char(',');
+    return text;
+}
+
+void PcHomeController::showOnly(const QStringList &ips)
+{
+    const QString text = exactSearchText(ips);
     m_displayedPage = 0;
-    _loadPage(m_pageIndex, m_rowsPerPage, text);
     m_searchText = text;
+    m_appliedSearch = text;
+    _loadPage(m_pageIndex, m_rowsPerPage);
     m_multipleMap.clear();
     reSelect();
     update({kDataTable, kDataPager, kHomeSearch, kSegmentButton});
@@ -124,7 +150,7 @@ void PcHomeController::exportFailList(quint64 serial)
 
 void PcHomeController::exportTable()
 {
-    emit exportTableRequested(m_searchText);
+    emit exportTableRequested(m_appliedSearch);
 }
 
 void PcHomeController::onSnackBarClosed(quint64 serial)
@@ -134,6 +160,7 @@ void PcHomeController::onSnackBarClosed(quint64 serial)
         return;
     m_successList.clear();
     m_failList.clear();
+    m_readback.reset();
 }
 
 QList<MachineLogModel> PcHomeController::selectedRows() const

@@ -19,7 +19,8 @@ void PcHomeController::_connectScanEngine()
     });
     connect(m_scanEngine, &ScanEngine::alert, this,
             [](const QString &title, const QString &message) { Dialogs::alert(Tr::t(title), Tr::t(message)); });
-    connect(m_scanEngine, &ScanEngine::totalCountChanged, this, [this](int count) { m_totalCount = count; });
+    // The pager counts the rows the table can show (those matching the search, of this farm).
+    connect(m_scanEngine, &ScanEngine::totalCountChanged, this, [this](int) { _countRows(); });
     connect(m_scanEngine, &ScanEngine::isScanningChanged, this, [this](bool scanning) {
         emit isScanningChanged(scanning);
         // The progress bar, the rescan button and the empty-state picture follow the flag.
@@ -38,6 +39,12 @@ void PcHomeController::reScan()
         return;
     }
     m_scanEngine->reScan();
+}
+
+void PcHomeController::stopScan()
+{
+    Logger::log(QStringLiteral("点击了停止扫描"));
+    m_scanEngine->stop();
 }
 
 void PcHomeController::startScanTimer()

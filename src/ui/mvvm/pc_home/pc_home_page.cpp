@@ -1,9 +1,11 @@
 #include "mvvm/pc_home/pc_home_page.h"
 
 #include "extensions/decorated_box.h"
+#include "i18n/tr.h"
 #include "mvvm/pc_home/export/home_export.h"
 #include "mvvm/pc_home/home_sheet_presenter.h"
 #include "mvvm/pc_home/pc_home_controller.h"
+#include "mvvm/pc_home/scan_diff_presenter.h"
 #include "mvvm/pc_home/widgets/custom_data_pager.h"
 #include "mvvm/pc_home/widgets/home_bottom_bar.h"
 #include "mvvm/pc_home/widgets/home_empty_state.h"
@@ -11,6 +13,7 @@
 #include "mvvm/pc_home/widgets/home_selection_row.h"
 #include "mvvm/pc_home/widgets/pc_data_grid.h"
 #include "mvvm/pc_home/widgets/pc_search_widget.h"
+#include "mvvm/pc_home/widgets/scan_diff_banner.h"
 #include "mvvm/pc_home/widgets/scan_progress_bar.h"
 #include "service/place_service.h"
 #include "service/service_registry.h"
@@ -59,6 +62,7 @@ void PcHomePage::_build()
     m_grid->setDataSource(m_controller->dataSource());
     m_grid->setSelectionModel(m_controller->dataGridController());
     m_empty = new HomeEmptyState;
+    m_scanDiffBanner = new ScanDiffBanner;
     m_tableArea = new QStackedWidget;
     m_tableArea->addWidget(m_grid);
     m_tableArea->addWidget(m_empty);
@@ -73,6 +77,7 @@ void PcHomePage::_build()
     content->setSpacing(12);
     content->addWidget(m_header);
     content->addWidget(m_selection);
+    content->addWidget(m_scanDiffBanner);
     content->addWidget(m_tableArea, 1);
     column->addLayout(content, 1);
 
@@ -100,6 +105,7 @@ void PcHomePage::_build()
 
     m_sheets = new HomeSheetPresenter(m_controller, this);
     m_export = new HomeExport(m_controller, this);
+    m_scanDiffPresenter = new ScanDiffPresenter(m_controller, this);
     _applyTheme();
 }
 
@@ -117,12 +123,17 @@ void PcHomePage::_connect()
     connect(search, &PcSearchWidget::textEdited, c, &PcHomeController::setSearchText);
     connect(search, &PcSearchWidget::submitted, c, &PcHomeController::onSubmitted);
     connect(m_header, &HomeHeaderRow::rescanPressed, c, &PcHomeController::reScan);
+    connect(m_header, &HomeHeaderRow::stopPressed, c, &PcHomeController::stopScan);
     connect(m_header, &HomeHeaderRow::customColumnsPressed, c, &PcHomeController::openCustomColumns);
     connect(m_header, &HomeHeaderRow::exportPressed, c, &PcHomeController::exportTable);
     connect(c, &PcHomeController::exportTableRequested, m_export, &HomeExport::exportTable);
     connect(c, &PcHomeController::exportFailuresRequested, m_export, &HomeExport::exportFailures);
     connect(m_selection, &HomeSelectionRow::segmentPressed, c, &PcHomeController::onSegmentPressed);
     connect(m_grid, &PcDataGrid::contextMenuRequested, c, &PcHomeController::showContextMenu);
+    connect(m_scanDiffBanner, &ScanDiffBanner::pressed, c, &PcHomeController::openScanDiff);
+    // The summary is made in the language of the moment: made again when it changes.
+    Tr::bind(m_scanDiffBanner, [this] { _rebuildScanDiff(); });
+    connect(c, &PcHomeController::exportRecordsRequested, m_export, &HomeExport::exportRecords);
 
     CustomDataPager *pager = m_bottom->pager();
     connect(pager, &CustomDataPager::pageNavigationEnd, c, &PcHomeController::onPageNavigationEnd);
@@ -158,6 +169,8 @@ void PcHomePage::rebuild(const QStringList &viewIds)
         _rebuildPager();
     if (concerns(PcHomeController::kHomeTooltip))
         _rebuildPlace();
+    if (concerns(PcHomeController::kScanDiffBanner))
+        _rebuildScanDiff();
     m_sheets->rebuild(viewIds);
 }
 
@@ -204,6 +217,12 @@ void PcHomePage::_rebuildPlace()
 {
     m_bottom->setPlaceName(m_controller->currentPlaceName());
     m_bottom->setEnabledSegments(m_controller->currentEnableSegment());
+}
+
+void PcHomePage::_rebuildScanDiff()
+{
+    if (m_controller)
+        m_scanDiffBanner->setSummary(m_controller->scanDiffSummary());
 }
 
 void PcHomePage::_applyTheme()

@@ -13,12 +13,15 @@ class HomeSelectionRow;
 class HomeSheetPresenter;
 class PcDataGrid;
 class PcHomeController;
+class ScanDiffBanner;
+class ScanDiffPresenter;
 class QStackedWidget;
 class ScanProgressBar;
 
 // The desktop home page: a rounded panel with the scan progress bar, the header row (search,
-// "重新扫描", "自定义列", "导出"), the selection row with the action buttons and the machine table
-// (or its empty-state picture); under it the current place and the pager.
+// "重新扫描", "自定义列", "导出"), the selection row with the action buttons, the line telling what
+// the last scan changed and the machine table (or its empty-state picture); under it the current
+// place and the pager.
 //
 // Binds to the registered PcHomeController, registering one on first use (it then lives as
 // long as this page). Each part rebuilds when the controller refreshes its view identifier.
@@ -40,6 +43,8 @@ public:
     HomeBottomBar *bottomBar() const { return m_bottom; }
     HomeSheetPresenter *sheets() const { return m_sheets; }
     HomeExport *exporter() const { return m_export; }
+    ScanDiffBanner *scanDiffBanner() const { return m_scanDiffBanner; }
+    ScanDiffPresenter *scanDiffPresenter() const { return m_scanDiffPresenter; }
     // Whether the table area shows the grid (else the empty-state picture).
     bool isGridShown() const;
 
@@ -54,6 +59,7 @@ private:
     void _rebuildPager();
     void _rebuildProgress();
     void _rebuildPlace();
+    void _rebuildScanDiff();
     void _applyTheme();
 
     // Null once the controller is gone (it may go first, with its owner).
@@ -68,4 +74,6 @@ private:
     HomeBottomBar *m_bottom = nullptr;
     HomeSheetPresenter *m_sheets = nullptr;
     HomeExport *m_export = nullptr;
+    ScanDiffBanner *m_scanDiffBanner = nullptr;
+    ScanDiffPresenter *m_scanDiffPresenter = nullptr;
 };

@@ -2,17 +2,34 @@
 
 #include "mvvm/home/home_view_model.h"
 #include "mvvm/pc_report/pc_report_controller.h"
+#include "mvvm/report/widgets/farm_trend_card.h"
 #include "mvvm/report/widgets/report_card_frame.h"
 #include "service/service_registry.h"
 #include "widget/desktop_page_frame.h"
 
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 PcReportPage::PcReportPage(QWidget *parent) : QWidget(parent)
 {
     setObjectName(PcReportController::kViewId);
     m_body = new ReportCardFrame(ReportCard::Mode::Wide);
-    m_frame = new DesktopPageFrame(QStringLiteral("报告"), m_body);
+    // The hashrate card above, the farm trend below it at the card's width.
+    auto *column = new QWidget;
+    auto *columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(0, 0, 0, 0);
+    columnLayout->setSpacing(0);
+    columnLayout->addWidget(m_body, 1);
+    m_trend = new FarmTrendCard(FarmTrendCard::dbServiceReader());
+    m_trend->setMaximumWidth(ReportCardFrame::kMaxWideWidth);
+    auto *trendRow = new QHBoxLayout;
+    trendRow->setContentsMargins(ReportCardFrame::kWideMargin, 0, ReportCardFrame::kWideMargin,
+                                 ReportCardFrame::kWideMargin);
+    trendRow->addStretch(1);
+    trendRow->addWidget(m_trend, 1000);
+    trendRow->addStretch(1);
+    columnLayout->addLayout(trendRow);
+    m_frame = new DesktopPageFrame(QStringLiteral("报告"), column);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_frame);
@@ -56,4 +73,5 @@ void PcReportPage::rebuild(const QStringList &viewIds)
 void PcReportPage::reload()
 {
     m_body->setGroups(m_viewModel ? m_viewModel->reportGroups() : QList<HomeViewModel::ReportGroup>());
+    m_trend->reload();
 }

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class DesktopPageFrame;
+class FarmTrendCard;
 class HomeViewModel;
 class PcReportController;
 class ReportCard;
@@ -20,6 +21,8 @@ public:
     QString title() const;
     ReportCardFrame *body() const { return m_body; }
     ReportCard *card() const;
+    // The farm's total hashrate and miners online over time, below the hashrate card.
+    FarmTrendCard *trendCard() const { return m_trend; }
     PcReportController *controller() const { return m_controller; }
     HomeViewModel *viewModel() const { return m_viewModel; }
 
@@ -31,4 +34,5 @@ private:
     HomeViewModel *m_viewModel = nullptr;
     DesktopPageFrame *m_frame = nullptr;
     ReportCardFrame *m_body = nullptr;
+    FarmTrendCard *m_trend = nullptr;
 };

@@ -144,6 +144,9 @@ public:
     QString deviceAdminPassword() const;
     void changeDeviceAdminUser(const QString &user);
     void changeDeviceAdminPassword(const QString &password);
+    // Whether the miners are asked again after a batch change (on unless switched off).
+    bool readbackEnabled() const;
+    void setReadbackEnabled(bool on);
 
     // ---- farms and IP segments (place/pc_setting_controller_place.cpp) ----------------------
     SheetForm *placeForm() const { return m_placeForm; }

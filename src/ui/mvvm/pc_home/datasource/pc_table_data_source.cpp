@@ -9,6 +9,7 @@
 #include "utils/logger.h"
 
 #include <QFont>
+#include <QHostAddress>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -71,14 +72,26 @@ bool isNumericColumn(int column)
     return column == PcTableDataSource::Id || column == PcTableDataSource::UpdateAt;
 }
 
-// Absent values sort before every present one.
-bool lessThan(const QVariant &a, const QVariant &b, bool numeric)
+// A cell without a value: it goes after every other in either order.
+bool isEmptyKey(const QVariant &key)
 {
-    if (a.isNull() || b.isNull())
-        return a.isNull() && !b.isNull();
-    if (numeric)
-        return a.toLongLong() < b.toLongLong();
-    return a.toString() < b.toString();
+    return key.isNull() || (key.typeId() == QMetaType::QString && key.toString().trimmed().isEmpty());
+}
+
+// Numbers (and addresses, as numbers) compare as numbers and come before texts, which
+// compare as texts. -1, 0 or 1.
+int compareKeys(const QVariant &a, const QVariant &b)
+{
+    const bool na = a.typeId() != QMetaType::QString;
+    const bool nb = b.typeId() != QMetaType::QString;
+    if (na != nb)
+        return na ? -1 : 1;
+    if (na) {
+        const double x = a.toDouble();
+        const double y = b.toDouble();
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    return QString::compare(a.toString(), b.toString());
 }
 
 } // namespace
@@ -437,7 +450,19 @@ QVariant PcTableDataSource::_sortKey(const GridRow &row, int column)
     const QVariant &value = row.at(column);
     if (value.isNull())
         return {};
-    return isNumericColumn(column) ? QVariant(value.toLongLong()) : QVariant(value.toString());
+    if (isNumericColumn(column))
+        return QVariant(double(value.toLongLong()));
+    const QString text = (column == Ip ? bareIp(row) : value.toString()).trimmed();
+    if (column == Ip) {
+        // 10.0.0.9 before 10.0.0.10
+        bool ok = false;
+        const quint32 address = QHostAddress(text).toIPv4Address(&ok);
+        if (ok)
+            return QVariant(double(address));
+    }
+    bool ok = false;
+    const double number = text.toDouble(&ok);
+    return ok ? QVariant(number) : QVariant(text);
 }
 
 QVariant PcTableDataSource::headerData(int section, Qt::Orientation orientation, int role) const
@@ -467,13 +492,17 @@ void PcTableDataSource::sort(int column, Qt::SortOrder order)
 {
     if (!isSortable(column))
         return;
-    const bool numeric = isNumericColumn(column);
     QList<int> permutation(m_rows.size());
     std::iota(permutation.begin(), permutation.end(), 0);
     std::stable_sort(permutation.begin(), permutation.end(), [&](int a, int b) {
         const QVariant ka = _sortKey(m_rows[a], column);
         const QVariant kb = _sortKey(m_rows[b], column);
-        return order == Qt::AscendingOrder ? lessThan(ka, kb, numeric) : lessThan(kb, ka, numeric);
+        const bool emptyA = isEmptyKey(ka);
+        const bool emptyB = isEmptyKey(kb);
+        if (emptyA || emptyB)
+            return !emptyA && emptyB;
+        const int c = compareKeys(ka, kb);
+        return order == Qt::AscendingOrder ? c < 0 : c > 0;
     });
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);

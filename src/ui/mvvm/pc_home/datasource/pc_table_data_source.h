@@ -27,7 +27,8 @@ class MachineLogDao;
 //   IsAbnormalRole       (any column) whether the row carries a marker
 //   BareIpRole           (any column) the IP without marker
 //   RowIdRole            (any column) the record id (null when absent)
-//   SortRole             what sort() compares: qint64 for id/updateAt, text otherwise
+//   SortRole             what sort() compares: a number where the cell holds one (the
+//                        address as a number), else the text
 //   SelectableTextRole   true for the IP and pool cells, whose text can be copied
 // headerData(Horizontal): DisplayRole the translated header (temperature headers carry
 // "(" + tempUnitLabel + ")"), FontRole bold, TextAlignmentRole centred, ColumnNameRole the
@@ -117,6 +118,9 @@ public:
     static bool isSortable(int column);
     static int minimumWidth(int column); // logical pixels; 0 when the column has none
 
+    // The row of a status record, as a load builds it.
+    static GridRow buildRow(const MachineLogModel &record) { return _buildDataGridRow(record); }
+
     // Reading a row.
     static std::optional<qint64> rowId(const GridRow &row);
     static QString markedIp(const GridRow &row);
@@ -133,9 +137,9 @@ public:
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    // Orders the loaded page in memory by a sortable column (others are ignored): id and
-    // updateAt as numbers, the rest as text, absent values first. Stable. A load brings
-    // back the query's order (sortColumn() is then -1).
+    // Orders the loaded page in memory by a sortable column (others are ignored): numbers as
+    // numbers, addresses part by part, other texts as texts; empty cells last in either order.
+    // Stable. The next load brings back the query's order (sortColumn() is then -1).
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
     int sortColumn() const { return m_sortColumn; }
     Qt::SortOrder sortOrder() const { return m_sortOrder; }

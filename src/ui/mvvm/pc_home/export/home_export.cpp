@@ -81,6 +81,12 @@ void HomeExport::exportFailures(const QStringList &ips)
     });
 }
 
+void HomeExport::exportRecords(const QList<QStringList> &records)
+{
+    Logger::log(QStringLiteral("导出列表, 行数: ") + QString::number(records.size() - 1));
+    _export([records] { return records; });
+}
+
 void HomeExport::_export(const Reader &read)
 {
     if (m_writing) {

@@ -27,6 +27,8 @@ public:
     void exportTable(const QString &searchText);
     // The failed miners of a batch summary.
     void exportFailures(const QStringList &ips);
+    // Records made already (a header and its lines), such as the scan comparison's list.
+    void exportRecords(const QList<QStringList> &records);
 
     // A file is being written; further requests wait for it to end (they are refused).
     bool isWriting() const { return m_writing; }

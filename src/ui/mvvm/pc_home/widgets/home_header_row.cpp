@@ -15,6 +15,11 @@ HomeHeaderRow::HomeHeaderRow(QWidget *parent) : QWidget(parent)
     m_rescan = new QPushButton;
     m_rescan->setObjectName(QStringLiteral("homeRescanButton"));
     Tr::bindText(m_rescan, QStringLiteral("重新扫描"));
+    m_stop = new QPushButton;
+    m_stop->setObjectName(QStringLiteral("homeStopScanButton"));
+    Tr::bindText(m_stop, QStringLiteral("停止"));
+    Tr::bindToolTip(m_stop, QStringLiteral("停止扫描"));
+    m_stop->hide();
     m_customColumns = new QPushButton;
     m_customColumns->setObjectName(QStringLiteral("homeCustomColumnsButton"));
     Tr::bindText(m_customColumns, QStringLiteral("自定义列"));
@@ -37,6 +42,8 @@ HomeHeaderRow::HomeHeaderRow(QWidget *parent) : QWidget(parent)
     layout->addSpacing(kButtonGap);
     layout->addWidget(m_rescan);
     layout->addSpacing(kButtonGap);
+    layout->addWidget(m_stop);
+    layout->addSpacing(kButtonGap);
     layout->addWidget(m_customColumns);
     layout->addSpacing(kButtonGap);
     layout->addWidget(m_export);
@@ -47,10 +54,12 @@ HomeHeaderRow::HomeHeaderRow(QWidget *parent) : QWidget(parent)
         searchEnd = submit;
     }
     QWidget::setTabOrder(searchEnd, m_rescan);
-    QWidget::setTabOrder(m_rescan, m_customColumns);
+    QWidget::setTabOrder(m_rescan, m_stop);
+    QWidget::setTabOrder(m_stop, m_customColumns);
     QWidget::setTabOrder(m_customColumns, m_export);
 
     connect(m_rescan, &QPushButton::clicked, this, &HomeHeaderRow::rescanPressed);
+    connect(m_stop, &QPushButton::clicked, this, &HomeHeaderRow::stopPressed);
     connect(m_customColumns, &QPushButton::clicked, this, &HomeHeaderRow::customColumnsPressed);
     connect(m_export, &QPushButton::clicked, this, &HomeHeaderRow::exportPressed);
     Tr::bind(this, [this] { setScanProgress(m_scanStatus->isVisibleTo(this), m_done, m_total, m_found); });
@@ -70,4 +79,5 @@ void HomeHeaderRow::setScanProgress(bool scanning, int done, int total, int foun
 void HomeHeaderRow::setScanning(bool scanning)
 {
     m_rescan->setEnabled(!scanning);
+    m_stop->setVisible(scanning);
 }

@@ -7,8 +7,9 @@ class QLabel;
 class QPushButton;
 
 // The header row of the home panel: the search box at the left; at the right the button
-// "重新扫描" (disabled while a scan runs, the scan's progress in words before it), 10 logical
-// pixels of space, "自定义列" and "导出" (the table to a CSV file). Tab goes from left to right.
+// "重新扫描" (disabled while a scan runs, the scan's progress in words before it and the button
+// "停止" after it), 10 logical pixels of space, "自定义列" and "导出" (the table to a CSV file).
+// Tab goes from left to right.
 class HomeHeaderRow final : public QWidget {
     Q_OBJECT
 public:
@@ -18,6 +19,7 @@ public:
 
     PcSearchWidget *search() const { return m_search; }
     QPushButton *rescanButton() const { return m_rescan; }
+    QPushButton *stopButton() const { return m_stop; }
     QPushButton *customColumnsButton() const { return m_customColumns; }
     QPushButton *exportButton() const { return m_export; }
 
@@ -28,12 +30,14 @@ public:
 
 signals:
     void rescanPressed();
+    void stopPressed();
     void customColumnsPressed();
     void exportPressed();
 
 private:
     PcSearchWidget *m_search = nullptr;
     QPushButton *m_rescan = nullptr;
+    QPushButton *m_stop = nullptr;
     QLabel *m_scanStatus = nullptr;
     int m_done = 0;
     int m_total = 0;

@@ -75,12 +75,40 @@ HomeSelectionRow::HomeSelectionRow(QWidget *parent) : QWidget(parent)
     layout->setSpacing(12);
     layout->addWidget(m_countReveal, 0, Qt::AlignVCenter);
     auto *scroller = new BarScroller(m_buttonsReveal);
+    m_scroller = scroller;
     connect(m_buttonsReveal, &TranslateAnimationWidget::progressChanged, scroller,
             [scroller] { scroller->setFixedHeight(scroller->sizeHint().height()); });
     scroller->setFixedHeight(scroller->sizeHint().height());
     layout->addWidget(scroller, 1, Qt::AlignVCenter | Qt::AlignRight);
 
     Tr::bind(this, [this] { _retranslate(); });
+    setFixedHeight(_reservedHeight());
+}
+
+int HomeSelectionRow::_reservedHeight() const
+{
+    // The bar as revealed, with the sideways scroll bar it gets when the window is narrow.
+    const QSize bar = m_buttons->sizeHint();
+    const bool clipped = m_scroller && m_scroller->width() > 0 && m_scroller->width() < bar.width();
+    const int scrollBar =
+        clipped ? static_cast<const QScrollArea *>(m_scroller)->horizontalScrollBar()->sizeHint().height() : 0;
+    return qMax(m_countText->sizeHint().height(), bar.height() + scrollBar);
+}
+
+QSize HomeSelectionRow::sizeHint() const
+{
+    return {QWidget::sizeHint().width(), _reservedHeight()};
+}
+
+QSize HomeSelectionRow::minimumSizeHint() const
+{
+    return {QWidget::minimumSizeHint().width(), _reservedHeight()};
+}
+
+void HomeSelectionRow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    setFixedHeight(_reservedHeight());
 }
 
 void HomeSelectionRow::setCount(int count)
@@ -99,4 +127,8 @@ bool HomeSelectionRow::isShown() const
 void HomeSelectionRow::_retranslate()
 {
     m_countText->setText(Tr::t(QStringLiteral("已选择")) + QStringLiteral(": ") + QString::number(m_count));
+    // Room for the longest count a farm shows, so the text never wraps, clips or shifts.
+    const QString widest = Tr::t(QStringLiteral("已选择")) + QStringLiteral(": 00000");
+    m_countText->setMinimumWidth(
+        qMax(m_countText->fontMetrics().horizontalAdvance(widest), m_countText->sizeHint().width()));
 }

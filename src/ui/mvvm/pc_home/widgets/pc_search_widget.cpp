@@ -88,11 +88,13 @@ void PcSearchWidget::_build()
     connect(m_edit, &QLineEdit::returnPressed, this, [this] { emit submitted(m_edit->text()); });
     connect(m_submit, &QPushButton::clicked, this, [this] { emit submitted(m_edit->text()); });
     connect(m_clear, &QToolButton::clicked, this, [this] {
-        // Empties the field only; the page shown stays until the next search.
+        // Empties the field and shows the whole table again: the table never keeps a filter
+        // the box no longer shows.
         m_edit->clear();
         _updateClearIcon();
         m_edit->setFocus();
         emit textEdited(QString());
+        emit submitted(QString());
     });
 }
 

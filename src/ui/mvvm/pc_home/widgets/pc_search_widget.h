@@ -8,7 +8,8 @@ class QPushButton;
 class QToolButton;
 
 // The search box of the home page: a 350 x 40 field with the hint "搜索IP", a clear icon
-// while it holds text (empties the field without searching), and the button "搜索".
+// while it holds text (empties the field and searches for nothing: the whole table), and the
+// button "搜索".
 // Enter in the field or the button emits submitted with the field's text. The field is
 // raised a little more while the pointer is over it.
 class PcSearchWidget final : public QWidget {
@@ -26,7 +27,7 @@ public:
 
 signals:
     void submitted(const QString &text);
-    // Edits by the user, the clear icon included.
+    // Edits by the user, the clear icon included (which also submits the empty text).
     void textEdited(const QString &text);
 
 protected:

@@ -7,6 +7,7 @@
 #include "style/theme.h"
 
 #include <QEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -56,25 +57,29 @@ SnackBar::SnackBar(QWidget *window, const QString &text, const QString &actionKe
 {
     setObjectName(QStringLiteral("snack_bar"));
 
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(16, 10, 8, 10);
-    row->setSpacing(8);
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(16, 10, 8, 10);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(2);
 
     m_label = new QLabel(text, this);
     m_label->setWordWrap(true);
     m_label->setTextFormat(Qt::PlainText);
     m_label->setTextInteractionFlags(Qt::NoTextInteraction);
-    row->addWidget(m_label, 1);
 
+    m_actionBox = new QWidget(this);
+    auto *actions = new QHBoxLayout(m_actionBox);
+    actions->setContentsMargins(0, 0, 0, 0);
+    actions->setSpacing(8);
     if (!actionKey.isEmpty()) {
         m_action = _makeAction(QStringLiteral("snack_bar_action"), actionKey);
         connect(m_action, &QPushButton::clicked, this, &SnackBar::triggerAction);
-        row->addWidget(m_action, 0, Qt::AlignVCenter);
+        _addActionButton(m_action);
     }
     if (!secondActionKey.isEmpty()) {
         m_secondAction = _makeAction(QStringLiteral("snack_bar_second_action"), secondActionKey);
         connect(m_secondAction, &QPushButton::clicked, this, &SnackBar::triggerSecondAction);
-        row->addWidget(m_secondAction, 0, Qt::AlignVCenter);
+        _addActionButton(m_secondAction);
     }
 
     m_close = new QToolButton(this);
@@ -84,7 +89,7 @@ SnackBar::SnackBar(QWidget *window, const QString &text, const QString &actionKe
     m_close->setIconSize(QSize(kCloseIconSize, kCloseIconSize));
     m_close->setAccessibleName(CustomMaterialLocalizations::closeButtonLabel());
     connect(m_close, &QToolButton::clicked, this, &SnackBar::dismiss);
-    row->addWidget(m_close, 0, Qt::AlignVCenter);
+    _arrange(kWidth);
 
     m_timer = new QTimer(this);
     m_timer->setSingleShot(true);
@@ -114,7 +119,15 @@ SnackBar::~SnackBar()
 
 int SnackBar::timeout() const
 {
+    if (m_keptUntilClosed)
+        return -1;
     return hasAction() ? kActionTimeoutMs : kTimeoutMs;
+}
+
+void SnackBar::keepUntilClosed()
+{
+    m_keptUntilClosed = true;
+    m_timer->stop();
 }
 
 void SnackBar::dismiss()
@@ -144,6 +157,25 @@ void SnackBar::triggerSecondAction()
     dismiss();
 }
 
+QPushButton *SnackBar::addExtraAction(const QString &objectName, const QString &key)
+{
+    QPushButton *button = _makeAction(objectName, key);
+    connect(button, &QPushButton::clicked, this, [this, key] { triggerExtraAction(key); });
+    _addActionButton(button);
+    m_extraActions << button;
+    _applyColors();
+    _place();
+    return button;
+}
+
+void SnackBar::triggerExtraAction(const QString &key)
+{
+    if (m_closing)
+        return;
+    emit extraActionTriggered(key);
+    dismiss();
+}
+
 QSize SnackBar::sizeHint() const
 {
     int width = kWidth;
@@ -153,10 +185,38 @@ QSize SnackBar::sizeHint() const
     return {width, qMax(kMinHeight, layout()->totalHeightForWidth(width))};
 }
 
+void SnackBar::_addActionButton(QPushButton *button)
+{
+    static_cast<QHBoxLayout *>(m_actionBox->layout())->addWidget(button, 0, Qt::AlignVCenter);
+}
+
+void SnackBar::_arrange(int width)
+{
+    auto *grid = static_cast<QGridLayout *>(layout());
+    const bool hasActions = m_action || m_secondAction || !m_extraActions.isEmpty();
+    const bool stacked = hasActions && width < m_actionBox->sizeHint().width() + kMinTextWidth;
+    if (grid->count() > 0 && stacked == m_stacked)
+        return;
+    m_stacked = stacked;
+    for (QWidget *widget : {static_cast<QWidget *>(m_label), m_actionBox, static_cast<QWidget *>(m_close)})
+        grid->removeWidget(widget);
+    grid->addWidget(m_label, 0, 0);
+    if (stacked) {
+        grid->addWidget(m_close, 0, 1, Qt::AlignTop);
+        grid->addWidget(m_actionBox, 1, 0, 1, 2, Qt::AlignRight);
+    } else {
+        grid->addWidget(m_actionBox, 0, 1, Qt::AlignVCenter);
+        grid->addWidget(m_close, 0, 2, Qt::AlignVCenter);
+    }
+    grid->setColumnStretch(0, 1);
+    m_actionBox->setVisible(hasActions);
+}
+
 void SnackBar::_place()
 {
     if (!m_window)
         return;
+    _arrange(qMax(0, qMin(kWidth, m_window->width() - 2 * kSideMargin)));
     const QSize size = sizeHint();
     setGeometry((m_window->width() - size.width()) / 2, m_window->height() - size.height() - kBottomMargin,
                 size.width(), size.height());
@@ -174,7 +234,9 @@ void SnackBar::_applyColors()
     pal.setColor(QPalette::WindowText, ink);
     m_label->setPalette(pal);
 
-    for (QPushButton *button : {m_action, m_secondAction}) {
+    QList<QPushButton *> buttons{m_action, m_secondAction};
+    buttons << m_extraActions;
+    for (QPushButton *button : std::as_const(buttons)) {
         if (!button)
             continue;
         button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; "
@@ -186,9 +248,10 @@ void SnackBar::_applyColors()
                                        AppTheme::withAlpha(action, 0.2).name(QColor::HexArgb)));
     }
     m_close->setIcon(Icons::icon(QString::fromLatin1(Icons::kClose), ink, kCloseIconSize));
-    m_close->setStyleSheet(QStringLiteral("QToolButton#snack_bar_close { border: none; border-radius: 18px; padding: 8px; }"
-                                          "QToolButton#snack_bar_close:hover { background: %1; }")
-                               .arg(AppTheme::withAlpha(ink, 0.12).name(QColor::HexArgb)));
+    m_close->setStyleSheet(
+        QStringLiteral("QToolButton#snack_bar_close { border: none; border-radius: 18px; padding: 8px; }"
+                       "QToolButton#snack_bar_close:hover { background: %1; }")
+            .arg(AppTheme::withAlpha(ink, 0.12).name(QColor::HexArgb)));
     m_background = background;
     update();
 }
@@ -224,7 +287,7 @@ void SnackBar::enterEvent(QEnterEvent *event)
 
 void SnackBar::leaveEvent(QEvent *event)
 {
-    if (!m_closing)
+    if (!m_closing && !m_keptUntilClosed)
         m_timer->start(timeout());
     QWidget::leaveEvent(event);
 }

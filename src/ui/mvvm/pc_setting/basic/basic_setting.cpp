@@ -1,13 +1,17 @@
 #include "mvvm/pc_setting/basic/basic_setting.h"
 
+#include "db/trend_retention.h"
+#include "feedback/dialogs.h"
 #include "i18n/tr.h"
 #include "mvvm/pc_setting/pc_setting_controller.h"
 #include "mvvm/pc_setting/widgets/setting_choice.h"
 #include "mvvm/pc_setting/widgets/setting_table.h"
 #include "service/place_service.h"
+#include "service/webhook_notifier.h"
 #include "style/icons.h"
 #include "style/theme.h"
 #include "utils/hi_constant.h"
+#include "utils/logger.h"
 #include "widget/switch_widget.h"
 #include "widget/text_form_widget.h"
 #include "widget/text_widget.h"
@@ -18,6 +22,8 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -134,7 +140,61 @@ void BasicSetting::_build()
     passwordLayout->addWidget(m_reveal, 0, Qt::AlignVCenter);
     passwordLayout->addStretch(1);
     _addRow(grid, 6, QStringLiteral("矿机登录密码"), passwordRow);
-    grid->setRowStretch(7, 1);
+
+    // ---- read-back ----
+    m_readback = new SwitchWidget;
+    m_readback->setObjectName(QStringLiteral("readbackSwitch"));
+    connect(m_readback, &SwitchWidget::clicked, m_controller,
+            [c = m_controller](bool on) { c->setReadbackEnabled(on); });
+    auto *readbackRow = new QWidget;
+    auto *readbackLayout = new QVBoxLayout(readbackRow);
+    readbackLayout->setContentsMargins(0, 0, 0, 0);
+    readbackLayout->setSpacing(6);
+    auto *readbackHint = new TextWidget;
+    readbackHint->setTextKey(QStringLiteral("回读说明"));
+    readbackHint->setTextStyle(13);
+    readbackHint->setSoftWrap(true);
+    readbackHint->setObjectName(QStringLiteral("readbackHint"));
+    readbackLayout->addWidget(m_readback, 0, Qt::AlignLeft);
+    readbackLayout->addWidget(readbackHint);
+    _addRow(grid, grid->rowCount(), QStringLiteral("批量操作后回读"), readbackRow);
+    // ---- end read-back ----
+
+    // ---- trends ----
+    m_trendDays = new SettingChoice(kChoiceWidth);
+    m_trendDays->setObjectName(QStringLiteral("trendRetentionChoice"));
+    connect(m_trendDays, &SettingChoice::picked, this, [](const QVariant &v) {
+        const int days = TrendRetention::setDays(v.toInt());
+        Logger::log(QStringLiteral("趋势数据保留天数已修改为 %1").arg(days));
+    });
+    _addRow(grid, grid->rowCount(), QStringLiteral("趋势数据保留天数"), m_trendDays);
+    // ---- end trends ----
+
+    // ---- scan alerts ----
+    m_webhook = new TextFormWidget;
+    m_webhook->setObjectName(QStringLiteral("webhookUrl"));
+    m_webhook->setFixedWidth(2 * kLoginWidth);
+    m_webhook->lineEdit()->setPlaceholderText(QStringLiteral("https://"));
+    connect(m_webhook->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        if (m_webhook->text().trimmed() == WebhookNotifier::storedUrl())
+            return;
+        if (!WebhookNotifier::storeUrl(m_webhook->text()))
+            Dialogs::alert(Tr::t(QStringLiteral("注意")), Tr::t(QStringLiteral("Webhook 网址无效")));
+    });
+    auto *webhookRow = new QWidget;
+    auto *webhookLayout = new QVBoxLayout(webhookRow);
+    webhookLayout->setContentsMargins(0, 0, 0, 0);
+    webhookLayout->setSpacing(6);
+    auto *webhookHint = new TextWidget;
+    webhookHint->setTextKey(QStringLiteral("Webhook 说明"));
+    webhookHint->setTextStyle(13);
+    webhookHint->setSoftWrap(true);
+    webhookHint->setObjectName(QStringLiteral("webhookHint"));
+    webhookLayout->addWidget(m_webhook, 0, Qt::AlignLeft);
+    webhookLayout->addWidget(webhookHint);
+    _addRow(grid, grid->rowCount(), QStringLiteral("Webhook"), webhookRow);
+    // ---- end scan alerts ----
+    grid->setRowStretch(grid->rowCount(), 1);
 
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
@@ -212,10 +272,24 @@ void BasicSetting::_rebuildValues()
     m_autoScan->setToolTip(Tr::t(loop ? QStringLiteral("启用") : QStringLiteral("禁用")));
     // A running loop keeps the interval it started with: choose another after switching it off.
     m_interval->setEnabled(!loop);
+    m_readback->setChecked(m_controller->readbackEnabled());
+    // ---- trends ----
+    QList<int> trendDays{7, 14, 30, 60, 90, 180, 365};
+    const int keptDays = TrendRetention::days();
+    if (!trendDays.contains(keptDays)) // a value written into the file by hand
+        trendDays.append(keptDays);
+    std::sort(trendDays.begin(), trendDays.end());
+    QList<SettingChoice::Item> dayItems;
+    for (const int days : trendDays)
+        dayItems.append({QString::number(days), days});
+    m_trendDays->setItems(dayItems, keptDays);
+    // ---- end trends ----
     if (!m_user->lineEdit()->hasFocus() && m_user->text() != m_controller->deviceAdminUser())
         m_user->setText(m_controller->deviceAdminUser());
     if (!m_password->lineEdit()->hasFocus() && m_password->text() != m_controller->deviceAdminPassword())
         m_password->setText(m_controller->deviceAdminPassword());
+    if (!m_webhook->lineEdit()->hasFocus() && m_webhook->text() != WebhookNotifier::storedUrl())
+        m_webhook->setText(WebhookNotifier::storedUrl());
 }
 
 void BasicSetting::_setPasswordShown(bool shown)
@@ -233,5 +307,7 @@ void BasicSetting::_applyTheme()
                                   s.onSurfaceVariant, 22));
     m_footer->setColor(s.onSurfaceVariant);
     if (auto *hint = findChild<TextWidget *>(QStringLiteral("loginHint")))
+        hint->setColor(s.onSurfaceVariant);
+    if (auto *hint = findChild<TextWidget *>(QStringLiteral("readbackHint")))
         hint->setColor(s.onSurfaceVariant);
 }

@@ -35,6 +35,10 @@ public:
     TextFormWidget *loginUser() const { return m_user; }
     TextFormWidget *loginPassword() const { return m_password; }
     QToolButton *passwordToggle() const { return m_reveal; }
+    SwitchWidget *readbackSwitch() const { return m_readback; }
+    // Days of trend samples kept (TrendRetention).
+    SettingChoice *trendRetentionChoice() const { return m_trendDays; }
+    TextFormWidget *webhookField() const { return m_webhook; }
 
 private:
     void _build();
@@ -57,4 +61,7 @@ private:
     QToolButton *m_reveal = nullptr;
     TextWidget *m_footer = nullptr;
     bool m_passwordShown = false;
+    SwitchWidget *m_readback = nullptr;
+    SettingChoice *m_trendDays = nullptr;
+    TextFormWidget *m_webhook = nullptr;
 };

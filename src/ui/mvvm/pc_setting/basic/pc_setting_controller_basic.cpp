@@ -108,3 +108,19 @@ void PcSettingController::changeDeviceAdminPassword(const QString &password)
     Logger::log(QStringLiteral("矿机管理员密码已修改"));
     update({kBasicSetting});
 }
+
+// ---- read-back ----
+bool PcSettingController::readbackEnabled() const
+{
+    return HiCache::getInstance()->getBool(QString(HiCache::readbackEnabledKey)).value_or(true);
+}
+
+void PcSettingController::setReadbackEnabled(bool on)
+{
+    if (on == readbackEnabled())
+        return;
+    HiCache::getInstance()->setBool(QString(HiCache::readbackEnabledKey), on);
+    Logger::log(QStringLiteral("批量操作后回读: ") + (on ? QStringLiteral("true") : QStringLiteral("false")));
+    update({kBasicSetting});
+}
+// ---- end read-back ----

@@ -1,9 +1,11 @@
 #include "mvvm/pc_home/widgets/sheet_page/detail_content.h"
 
 #include "db/machine_log_dao.h"
+#include "db/trend_store.h"
 #include "feedback/dialogs.h"
 #include "feedback/loading.h"
 #include "i18n/tr.h"
+#include "mvvm/pc_home/widgets/sheet_page/miner_trend_panel.h"
 #include "service/db_service.h"
 #include "utils/hi_utils.h"
 #include "utils/logger.h"
@@ -59,6 +61,8 @@ DetailContent::DetailContent(qint64 rowId, DetailQuery query, RowReader reader, 
     m_listLayout = new QVBoxLayout(m_list);
     m_listLayout->setContentsMargins(kSideMargin, 0, kSideMargin, 0);
     m_listLayout->setSpacing(0);
+    m_trend = new MinerTrendPanel(MinerTrendPanel::dbServiceReader(), m_list);
+    m_listLayout->addWidget(m_trend);
     for (const QString &key : MachineLogModel::keys()) {
         auto *line = new QWidget(m_list);
         auto *row = new QHBoxLayout(line);
@@ -173,6 +177,7 @@ void DetailContent::_doInit()
             m_machineMap.append({key, json.value(key)});
     }
     _rebuildList();
+    m_trend->setIdentity(m_model ? TrendStore::identityOf(m_model->mac, m_model->dna) : QString());
     _applyMode();
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 
 class MachineLogDao;
+class MinerTrendPanel;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
@@ -29,7 +30,8 @@ class DetailContent final : public QWidget {
 public:
     // Queries the miner of `row` and calls `done` with the raw status reply ("" when the
     // miner did not answer or the query failed). `done` may run later or at once.
-    using DetailQuery = std::function<void(const MachineLogModel &row, std::function<void(const QString &rawReply)> done)>;
+    using DetailQuery =
+        std::function<void(const MachineLogModel &row, std::function<void(const QString &rawReply)> done)>;
     // Reads the stored row with this id; nothing when there is none. May throw.
     using RowReader = std::function<std::optional<MachineLogModel>(qint64 id)>;
 
@@ -68,6 +70,8 @@ public:
     void showValue(const QString &fieldName);
 
     QPushButton *requestButton() const { return m_button; }
+    // The miner's hashrate and temperature over time, above the fields.
+    MinerTrendPanel *trendPanel() const { return m_trend; }
     QPlainTextEdit *rawView() const { return m_raw; }
 
 signals:
@@ -102,4 +106,5 @@ private:
     QPlainTextEdit *m_raw = nullptr;
     TextWidget *m_missing = nullptr;
     QPushButton *m_button = nullptr;
+    MinerTrendPanel *m_trend = nullptr;
 };

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What a batch operation changes on a miner, read from its command list, so the miner can be
+// asked afterwards whether the change is in force (ReadbackVerifier). The commands stay
+// templates: placeholders are filled per miner when the reply is judged.
+struct ReadbackPlan {
+    enum class Kind {
+        None,     // nothing to read back (reboot, raw command, firmware)
+        Pools,    // the three pool slots
+        WorkMode, // the work mode (a power level is not reported back: the mode is judged)
+        Sleep,
+        Wake,
+        LedOn,
+        LedOff,
+        Dhcp,
+        Static, // static address, mask and gateway; the new address when the change moves the miner
+    };
+
+    Kind kind = Kind::None;
+    // The list ends with a reboot: the miner is judged only once it has restarted.
+    bool reboots = false;
+    // The commands that carry the expected values (setpool, workmode, ip static).
+    QStringList commands;
+
+    bool isActive() const { return kind != Kind::None; }
+
+    // The plan of a command list; a reboot-only list gives None (see wake()).
+    static ReadbackPlan fromCommands(const QStringList &cmdList);
+    // Wake is a bare reboot of a sleeping miner: judged by its sleep flag after the restart.
+    static ReadbackPlan wake();
+};

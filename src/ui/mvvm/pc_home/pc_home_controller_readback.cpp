@@ -1,0 +1,32 @@
+// The read-back part of a batch summary: its counts and "重试未生效", which sends the same
+// operation again to the miners reported not applied. The asking itself is the engine's.
+#include "mvvm/pc_home/pc_home_controller.h"
+
+#include "engine/batch_runner.h"
+#include "i18n/tr.h"
+#include "utils/logger.h"
+
+QString PcHomeController::readbackText(const ReadbackSummary &summary)
+{
+    return Tr::t(QStringLiteral("回读结果"),
+                 {{QStringLiteral("applied"), QString::number(summary.applied.size())},
+                  {QStringLiteral("notApplied"), QString::number(summary.notApplied.size())},
+                  {QStringLiteral("unreachable"), QString::number(summary.unreachable.size())}});
+}
+
+bool PcHomeController::canRetryNotApplied() const
+{
+    return m_readback && !m_readback->notApplied.isEmpty();
+}
+
+void PcHomeController::retryNotApplied(quint64 serial)
+{
+    if ((serial != 0 && serial != m_summarySerial) || !canRetryNotApplied())
+        return;
+    const ReadbackSummary summary = *m_readback;
+    Logger::log(QStringLiteral("点击重试未生效: ") + summary.notApplied.join(QStringLiteral(", ")));
+    _showDelayDialog();
+    // Nothing was sent: no summary will close the progress sheet.
+    if (!m_batchRunner->retryNotApplied(summary))
+        emit closeTopSheetRequested();
+}
