@@ -1,5 +1,7 @@
 #include "mvvm/report/widgets/farm_trend_card.h"
 
+#include "mvvm/report/widgets/report_card.h"
+
 #include "db/trend_store.h"
 #include "mvvm/report/widgets/trend_chart_widget.h"
 #include "mvvm/report/widgets/trend_span_toggle.h"
@@ -131,21 +133,7 @@ void FarmTrendCard::_place()
 
 void FarmTrendCard::paintEvent(QPaintEvent *)
 {
-    // The face of the hashrate report card: a soft shadow, then the card with a hairline edge.
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const AppColorScheme &s = Theme::instance()->scheme();
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -1.5);
-    QColor shadow = s.shadow;
-    shadow.setAlphaF(s.dark ? 0.35 : 0.12);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(shadow);
-    painter.drawRoundedRect(box.translated(0, 1), kRadius, kRadius);
-    QColor edge = s.outline;
-    edge.setAlphaF(0.25);
-    painter.setPen(QPen(edge, 1));
-    painter.setBrush(s.dark ? s.surface : QColor(Qt::white));
-    painter.drawRoundedRect(box, kRadius, kRadius);
+    ReportCard::paintFace(this); // the face of the report's other cards
 }
 
 void FarmTrendCard::_applyTheme()

@@ -140,11 +140,15 @@ void ReportCard::layoutWide()
 
 void ReportCard::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
+    paintFace(this);
+}
+
+void ReportCard::paintFace(QWidget *card)
+{
+    QPainter painter(card);
     painter.setRenderHint(QPainter::Antialiasing);
     const AppColorScheme &s = Theme::instance()->scheme();
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -1.5);
-    // A soft shadow under the card, then the card with a hairline edge.
+    const QRectF box = QRectF(card->rect()).adjusted(0.5, 0.5, -0.5, -1.5);
     QColor shadow = s.shadow;
     shadow.setAlphaF(s.dark ? 0.35 : 0.12);
     painter.setPen(Qt::NoPen);

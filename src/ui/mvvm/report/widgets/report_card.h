@@ -22,6 +22,10 @@ public:
 
     static constexpr double kAspectRatio = 1.2;
     static constexpr int kRadius = 12;
+
+    // The face every card of the report draws under its content: a soft shadow, then the card
+    // with a hairline edge.
+    static void paintFace(QWidget *card);
     static constexpr int kSideBySideWidth = 720;
     static constexpr int kWideMaxChart = 420;
     static constexpr int kStackedMaxChart = 340;
