@@ -549,7 +549,7 @@ QSet<QString> TestTranslationLibrary::differingKeys()
 void TestTranslationLibrary::everyOtherChineseTextIsTheKey()
 {
     // 141 base keys (and the additions) show as themselves in Chinese; exactly the 46 of the
-    // table above and four additions differ.
+    // table above and the additions with a Chinese text of their own differ.
     constexpr int addedDiffering = 104;
     const QSet<QString> differing = differingKeys();
     QCOMPARE(differing.size(), 46 + addedDiffering);

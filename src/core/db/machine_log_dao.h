@@ -11,8 +11,9 @@
 
 class HiDBManager;
 
-// The only reader and writer of tb_machine_log, the latest status of every scanned
-// miner. The miner's DNA is the natural key: a save replaces the stored row with the
+// The writer of tb_machine_log, the latest status of every scanned miner, and its reader
+// for the screens (the scan history, the trends and the alerts copy or read the rows of a
+// finished scan with statements of their own). The miner's DNA is the natural key: a save replaces the stored row with the
 // same dna (rows with the same empty dna replace each other too; rows without dna
 // coexist). Every value of every statement is a bound parameter.
 //
