@@ -49,7 +49,8 @@ private slots:
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QString>("key");
         const QByteArray found = "[General]\nautoScanIntervalKey=@Variant(\\0\\0\\0\\i18n_key_\\tQDateTime\\0)\n";
-        QTest::newRow("fuzzer's file") << found + "[other]\nkey=1\n" << "autoScanIntervalKey";
+        QTest::newRow("fuzzer's file") << found + "[other]\nkey=1\n"
+                                       << "autoScanIntervalKey";
         QTest::newRow("date time") << QByteArray("a=@DateTime(\\0\\0)\n") << "a";
         QTest::newRow("in a list") << QByteArray("b=1, @Variant(x)\n") << "b";
         QTest::newRow("quoted") << QByteArray("c=\"@Variant(x)\"\n") << "c";
@@ -57,6 +58,7 @@ private slots:
         QTest::newRow("octal escape") << QByteArray("e=\\100DateTime(x)\n") << "e";
         QTest::newRow("leading blanks") << QByteArray("f=   @Variant(x)\n") << "f";
         QTest::newRow("after a comment") << QByteArray("; a note\ng=@Variant(x)\n") << "g";
+        QTest::newRow("empty key") << QByteArray("[General]\n=@Variant(\\0\\0)\n") << "<empty>";
         QTest::newRow("escaped at") << QByteArray("h=@@Variant(x)\n") << "";
         QTest::newRow("mid text") << QByteArray("i=pass @Variant(x)\n") << "";
         QTest::newRow("in a comment") << QByteArray("j=1 ; @Variant(x)\n") << "";
@@ -67,15 +69,19 @@ private slots:
     void streamedValuesAreFoundInTheRawFile()
     {
         QFETCH(QByteArray, file);
-        QFETCH(QString, key);
-        QCOMPARE(IniFileCheck::firstStreamedValue(file), key);
+        QFETCH(QString, key); // "" for none, "<empty>" for an empty key
+        const std::optional<QString> found = IniFileCheck::firstStreamedValue(file);
+        QCOMPARE(found.has_value(), !key.isEmpty());
+        if (found)
+            QCOMPARE(found->isEmpty() ? QStringLiteral("<empty>") : *found, key);
     }
 
     void textsThisProgramWritesAreNeverTakenForStreamedValues()
     {
         SettingsSandbox box;
-        const QStringList texts = {"@Variant(x)", "@DateTime(x)", "a,@Variant(x)", "\"@Variant(\"", "x\n@Variant(",
-                                   "[{\"password\":\",@DateTime(\"}]", " @Variant(x)", "\\x40Variant("};
+        const QStringList texts = {"@Variant(x)",   "@DateTime(x)", "a,@Variant(x)",
+                                   "\"@Variant(\"", "x\n@Variant(", "[{\"password\":\",@DateTime(\"}]",
+                                   " @Variant(x)",  "\\x40Variant("};
         {
             QSettings settings(box.iniPath(), QSettings::IniFormat);
             for (int i = 0; i < texts.size(); ++i)
@@ -84,7 +90,7 @@ private slots:
         }
         QFile file(box.iniPath());
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(IniFileCheck::firstStreamedValue(file.readAll()), QString());
+        QVERIFY(!IniFileCheck::firstStreamedValue(file.readAll()));
         box.restart();
         HiCache *cache = HiCache::preInit();
         QVERIFY(cache && cache->isLoaded());

@@ -182,9 +182,8 @@ HiCache::LoadProblem HiCache::_open(const QString &path)
         return LoadProblem::ReadOnly;
     if (!looksLikeText(bytes))
         return LoadProblem::NotSettings;
-    const QString streamed = IniFileCheck::firstStreamedValue(bytes);
-    if (!streamed.isEmpty()) {
-        Logger::log(QStringLiteral("设置文件中有本程序从不写入的二进制值, 拒绝读取: ") + streamed);
+    if (const std::optional<QString> streamed = IniFileCheck::firstStreamedValue(bytes)) {
+        Logger::log(QStringLiteral("设置文件中有本程序从不写入的二进制值, 拒绝读取: ") + *streamed);
         return LoadProblem::NotSettings;
     }
 

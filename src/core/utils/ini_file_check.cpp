@@ -85,18 +85,31 @@ char simpleEscape(char c, bool &known)
 {
     known = true;
     switch (c) {
-    case 'a': return '\a';
-    case 'b': return '\b';
-    case 'f': return '\f';
-    case 'n': return '\n';
-    case 'r': return '\r';
-    case 't': return '\t';
-    case 'v': return '\v';
-    case '"': return '"';
-    case '?': return '?';
-    case '\'': return '\'';
-    case '\\': return '\\';
-    default: known = false; return 0;
+    case 'a':
+        return '\a';
+    case 'b':
+        return '\b';
+    case 'f':
+        return '\f';
+    case 'n':
+        return '\n';
+    case 'r':
+        return '\r';
+    case 't':
+        return '\t';
+    case 'v':
+        return '\v';
+    case '"':
+        return '"';
+    case '?':
+        return '?';
+    case '\'':
+        return '\'';
+    case '\\':
+        return '\\';
+    default:
+        known = false;
+        return 0;
     }
 }
 
@@ -165,7 +178,7 @@ bool IniFileCheck::isStreamedValue(QByteArrayView raw)
     return false;
 }
 
-QString IniFileCheck::firstStreamedValue(const QByteArray &bytes)
+std::optional<QString> IniFileCheck::firstStreamedValue(const QByteArray &bytes)
 {
     const QByteArrayView data(bytes);
     qsizetype pos = 0;
@@ -179,5 +192,5 @@ QString IniFileCheck::firstStreamedValue(const QByteArray &bytes)
                 return QString::fromUtf8(data.sliced(line.start, line.equals - line.start)).trimmed();
         }
     }
-    return {};
+    return std::nullopt;
 }
