@@ -1,3 +1,4 @@
+#include "scan_database.h"
 #include "scan_engine_probe.h"
 
 #include "db/hi_db_manager.h"
@@ -14,13 +15,8 @@
 class TestScanStorage final : public QObject {
     Q_OBJECT
 
-    static HiDBManager *database() { return HiDBManager::instance(QStringLiteral("machine_log_table")); }
-
-    static int pageCount()
-    {
-        QSqlQuery query = database()->exec(QStringLiteral("PRAGMA page_count"));
-        return query.next() ? query.value(0).toInt() : -1;
-    }
+    static HiDBManager *database() { return ScanDatabase::database(); }
+    static int pageCount() { return ScanDatabase::pageCount(); }
 
 private slots:
     void initTestCase() { MinerFarm::raiseOpenFileLimit(); }

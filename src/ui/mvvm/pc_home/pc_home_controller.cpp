@@ -71,7 +71,7 @@ void PcHomeController::_construct(PlaceService *placeService, MachineLogDao *mac
 
 void PcHomeController::onInit()
 {
-    _fetchInitialData(m_pageIndex, m_rowsPerPage);
+    _loadPage(m_pageIndex, m_rowsPerPage);
     m_customColumns = CustomColumnsModel::loadOrCreate();
     // startScanTimer replaces a running timer, so there is never more than one.
     startScanTimer();
@@ -174,7 +174,7 @@ void PcHomeController::changeRowsPerPage(std::optional<int> value)
     m_rowsPerPage = *value;
     m_pageIndex = 0;
     m_displayedPage = 0;
-    _fetchInitialData(1, m_rowsPerPage);
+    _loadPage(1, m_rowsPerPage);
     reSelect();
     update({kPcHome, kDataTable, kDataPager});
 }
@@ -246,7 +246,7 @@ void PcHomeController::refreshDataSource()
     m_dataSource->setTempUnitLabel(m_tempUnitLabel);
     m_multipleMap.clear();
     m_displayedPage = 0;
-    _fetchInitialData(m_pageIndex, m_rowsPerPage);
+    _loadPage(m_pageIndex, m_rowsPerPage);
     m_reselecting = true;
     m_dataGridController->clear();
     m_reselecting = false;
@@ -340,11 +340,6 @@ bool PcHomeController::_loadPage(int pageIndex, int pageSize, const std::optiona
         Logger::log(QStringLiteral("加载表格数据失败 - ") + QString::fromUtf8(e.what()));
         return false;
     }
-}
-
-bool PcHomeController::_fetchInitialData(int pageIndex, int pageSize)
-{
-    return _loadPage(pageIndex, pageSize);
 }
 
 void PcHomeController::_countRows()

@@ -415,7 +415,6 @@ private:
     // Loads a page with the applied search (or searchContent) and recounts the matching rows.
     bool _loadPage(int pageIndex, int pageSize, const std::optional<QString> &searchContent = std::nullopt);
     std::optional<QString> _appliedSearchFilter() const;
-    bool _fetchInitialData(int pageIndex, int pageSize);
     void _clearSelection();
     void _countRows();
     // After a search naming several addresses: a note naming those without a miner here.
