@@ -11,7 +11,9 @@
 #include "widget/app_bar.h"
 #include "widget/text_widget.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -110,12 +112,13 @@ private slots:
         QCOMPARE(fields->fieldNames(), MachineLogModel::keys());
         QCOMPARE(fields->shownValue(QStringLiteral("id")), QString::number(id));
         QCOMPARE(fields->shownValue(QStringLiteral("ip")), kMinerIp);
-        QCOMPARE(fields->shownValue(QStringLiteral("updateAt")), HiUtils::formatTimestamp(kScanTime));
-        QVERIFY(!fields->shownValue(QStringLiteral("updateAt")).isEmpty());
-        QCOMPARE(fields->shownValue(QStringLiteral("temp")), QStringLiteral("3"));
+        QCOMPARE(fields->shownValue(QStringLiteral("updateAt")),
+                 QLocale(QStringLiteral("en"))
+                     .toString(QDateTime::fromMSecsSinceEpoch(kScanTime), QStringLiteral("MMM d, yyyy HH:mm:ss")));
+        QCOMPARE(fields->shownValue(QStringLiteral("temp")), QStringLiteral("3 °C"));
         QCOMPARE(fields->shownValue(QStringLiteral("ghsavg")), QString()); // absent
         QCOMPARE(fields->shownValue(QStringLiteral("lw")), QString());     // empty
-        QCOMPARE(fields->shownValue(QStringLiteral("pool1StratumActive")), QStringLiteral("1"));
+        QCOMPARE(fields->shownValue(QStringLiteral("pool1StratumActive")), QStringLiteral("Yes"));
         QVERIFY(!page->rawReplyView()->isVisible());
 
         TextWidget *pool = fields->valueWidget(QStringLiteral("pool1Url"));
@@ -172,7 +175,7 @@ private slots:
         QCOMPARE(stored->ip, kMinerIp);
         QCOMPARE(m_store->logDao->selectCount(), 2);
         QCOMPARE(page->record().id, std::optional<qint64>(id));
-        QCOMPARE(page->fieldList()->shownValue(QStringLiteral("temp")), QStringLiteral("41"));
+        QCOMPARE(page->fieldList()->shownValue(QStringLiteral("temp")), QStringLiteral("41 °C"));
         QCOMPARE(page->fieldList()->shownValue(QStringLiteral("dna")), QStringLiteral("fresh-dna-0001"));
         QCOMPARE(m_home->machineList().first().dna, QStringLiteral("fresh-dna-0001"));
 

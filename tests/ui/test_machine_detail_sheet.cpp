@@ -107,22 +107,27 @@ private slots:
         AppLocale::apply(QStringLiteral("en"));
     }
 
-    // Every field of the stored row, in record order: absent as "null", empty as nothing,
-    // the scan time as local date and time; a click shows the whole value.
+    // Every field of the stored row, grouped: absent as "null", empty as nothing, the scan
+    // time as local date and time; a click shows the whole value.
     void listShowsTheStoredRow()
     {
         ScriptedDialogs dialogs;
         MachineDetailSheetPage *page = open(m_id, {});
         DetailContent *content = page->content();
-        QCOMPARE(content->fieldNames(), MachineLogModel::keys());
+        QStringList names = content->fieldNames();
+        QStringList keys = MachineLogModel::keys();
+        names.sort();
+        keys.sort();
+        QCOMPARE(names, keys);
         QCOMPARE(content->shownValue("id"), QString::number(m_id));
         QCOMPARE(content->shownValue("ip"), QStringLiteral("10.0.0.5"));
-        QCOMPARE(content->shownValue("ghsavg"), QStringLiteral("98765.43"));
+        QCOMPARE(content->shownValue("ghsavg"), QStringLiteral("98,765.43 GH/s"));
         QCOMPARE(content->shownValue("updateAt"),
-                 QDateTime::fromMSecsSinceEpoch(kScanTime).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+                 QLocale(QStringLiteral("en"))
+                     .toString(QDateTime::fromMSecsSinceEpoch(kScanTime), QStringLiteral("MMM d, yyyy HH:mm:ss")));
         QCOMPARE(content->shownValue("temp"), QStringLiteral("null"));
         QCOMPARE(content->shownValue("lw"), QString());
-        QCOMPARE(content->shownValue("pool1StratumActive"), QStringLiteral("1"));
+        QCOMPARE(content->shownValue("pool1StratumActive"), QStringLiteral("Yes"));
         QVERIFY(listShown(page));
         QCOMPARE(content->requestButton()->text(), QStringLiteral("Row"));
         QVERIFY(!content->requestButton()->isEnabled()); // no query to run
@@ -229,7 +234,7 @@ private slots:
         QTest::mouseClick(button, Qt::LeftButton);
         QVERIFY(content->rawReply().isEmpty());
         QTRY_VERIFY(listShown(page));
-        QCOMPARE(content->shownValue("ghsavg"), QStringLiteral("111.11"));
+        QCOMPARE(content->shownValue("ghsavg"), QStringLiteral("111.11 GH/s"));
         QCOMPARE(button->text(), QStringLiteral("Row"));
         QCOMPARE(asked.size(), 1);
     }
@@ -261,7 +266,7 @@ private slots:
         QCOMPARE(calls.at(2).call, RecordingLoading::Call::Dismiss);
         QCOMPARE(calls.at(2).milliseconds, 500);
         QVERIFY(listShown(page));
-        QCOMPARE(page->content()->shownValue("ghsavg"), QStringLiteral("98765.43"));
+        QCOMPARE(page->content()->shownValue("ghsavg"), QStringLiteral("98,765.43 GH/s"));
         QCOMPARE(page->content()->requestButton()->text(), QStringLiteral("Row"));
         QVERIFY(page->content()->requestButton()->isEnabled());
     }

@@ -15,6 +15,7 @@
 #include "service/place_service.h"
 #include "service/service_registry.h"
 #include "settings_sandbox.h"
+#include "style/theme.h"
 #include "utils/hi_cache.h"
 #include "utils/hi_constant.h"
 #include "widget/keep_alive_wrapper.h"
@@ -122,8 +123,6 @@ private slots:
         const QList<NavDestinationButton *> &buttons = nav->rail()->destinationButtons();
         QCOMPARE(buttons.size(), 3);
         QCOMPARE(nav->controller()->destinations().at(PcNavigatorController::kReport).label, QStringLiteral("报告"));
-        QVERIFY(nav->isRailPanelShown());
-        QVERIFY(!nav->isDividerShown());
         QPointer<QWidget> home = nav->destinationPage(PcNavigatorController::kHome)->child();
         QVERIFY(home);
         QVERIFY(!nav->destinationPage(PcNavigatorController::kReport)->isBuilt()); // made when first shown
@@ -135,23 +134,51 @@ private slots:
         QCOMPARE(nav->pageArea()->currentIndex(), PcNavigatorController::kReport);
         QVERIFY(qobject_cast<PcReportPage *>(nav->destinationPage(PcNavigatorController::kReport)->child()));
         QVERIFY(nav->destinationPage(PcNavigatorController::kReport)->isVisible());
-        QVERIFY(!nav->isRailPanelShown());
-        QVERIFY(nav->isDividerShown());
         QVERIFY(buttons.at(PcNavigatorController::kReport)->isChecked());
 
         QTest::mouseClick(buttons.at(PcNavigatorController::kSetting), Qt::LeftButton);
         QCOMPARE(nav->controller()->selectedIndex(), PcNavigatorController::kSetting);
         QCOMPARE(nav->pageArea()->currentIndex(), PcNavigatorController::kSetting);
         QVERIFY(nav->destinationPage(PcNavigatorController::kSetting)->isBuilt());
-        QVERIFY(!nav->isRailPanelShown());
-        QVERIFY(nav->isDividerShown());
         QVERIFY(buttons.at(PcNavigatorController::kSetting)->isChecked());
 
         QTest::mouseClick(buttons.at(PcNavigatorController::kHome), Qt::LeftButton);
         QCOMPARE(nav->pageArea()->currentIndex(), PcNavigatorController::kHome);
         QCOMPARE(nav->destinationPage(PcNavigatorController::kHome)->child(), home.data()); // the same page
-        QVERIFY(nav->isRailPanelShown());
-        QVERIFY(!nav->isDividerShown());
+    }
+
+    // The rail is the window's navigation, not part of a page: its background stays the same
+    // whichever destination is shown, in both themes.
+    void railBackgroundIsTheSameOnEveryDestination_data()
+    {
+        QTest::addColumn<ThemeMode>("mode");
+        QTest::newRow("light") << ThemeMode::Light;
+        QTest::newRow("dark") << ThemeMode::Dark;
+    }
+    void railBackgroundIsTheSameOnEveryDestination()
+    {
+        QFETCH(ThemeMode, mode);
+        const ThemeMode before = Theme::instance()->mode();
+        Theme::instance()->apply(mode);
+        Shell shell(1200);
+        shell.window.setAutoFillBackground(true);
+        NavigationRail *rail = shell.desktop()->rail();
+        // An empty stretch of the rail below its last button, and the page area's background
+        // just right of the rail.
+        const auto sample = [&] {
+            const QImage picture = shell.window.grab().toImage();
+            const QPoint inRail = rail->mapTo(&shell.window, QPoint(rail->width() / 2, rail->height() - 40));
+            return std::pair{picture.pixel(inRail), picture.pixel(inRail + QPoint(rail->width(), 0))};
+        };
+        const auto [homeRail, homePage] = sample();
+        QVERIFY(homeRail != homePage); // the rail stands on its own panel
+        for (int destination :
+             {PcNavigatorController::kReport, PcNavigatorController::kSetting, PcNavigatorController::kHome}) {
+            QTest::mouseClick(rail->destinationButtons().at(destination), Qt::LeftButton);
+            QCOMPARE(shell.desktop()->pageArea()->currentIndex(), destination);
+            QCOMPARE(QColor(sample().first), QColor(homeRail));
+        }
+        Theme::instance()->apply(before);
     }
 
     void makerLinksAskFirst_data()
@@ -159,25 +186,32 @@ private slots:
         QTest::addColumn<bool>("shop");
         QTest::addColumn<bool>("confirmed");
         QTest::addColumn<bool>("platformOpens");
+        QTest::addColumn<QString>("shopAddress");
         QTest::addColumn<QString>("expectedUrl");
         QTest::addColumn<bool>("failureLogged");
-        QTest::newRow("shop, cancel") << true << false << true << QString() << false;
-        QTest::newRow("shop, ok") << true << true << true << QStringLiteral("http://127.0.0.1:9/shop") << false;
-        QTest::newRow("help, ok") << false << true << true << QString(HiConstant::defaultMakerSupportUrl) << false;
+        const QString shopUrl = QStringLiteral("http://127.107.0.1:9/shop");
+        QTest::newRow("shop, cancel") << true << false << true << shopUrl << QString() << false;
+        QTest::newRow("shop, ok") << true << true << true << shopUrl << shopUrl << false;
+        QTest::newRow("help, ok") << false << true << true << shopUrl << QString(HiConstant::defaultMakerSupportUrl)
+                                  << false;
         QTest::newRow("help, ok, refused")
-            << false << true << false << QString(HiConstant::defaultMakerSupportUrl) << true;
+            << false << true << false << shopUrl << QString(HiConstant::defaultMakerSupportUrl) << true;
+        // A hand-edited setting pointing at a local file is never handed to the platform.
+        QTest::newRow("shop, not a web address")
+            << true << true << true << QStringLiteral("file:///etc/passwd") << QString() << true;
     }
     void makerLinksAskFirst()
     {
         QFETCH(bool, shop);
         QFETCH(bool, confirmed);
         QFETCH(bool, platformOpens);
+        QFETCH(QString, shopAddress);
         QFETCH(QString, expectedUrl);
         QFETCH(bool, failureLogged);
 
         SettingsSandbox sandbox;
-        HiCache::getInstance()->setString(QString(HiConstant::makerHomeUrlKey),
-                                          QStringLiteral("http://127.0.0.1:9/shop"));
+        HiCache::getInstance()->setString(QString(HiConstant::makerHomeUrlKey), shopAddress);
+        const QString address = shop ? shopAddress : QString(HiConstant::defaultMakerSupportUrl);
         ScriptedDialogs dialogs;
         dialogs.answerConfirm(confirmed);
         Shell shell(1200);
@@ -190,11 +224,23 @@ private slots:
         NavigationRail *rail = shell.desktop()->rail();
         QTest::mouseClick(shop ? rail->shopButton() : rail->helpButton(), Qt::LeftButton);
 
-        QCOMPARE(dialogs.questions().size(), 1);
-        QCOMPARE(dialogs.questions().first().title, Tr::t(QStringLiteral("确认")));
-        QCOMPARE(dialogs.questions().first().message, QStringLiteral("Open link in an external browser?"));
+        // The confirmation names the address; a failure to open it is shown as well as logged.
+        QList<ScriptedDialogs::Question> questions = dialogs.questions();
+        const bool webAddress = address.startsWith(QLatin1String("http"));
+        if (webAddress) {
+            QVERIFY(!questions.isEmpty());
+            const ScriptedDialogs::Question confirm = questions.takeFirst();
+            QCOMPARE(confirm.kind, ScriptedDialogs::Kind::Confirm);
+            QCOMPARE(confirm.title, Tr::t(QStringLiteral("确认")));
+            QCOMPARE(confirm.message, QStringLiteral("Open this address in your external browser?\n") + address);
+        }
         QCOMPARE(opened, expectedUrl.isEmpty() ? QStringList() : QStringList{expectedUrl});
-        QCOMPARE(sandbox.logText().contains(QStringLiteral("失败, 无法打开 ") + expectedUrl + QLatin1Char(' ')),
+        QCOMPARE(questions.size(), failureLogged ? 1 : 0);
+        if (failureLogged) {
+            QCOMPARE(questions.first().kind, ScriptedDialogs::Kind::Alert);
+            QVERIFY(questions.first().message.contains(address));
+        }
+        QCOMPARE(sandbox.logText().contains(QStringLiteral("失败, 无法打开 ") + address + QLatin1Char(' ')),
                  failureLogged);
     }
 

@@ -348,6 +348,8 @@ private slots:
         QCOMPARE(PcHomeController::_buildMenuItem(),
                  QStringList({QStringLiteral("详情"), QStringLiteral("使用浏览器打开")}));
 
+        m_dialogs->answerConfirm(true);
+        m_dialogs->answerConfirm(true);
         home()->onMenuItemSelected(id, ip, QStringLiteral("使用浏览器打开"));
         QCOMPARE(m_opened, QList<QUrl>({QUrl(QStringLiteral("http://127.61.0.3"))}));
         home()->onMenuItemSelected(id, ip, QStringLiteral("详情"));
@@ -364,6 +366,42 @@ private slots:
         // Outside the page: nothing.
         home()->showContextMenu(QPoint(), 7);
         QCOMPARE(menus.size(), 1);
+    }
+
+    // "使用浏览器打开" names the miner's address before opening it and says so when the
+    // browser could not be started.
+    void openInBrowserNamesTheAddress_data()
+    {
+        QTest::addColumn<bool>("confirmed");
+        QTest::addColumn<bool>("platformOpens");
+        QTest::addColumn<bool>("failureShown");
+        QTest::newRow("accepted") << true << true << false;
+        QTest::newRow("declined") << false << true << false;
+        QTest::newRow("opener fails") << true << false << true;
+    }
+    void openInBrowserNamesTheAddress()
+    {
+        QFETCH(bool, confirmed);
+        QFETCH(bool, platformOpens);
+        QFETCH(bool, failureShown);
+        const QString address = QStringLiteral("http://127.61.0.4");
+        m_openerAccepts = platformOpens;
+        m_dialogs->answerConfirm(confirmed);
+        QSignalSpy opened(home(), &PcHomeController::urlOpened);
+
+        home()->onMenuItemSelected(4, QStringLiteral("127.61.0.4"), PcHomeController::kMenuOpenBrowser);
+
+        const QList<ScriptedDialogs::Question> &questions = m_dialogs->questions();
+        QCOMPARE(questions.size(), failureShown ? 2 : 1);
+        QCOMPARE(questions.first().kind, ScriptedDialogs::Kind::Confirm);
+        QCOMPARE(questions.first().message, QStringLiteral("Open this address in your external browser?\n") + address);
+        QCOMPARE(m_opened, confirmed ? QList<QUrl>{QUrl(address)} : QList<QUrl>());
+        QCOMPARE(opened.size(), confirmed && platformOpens ? 1 : 0);
+        if (failureShown) {
+            QCOMPARE(questions.last().kind, ScriptedDialogs::Kind::Alert);
+            QVERIFY(questions.last().message.contains(address));
+        }
+        QCOMPARE(m_store->box->logText().contains(QStringLiteral("无法打开 URL: ") + address), failureShown);
     }
 
     void autoScanTimerFollowsTheController()

@@ -121,7 +121,7 @@ private slots:
 
         QTest::newRow("id") << QVariantMap{} << -1 << int(DS::Id) << "1";
         QTest::newRow("ip") << QVariantMap{} << -1 << int(DS::Ip) << "10.0.0.1";
-        QTest::newRow("ghsavg") << QVariantMap{{"ghsavg", "13500.12"}} << -1 << int(DS::Ghsavg) << "13500.12";
+        QTest::newRow("ghsavg") << QVariantMap{{"ghsavg", "13500.12"}} << -1 << int(DS::Ghsavg) << "13,500.12";
         QTest::newRow("temp, no unit stored") << QVariantMap{{"temp", "65 70 68"}} << -1 << int(DS::Temp) << "65 70 68";
         QTest::newRow("temp, celsius") << QVariantMap{{"temp", "65 70 68"}} << 1 << int(DS::Temp) << "65 70 68";
         QTest::newRow("temp, fahrenheit")
@@ -151,10 +151,10 @@ private slots:
         QTest::newRow("protocol d, exact match only")
             << QVariantMap{{"ipProtocol", "d"}} << -1 << int(DS::Protocol) << "";
         QTest::newRow("protocol absent") << QVariantMap{} << -1 << int(DS::Protocol) << "";
-        QTest::newRow("workmode 0") << QVariantMap{{"workmode", "0"}} << -1 << int(DS::Workmode) << "NormalMode";
+        QTest::newRow("workmode 0") << QVariantMap{{"workmode", "0"}} << -1 << int(DS::Workmode) << "Normal Mode";
         QTest::newRow("workmode 1") << QVariantMap{{"workmode", "1"}} << -1 << int(DS::Workmode)
-                                    << "HighPerformanceMode";
-        QTest::newRow("workmode 2") << QVariantMap{{"workmode", "2"}} << -1 << int(DS::Workmode) << "PowerMode";
+                                    << "High Performance Mode";
+        QTest::newRow("workmode 2") << QVariantMap{{"workmode", "2"}} << -1 << int(DS::Workmode) << "Power Mode";
         QTest::newRow("workmode 3 passes") << QVariantMap{{"workmode", "3"}} << -1 << int(DS::Workmode) << "3";
         QTest::newRow("workmode absent") << QVariantMap{} << -1 << int(DS::Workmode) << "";
         QTest::newRow("dna") << QVariantMap{} << -1 << int(DS::Dna) << "dna-10.0.0.1";
@@ -343,7 +343,7 @@ private slots:
         save({record("10.0.0.5", {{"execType", "1"}})});
         m_source->fetchInitialData(1, 15);
         auto header = [this](int column) { return m_source->headerData(column, Qt::Horizontal).toString(); };
-        QCOMPARE(header(DS::Ghsavg), QStringLiteral("Hash avg(G)"));
+        QCOMPARE(header(DS::Ghsavg), QStringLiteral("Hash avg (GH/s)"));
         QCOMPARE(header(DS::Temp), QStringLiteral("Temp( °C )"));
         QCOMPARE(header(DS::Protocol), QStringLiteral("DHCP"));
         QVERIFY(m_source->headerData(DS::Ip, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
@@ -353,7 +353,7 @@ private slots:
         AppLocale::apply(QStringLiteral("zh"));
         QVERIFY(headers.count() >= 1);
         QVERIFY(cells.count() >= 1);
-        QCOMPARE(header(DS::Ghsavg), QStringLiteral("平均算力(G)"));
+        QCOMPARE(header(DS::Ghsavg), QStringLiteral("平均算力 (GH/s)"));
         QCOMPARE(header(DS::Tmax), QStringLiteral("最高温度( °C )"));
         QCOMPARE(header(DS::Dna), QStringLiteral("DNA"));
         QCOMPARE(header(DS::Ip), QStringLiteral("IP"));

@@ -123,7 +123,7 @@ void TestSettingPool::addThenEditKeepsIdAndPosition()
     m_fixture->controller->openPoolSheet(places()->poolList().at(0));
     {
         PoolSheetPage sheet(m_fixture->controller.data());
-        QCOMPARE(sheet.saveButton()->text(), QStringLiteral("更改"));
+        QCOMPARE(sheet.saveButton()->text(), QStringLiteral("Change"));
         QVERIFY(sheet.input(C::kFieldName)->lineEdit()->isReadOnly());
         QCOMPARE(sheet.input(C::kFieldWorker)->text(), QStringLiteral("worker-First"));
         fill(sheet, {{C::kFieldWorker, QStringLiteral("farm.w2")}, {C::kFieldPassword, QStringLiteral("n3w-pass")}});

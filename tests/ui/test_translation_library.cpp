@@ -378,7 +378,94 @@ QStringList TestTranslationLibrary::addedKeys()
             QStringLiteral("农场趋势"),
             QStringLiteral("农场总算力"),
             QStringLiteral("在线矿机"),
-            QStringLiteral("趋势数据保留天数")};
+            QStringLiteral("趋势数据保留天数"),
+            QStringLiteral("在浏览器中打开地址"),
+            QStringLiteral("浏览器无法打开地址"),
+            QStringLiteral("上次扫描摘要"),
+            QStringLiteral("扫描停止摘要"),
+            QStringLiteral("耗时秒"),
+            QStringLiteral("耗时分秒"),
+            QStringLiteral("耗时时分"),
+            QStringLiteral("点击打开场地设置"),
+            QStringLiteral("首页空-无场地"),
+            QStringLiteral("首页空-无启用网段"),
+            QStringLiteral("首页空-无匹配"),
+            QStringLiteral("首页空-无匹配异常"),
+            QStringLiteral("首页空-无异常"),
+            QStringLiteral("首页空-未扫描"),
+            QStringLiteral("首页空-无应答"),
+            QStringLiteral("首页空-扫描中"),
+            QStringLiteral("打开场地设置"),
+            QStringLiteral("打开网段设置"),
+            QStringLiteral("清除筛选"),
+            QStringLiteral("概况矿机"),
+            QStringLiteral("概况显示"),
+            QStringLiteral("概况异常"),
+            QStringLiteral("概况异常说明"),
+            QStringLiteral("概况异常关闭"),
+            QStringLiteral("概况总算力"),
+            QStringLiteral("概况平均算力"),
+            QStringLiteral("概况平均算力说明"),
+            QStringLiteral("概况最高温度"),
+            QStringLiteral("概况最高温度说明"),
+            QStringLiteral("总计"),
+            QStringLiteral("详情查询"),
+            QStringLiteral("详情格式化"),
+            QStringLiteral("指令为空"),
+            QStringLiteral("更改"),
+            QStringLiteral("字段组基本信息"),
+            QStringLiteral("字段组性能"),
+            QStringLiteral("字段组温度与风扇"),
+            QStringLiteral("字段组电源"),
+            QStringLiteral("字段组矿池"),
+            QStringLiteral("字段组网络"),
+            QStringLiteral("字段组其他"),
+            QStringLiteral("字段型号"),
+            QStringLiteral("字段固件版本"),
+            QStringLiteral("字段软件版本"),
+            QStringLiteral("字段产品"),
+            QStringLiteral("字段硬件类型"),
+            QStringLiteral("字段软件类型"),
+            QStringLiteral("字段挖矿程序版本"),
+            QStringLiteral("字段API版本"),
+            QStringLiteral("字段升级接口版本"),
+            QStringLiteral("字段STM8版本"),
+            QStringLiteral("字段引导程序版本"),
+            QStringLiteral("字段回复状态"),
+            QStringLiteral("字段回复时间"),
+            QStringLiteral("字段回复代码"),
+            QStringLiteral("字段异常"),
+            QStringLiteral("字段定位灯"),
+            QStringLiteral("字段场地编号"),
+            QStringLiteral("字段记录编号"),
+            QStringLiteral("字段平均算力"),
+            QStringLiteral("字段各板算力"),
+            QStringLiteral("字段系统状态"),
+            QStringLiteral("字段休眠"),
+            QStringLiteral("字段重启原因"),
+            QStringLiteral("字段频率"),
+            QStringLiteral("字段硬件错误"),
+            QStringLiteral("字段可用内存"),
+            QStringLiteral("字段算力板最高温度"),
+            QStringLiteral("字段算力板平均温度"),
+            QStringLiteral("字段芯片最高温度"),
+            QStringLiteral("字段芯片平均温度"),
+            QStringLiteral("字段目标温度"),
+            QStringLiteral("字段风扇转速"),
+            QStringLiteral("字段风扇占空比"),
+            QStringLiteral("字段矿池地址"),
+            QStringLiteral("字段矿池在用"),
+            QStringLiteral("字段矿池接受"),
+            QStringLiteral("字段矿池拒绝"),
+            QStringLiteral("字段矿池过期"),
+            QStringLiteral("字段矿池最后提交"),
+            QStringLiteral("字段地址分配"),
+            QStringLiteral("字段静态地址"),
+            QStringLiteral("字段网络故障"),
+            QStringLiteral("字段时长天"),
+            QStringLiteral("字段时长时"),
+            QStringLiteral("字段时长分"),
+            QStringLiteral("字段日期时间格式")};
 }
 
 void TestTranslationLibrary::everyKeyHasBothTexts()
@@ -421,8 +508,8 @@ void TestTranslationLibrary::chineseDifferences_data()
     QTest::newRow("网段不合法请检查格式")
         << QStringLiteral("网段不合法请检查格式") << QStringLiteral("IP segment format is incorrect, please check")
         << QStringLiteral("网段不合法, 请检查格式");
-    QTest::newRow("一小时平均算力") << QStringLiteral("一小时平均算力") << QStringLiteral("Hash avg(G)")
-                                    << QStringLiteral("平均算力(G)");
+    QTest::newRow("一小时平均算力") << QStringLiteral("一小时平均算力") << QStringLiteral("Hash avg (GH/s)")
+                                    << QStringLiteral("平均算力 (GH/s)");
     QTest::newRow("算力板最高温度") << QStringLiteral("算力板最高温度") << QStringLiteral("TMax")
                                     << QStringLiteral("最高温度");
     QTest::newRow("算力板平均温度") << QStringLiteral("算力板平均温度") << QStringLiteral("TAvg")
@@ -550,7 +637,7 @@ void TestTranslationLibrary::everyOtherChineseTextIsTheKey()
 {
     // 141 base keys (and the additions) show as themselves in Chinese; exactly the 46 of the
     // table above and the additions with a Chinese text of their own differ.
-    constexpr int addedDiffering = 104;
+    constexpr int addedDiffering = 185;
     const QSet<QString> differing = differingKeys();
     QCOMPARE(differing.size(), 46 + addedDiffering);
     QCOMPARE(TranslationLibrary::keyOrder().size() - differing.size(), 141 + addedKeys().size() - addedDiffering);
@@ -617,12 +704,11 @@ void TestTranslationLibrary::throughQtTranslation()
     // The context plays no part: any tr() of the program finds the table.
     QCOMPARE(QCoreApplication::translate("PcHomePage", "类型"), QStringLiteral("型号"));
     // Texts without a key show unchanged in both languages.
-    QCOMPARE(Tr::t(QStringLiteral("更改")), QStringLiteral("更改"));
     QCOMPARE(Tr::t(QStringLiteral("没有这一条")), QStringLiteral("没有这一条"));
 
     AppLocale::apply(QStringLiteral("en"));
     QCOMPARE(Tr::t(QStringLiteral("确认删除")), QStringLiteral("Confirm to delete?"));
-    QCOMPARE(Tr::t(QStringLiteral("更改")), QStringLiteral("更改"));
+    QCOMPARE(Tr::t(QStringLiteral("没有这一条")), QStringLiteral("没有这一条"));
     QCOMPARE(Tr::t(QStringLiteral("设为DHCP")), QStringLiteral("DHCP"));
     // Qt's own texts are not in our table and stay as Qt has them.
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));

@@ -33,6 +33,8 @@ const char *const kCreateTable =
 
 // The grid's order: abnormal rows (a non-empty execType) first, each group by id.
 const char *const kNormalFirstKey = "(execType IS NULL OR execType = '')";
+// Its negation, written over the same expression so the page index still serves it.
+const char *const kAbnormalOnly = " AND NOT (execType IS NULL OR execType = '')";
 
 // A LIKE pattern matching texts that contain `text` literally: % and _ typed by the
 // operator are not wildcards.
@@ -116,27 +118,29 @@ QStringList MachineLogDao::searchedAddresses(const QString &searchIp)
     return addresses;
 }
 
-QString MachineLogDao::_searchFilter(const std::optional<QString> &searchIp, QVariantList &args) const
+QString MachineLogDao::_searchFilter(const std::optional<QString> &searchIp, QVariantList &args,
+                                     bool abnormalOnly) const
 {
     args.append(_currentPlaceId());
+    const QString abnormal = abnormalOnly ? QString::fromUtf8(kAbnormalOnly) : QString();
     const QString text = searchIp ? searchIp->trimmed() : QString();
     if (text.isEmpty())
-        return QStringLiteral("placeId = ?");
+        return QStringLiteral("placeId = ?") + abnormal;
     if (text.contains(QLatin1Char(','))) {
         // "+placeId" keeps the planner on the ip index: a handful of exact addresses
         // are found directly instead of walking the whole place in page order.
         args.append(SqlLists::toArgument(searchedAddresses(text)));
-        return QStringLiteral("+placeId = ? AND ip IN ") + SqlLists::inList();
+        return QStringLiteral("+placeId = ? AND ip IN ") + SqlLists::inList() + abnormal;
     }
     args.append(containsPattern(text));
-    return QStringLiteral("placeId = ? AND ip LIKE ? ESCAPE '\\'");
+    return QStringLiteral("placeId = ? AND ip LIKE ? ESCAPE '\\'") + abnormal;
 }
 
 QList<MachineLogModel> MachineLogDao::getMachineLogList(int pageIndex, int pageSize,
-                                                        const std::optional<QString> &searchIp)
+                                                        const std::optional<QString> &searchIp, bool abnormalOnly)
 {
     QVariantList args;
-    const QString where = _searchFilter(searchIp, args);
+    const QString where = _searchFilter(searchIp, args, abnormalOnly);
     const qint64 offset = std::max<qint64>(0, qint64(pageSize) * (qint64(pageIndex) - 1));
     args << pageSize << offset;
 
@@ -147,13 +151,36 @@ QList<MachineLogModel> MachineLogDao::getMachineLogList(int pageIndex, int pageS
     return _readRecords(sql, args);
 }
 
-int MachineLogDao::countMatching(const std::optional<QString> &searchIp)
+int MachineLogDao::countMatching(const std::optional<QString> &searchIp, bool abnormalOnly)
 {
     QVariantList args;
-    const QString where = _searchFilter(searchIp, args);
+    const QString where = _searchFilter(searchIp, args, abnormalOnly);
     QSqlQuery query = m_manager->exec(
         QStringLiteral("SELECT COUNT(*) FROM ") + m_tableName + QStringLiteral(" WHERE ") + where, args);
     return query.next() ? query.value(0).toInt() : 0;
+}
+
+FarmSummary MachineLogDao::farmSummary()
+{
+    // One pass over the place. The texts are trimmed before the cast, and an empty or blank
+    // temperature is no reading at all (CAST would make it 0 °C).
+    const QString sql =
+        QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN ") + QString::fromUtf8(kNormalFirstKey) +
+        QStringLiteral(" THEN 0 ELSE 1 END), SUM(CASE WHEN CAST(TRIM(ghsavg) AS REAL) > 0 THEN 1 ELSE 0 END), "
+                       "TOTAL(MAX(CAST(TRIM(ghsavg) AS REAL), 0)), "
+                       "MAX(CASE WHEN TRIM(IFNULL(temp, '')) <> '' THEN CAST(TRIM(temp) AS REAL) END) FROM ") +
+        m_tableName + QStringLiteral(" WHERE placeId = ?");
+    QSqlQuery query = m_manager->exec(sql, {_currentPlaceId()});
+    FarmSummary summary;
+    if (!query.next())
+        return summary;
+    summary.miners = query.value(0).toInt();
+    summary.abnormal = query.value(1).toInt();
+    summary.hashing = query.value(2).toInt();
+    summary.totalThs = query.value(3).toDouble() / 1000.0;
+    if (!query.value(4).isNull())
+        summary.hottestCelsius = query.value(4).toDouble();
+    return summary;
 }
 
 QStringList MachineLogDao::missingAmong(const QStringList &addresses)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/farm_summary.h"
 #include "model/machine_log_model.h"
 
 #include <QList>
@@ -44,12 +45,17 @@ public:
     // and not "") first, each group in ascending id. Page indexes count from 1; 0 or
     // less gives the first page. searchIp without a comma matches every ip containing
     // it; with commas it names addresses (searchedAddresses) and matches those exactly.
-    // An absent or blank searchIp matches every row.
+    // An absent or blank searchIp matches every row. abnormalOnly keeps only the rows with
+    // an abnormality code, the same rows the order puts first.
     QList<MachineLogModel> getMachineLogList(int pageIndex, int pageSize = 20,
-                                             const std::optional<QString> &searchIp = std::nullopt);
+                                             const std::optional<QString> &searchIp = std::nullopt,
+                                             bool abnormalOnly = false);
 
     // How many rows of the current place getMachineLogList would page through.
-    int countMatching(const std::optional<QString> &searchIp);
+    int countMatching(const std::optional<QString> &searchIp, bool abnormalOnly = false);
+    // The figures of every row of the current place, whatever the search. Hashrates are
+    // the stored one-hour averages (GH/s) in TH/s; texts that are not numbers count as 0.
+    FarmSummary farmSummary();
     // The addresses a search with commas names: each part trimmed, blanks and repeats dropped.
     static QStringList searchedAddresses(const QString &searchIp);
     // Those of the addresses without a row in the current place, in the given order.
@@ -96,7 +102,7 @@ private:
     void _createTable();
     QString _currentPlaceId() const;
     // The WHERE clause of a search of the current place; appends its arguments.
-    QString _searchFilter(const std::optional<QString> &searchIp, QVariantList &args) const;
+    QString _searchFilter(const std::optional<QString> &searchIp, QVariantList &args, bool abnormalOnly = false) const;
     QString _insertStatement() const;
     QList<MachineLogModel> _readRecords(const QString &sql, const QVariantList &args);
 

@@ -2,6 +2,7 @@
 // dark, the sending animation). The pictures are committed; run this after changing a
 // drawing:  tallow-artwork <repo>/assets/images
 
+#include "gallery/artwork_empty_states.h"
 #include "gallery/artwork_gif_writer.h"
 
 #include <QDir>
@@ -229,6 +230,16 @@ int main(int argc, char **argv)
     ok = save(drawEmptyData(), out.filePath(QStringLiteral("empty_data.png")), log) && ok;
     ok = save(drawNothing(false), out.filePath(QStringLiteral("nothing.png")), log) && ok;
     ok = save(drawNothing(true), out.filePath(QStringLiteral("nothing_dark.png")), log) && ok;
+    const QList<std::pair<const char *, QImage (*)(bool)>> emptyStates{
+        {"empty_no_farm", ArtworkEmptyStates::noFarm},
+        {"empty_no_segment", ArtworkEmptyStates::noSegment},
+        {"empty_no_match", ArtworkEmptyStates::noMatch},
+        {"empty_no_answer", ArtworkEmptyStates::noAnswer},
+    };
+    for (const auto &[name, draw] : emptyStates) {
+        ok = save(draw(false), out.filePath(QString::fromLatin1(name) + QStringLiteral(".png")), log) && ok;
+        ok = save(draw(true), out.filePath(QString::fromLatin1(name) + QStringLiteral("_dark.png")), log) && ok;
+    }
 
     constexpr int kFrames = 24;
     QList<QImage> frames;

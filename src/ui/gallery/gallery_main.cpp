@@ -53,7 +53,8 @@ QList<Variant> variants()
     for (const auto &[mode, name] :
          {std::pair{ThemeMode::Light, QStringLiteral("light")}, std::pair{ThemeMode::Dark, QStringLiteral("dark")}}) {
         for (const QString &lang : {QStringLiteral("en"), QStringLiteral("zh")}) {
-            for (const QSize &size : {QSize(1400, 900), QSize(700, 900), QSize(420, 860)})
+            for (const QSize &size :
+                 {QSize(1400, 900), QSize(800, 900), QSize(700, 900), QSize(600, 900), QSize(420, 860)})
                 all.append({mode, name, lang, size});
         }
     }

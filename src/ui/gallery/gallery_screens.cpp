@@ -4,8 +4,12 @@
 #include "feedback/loading_overlay.h"
 #include "gallery/gallery_compact.h"
 #include "gallery/gallery_data_grid.h"
+#include "gallery/gallery_home_empty.h"
 #include "gallery/gallery_home_farm.h"
+#include "gallery/gallery_home_layout.h"
+#include "gallery/gallery_links.h"
 #include "gallery/gallery_operation_sheets.h"
+#include "gallery/gallery_readable_detail.h"
 #include "gallery/gallery_report_farm.h"
 #include "gallery/gallery_scan_history.h"
 #include "gallery/gallery_settings.h"
@@ -100,10 +104,26 @@ const QList<GalleryScreen> &galleryScreens()
         {QStringLiteral("shell_home"), freshMainPage},
         {QStringLiteral("shell_settings"), GallerySettings::page, chooseSettings},
         {QStringLiteral("shell_modal_sheet"), freshMainPage, openSheet},
+        {QStringLiteral("dialog_open_link"), freshMainPage, GalleryLinks::showConfirmation, kWide},
+        {QStringLiteral("dialog_open_link_failed"), freshMainPage, GalleryLinks::showFailure, kWide},
         {QStringLiteral("pc_report"), GalleryReportFarm::pcReportPage, {}, {QSize(1400, 900), QSize(700, 900)}},
         {QStringLiteral("pc_home_farm"), GalleryHomeFarm::page, GalleryHomeFarm::selectSome},
+        {QStringLiteral("pc_home_last_scan"), GalleryHomeFarm::page, GalleryHomeLayout::showLastScan,
+         {QSize(1400, 900), QSize(800, 900), QSize(700, 900), QSize(600, 900)}},
+        {QStringLiteral("pc_home_scan_stopped"), GalleryHomeFarm::page, GalleryHomeLayout::showStoppedScan,
+         {QSize(700, 900)}},
+        {QStringLiteral("pc_home_scanning"), GalleryHomeFarm::page, GalleryHomeLayout::showScanning,
+         {QSize(1400, 900), QSize(600, 900)}},
         {QStringLiteral("pc_home_scan_diff"), GalleryHomeFarm::page, GalleryScanHistory::showBanner, kWide},
         {QStringLiteral("sheet_scan_diff"), GalleryHomeFarm::page, GalleryScanHistory::openList, kWide},
+        {QStringLiteral("pc_home_summary"), GalleryHomeFarm::page, {}, {QSize(1400, 900), QSize(800, 900)}},
+        {QStringLiteral("pc_home_summary_narrow"), GalleryHomeFarm::page, {}, {QSize(600, 900)}},
+        {QStringLiteral("pc_home_abnormal_only"), GalleryHomeFarm::page, GalleryHomeEmpty::abnormalOnly, kWide},
+        {QStringLiteral("pc_home_empty_no_farm"), GalleryHomeEmpty::noFarm, GalleryHomeEmpty::reload, kWide},
+        {QStringLiteral("pc_home_empty_no_segment"), GalleryHomeEmpty::noSegment, GalleryHomeEmpty::reload, kWide},
+        {QStringLiteral("pc_home_empty_no_answer"), GalleryHomeEmpty::noAnswer, GalleryHomeEmpty::scannedSilent,
+         kWide},
+        {QStringLiteral("pc_home_empty_no_match"), GalleryHomeFarm::page, GalleryHomeEmpty::searchNobody, kWide},
         {QStringLiteral("pc_data_grid"), GalleryDataGrid::page},
         {QStringLiteral("pc_data_grid_scrolled"), GalleryDataGrid::page, GalleryDataGrid::scrollToEnd},
         {QStringLiteral("sheet_custom_columns"), freshMainPage, GallerySheetSamples::openColumnChooser},
@@ -112,6 +132,8 @@ const QList<GalleryScreen> &galleryScreens()
         {QStringLiteral("snack_bar_readback"), freshMainPage, GallerySheetSamples::showReadbackSnackBar},
         {QStringLiteral("sheet_machine_detail"), freshMainPage, GallerySheetSamples::openMachineDetail},
         {QStringLiteral("sheet_machine_detail_raw"), freshMainPage, GallerySheetSamples::openMachineDetailRawReply},
+        {QStringLiteral("sheet_machine_detail_performance"), freshMainPage, GalleryReadableDetail::openAtPerformance},
+        {QStringLiteral("sheet_machine_detail_pools"), freshMainPage, GalleryReadableDetail::openAtPools},
         {QStringLiteral("trend_machine_detail_day"), freshMainPage, GalleryTrends::openMachineDetailDay},
         {QStringLiteral("trend_machine_detail_week"), freshMainPage, GalleryTrends::openMachineDetailWeek},
         {QStringLiteral("trend_pc_report"), GalleryTrends::pcReportPage, {}, {QSize(1400, 900), QSize(700, 900)}},

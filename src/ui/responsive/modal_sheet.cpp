@@ -20,8 +20,9 @@ ModalSheet::ModalSheet(QWidget *window, QWidget *content, ModalType type)
     auto *box = new DecoratedBox(content, this);
     const qreal r = kCornerRadius;
     box->setCorners(type == ModalType::Dialog ? DecoratedBox::Corners::all(r) : DecoratedBox::Corners{r, r, 0, 0});
-    box->setColor(Theme::instance()->scheme().surface);
-    connect(Theme::instance(), &Theme::changed, box, [box] { box->setColor(Theme::instance()->scheme().surface); });
+    box->setColor(Theme::instance()->scheme().surfaceRaised);
+    connect(Theme::instance(), &Theme::changed, box,
+            [box] { box->setColor(Theme::instance()->scheme().surfaceRaised); });
     m_panel = box;
 
     if (type == ModalType::Dialog) {
@@ -116,7 +117,9 @@ void ModalSheet::dismiss()
 void ModalSheet::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), QColor(0, 0, 0, int(255 * kBarrierOpacity * m_progress)));
+    QColor scrim = Theme::instance()->scheme().scrim;
+    scrim.setAlphaF(float(scrim.alphaF() * m_progress));
+    p.fillRect(rect(), scrim);
 }
 
 void ModalSheet::mousePressEvent(QMouseEvent *event)

@@ -8,8 +8,9 @@
 class QGraphicsOpacityEffect;
 class QVariantAnimation;
 
-// A modal sheet over a window: a dimming barrier over the whole window and a panel
-// holding the content, either centred (dialog) or along the bottom edge (bottom sheet).
+// A modal sheet over a window: a dimming barrier over the whole window (the theme's scrim)
+// and a panel holding the content on the theme's raised surface, either centred (dialog) or
+// along the bottom edge (bottom sheet).
 // It opens and closes with a 300 ms transition (the barrier fades; a dialog fades in, a
 // bottom sheet rises), and a click on the barrier or Escape dismisses it. While it shows,
 // the window behind takes no input. It deletes itself after closing.
@@ -17,7 +18,6 @@ class ModalSheet final : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kTransitionMs = 300;
-    static constexpr double kBarrierOpacity = 0.54;
     static constexpr int kDialogMargin = 24;
     static constexpr int kCornerRadius = 28;
     static constexpr int kSheetMaxWidth = 640;

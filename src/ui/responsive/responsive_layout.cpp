@@ -31,10 +31,23 @@ void ResponsiveLayout::choose(int width)
     if (m_current) {
         // Destroyed now, not later: its controllers' close steps (timers) must end before
         // the other layout's controllers start.
+        m_switching = true;
         delete m_current.data();
+        m_switching = false;
     }
     m_compact = compact;
     m_current = compact ? m_compactFactory() : m_desktopFactory();
     layout()->addWidget(m_current);
     emit layoutChanged(compact);
+}
+
+ResponsiveLayout *ResponsiveLayout::switchingAncestor(const QWidget *view)
+{
+    // The ancestors of a view being destroyed are still there; those being destroyed
+    // themselves no longer read as a ResponsiveLayout.
+    for (QWidget *parent = view ? view->parentWidget() : nullptr; parent; parent = parent->parentWidget()) {
+        if (auto *layout = qobject_cast<ResponsiveLayout *>(parent))
+            return layout->m_switching ? layout : nullptr;
+    }
+    return nullptr;
 }

@@ -19,6 +19,10 @@ public:
     ResponsiveLayout(Factory compact, Factory desktop, QWidget *parent = nullptr);
 
     static bool isCompactWidth(int width) { return width < kCompactBelow; }
+    // The layout whose switch is destroying `view` right now (a view among its old view's
+    // widgets), or nullptr: a view that must come back as the operator left it keeps its state
+    // with that layout, which outlives both views.
+    static ResponsiveLayout *switchingAncestor(const QWidget *view);
 
     // The view shown now (nullptr before the first layout).
     QWidget *current() const { return m_current; }
@@ -38,4 +42,5 @@ private:
     Factory m_desktopFactory;
     QPointer<QWidget> m_current;
     bool m_compact = false;
+    bool m_switching = false;
 };

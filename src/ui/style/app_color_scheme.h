@@ -32,4 +32,9 @@ struct AppColorScheme {
     QColor background; // the window behind everything (scaffold), the least tinted surface
     QColor outline;
     QColor shadow;
+    // Modal sheets and dialogs: the panel is raised above every surface of the page, and the
+    // page behind is shaded with the scrim (a translucent colour), so that the sheet stands
+    // apart even on the dark theme where all surfaces are near black.
+    QColor surfaceRaised;
+    QColor scrim;
 };

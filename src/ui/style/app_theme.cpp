@@ -59,7 +59,39 @@ AppColorScheme generate(const SchemeSeed &seed, bool dark)
     s.outline = dark ? QColor(0x90, 0x90, 0x9A) : QColor(0x77, 0x76, 0x7F);
     s.inversePrimary = AppTheme::blend(s.primary, dark ? QColor(Qt::black) : QColor(0x1B, 0x1B, 0x1F), 0.55);
     s.shadow = QColor(Qt::black);
+    // Light: a white sheet over a page shaded like the usual modal barrier. Dark: the page
+    // behind shaded deeper and the sheet a tint above the page's panels, or the near-black
+    // sheet would melt into the near-black page.
+    s.surfaceRaised = dark ? AppTheme::blend(base, s.primary, 0.2) : base;
+    s.scrim = AppTheme::withAlpha(QColor(Qt::black), dark ? 0.75 : 0.54);
     return s;
+}
+
+// Drop-downs read as fields, like the text inputs, and their lists pick with the accent, like
+// menus: Fusion would paint them as gradient buttons in the button colour instead.
+QString dropDownSheet(const AppColorScheme &s, const QColor &border, const QString &arrow)
+{
+    const auto css = [](const QColor &c) { return AppTheme::css(c); };
+    const QColor accent = s.dark ? s.primary : s.onSurface;
+    QString sheet = QStringLiteral(R"(
+QComboBox { background-color: %1; color: %2; border: 1px solid %3; border-radius: 4px; padding: 4px 8px; }
+QComboBox:hover { border-color: %4; }
+QComboBox:focus, QComboBox:on { border: 2px solid %4; padding: 3px 7px; }
+QComboBox:disabled { color: %5; border-color: %6; }
+QComboBox QAbstractItemView { background-color: %1; color: %2; border: 1px solid %6; outline: 0; padding: 2px;
+    selection-background-color: %7; selection-color: %8; }
+QComboBox::item:selected { background-color: %7; color: %8; }
+)")
+                        .arg(css(s.surface), css(s.onSurface), css(border), css(accent))
+                        .arg(css(AppTheme::withAlpha(s.onSurface, 0.38)), css(AppTheme::withAlpha(s.outline, 0.5)))
+                        .arg(css(s.primary), css(s.onPrimary));
+    // Without a picture the base style draws its own arrow, on a button of its own.
+    if (!arrow.isEmpty()) {
+        sheet += QStringLiteral("QComboBox::drop-down { border: none; width: 24px; }\n"
+                                "QComboBox::down-arrow { image: url(\"%1\"); width: 14px; height: 14px; }\n")
+                     .arg(arrow);
+    }
+    return sheet;
 }
 
 } // namespace
@@ -131,7 +163,7 @@ QPalette AppTheme::palette(const AppColorScheme &s)
     setBoth(QPalette::ToolTipBase, s.onSurface);
     setBoth(QPalette::ToolTipText, s.surface);
     setBoth(QPalette::Link, s.dark ? s.primary : QColor(0x1F, 0x5F, 0xBF));
-    setBoth(QPalette::LinkVisited, s.dark ? s.tertiary : QColor(0x6A, 0x3F, 0xA0));
+    setBoth(QPalette::LinkVisited, s.dark ? blend(s.primary, s.onSurfaceVariant, 0.45) : QColor(0x6A, 0x3F, 0xA0));
     setBoth(QPalette::Light, s.primaryContainer.lighter(150));
     setBoth(QPalette::Midlight, s.primaryContainer.lighter(115));
     setBoth(QPalette::Mid, s.outline);
@@ -156,7 +188,7 @@ QPalette AppTheme::palette(const AppColorScheme &s)
     return p;
 }
 
-QString AppTheme::styleSheet(const AppColorScheme &s)
+QString AppTheme::styleSheet(const AppColorScheme &s, const QString &dropDownArrow)
 {
     const QColor hover = blend(s.primaryContainer, s.onPrimaryContainer, 0.08);
     const QColor pressed = blend(s.primaryContainer, s.onPrimaryContainer, 0.16);
@@ -185,13 +217,15 @@ QScrollBar::handle { background: %20; border-radius: 5px; min-width: 24px; min-h
 QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }
 QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
 )");
-    return sheet.arg(css(s.surface), css(s.onSurface))
-        .arg(css(s.primaryContainer), css(s.onPrimaryContainer), css(hover), css(pressed))
-        .arg(css(withAlpha(s.onSurface, 0.12)), css(withAlpha(s.onSurface, 0.38)))
-        .arg(css(s.dark ? s.primary : s.onSurface), css(withAlpha(s.onSurface, 0.08)))
-        .arg(css(s.surface), css(s.onSurface), css(inputBorder), css(s.primary), css(s.onPrimary))
-        .arg(css(s.dark ? s.primary : s.onSurface), css(s.outline), css(s.surfaceVariant))
-        .arg(css(withAlpha(s.outline, 0.35)), css(withAlpha(s.onSurfaceVariant, 0.45)));
+    const QString common =
+        sheet.arg(css(s.surface), css(s.onSurface))
+            .arg(css(s.primaryContainer), css(s.onPrimaryContainer), css(hover), css(pressed))
+            .arg(css(withAlpha(s.onSurface, 0.12)), css(withAlpha(s.onSurface, 0.38)))
+            .arg(css(s.dark ? s.primary : s.onSurface), css(withAlpha(s.onSurface, 0.08)))
+            .arg(css(s.surface), css(s.onSurface), css(inputBorder), css(s.primary), css(s.onPrimary))
+            .arg(css(s.dark ? s.primary : s.onSurface), css(s.outline), css(s.surfaceVariant))
+            .arg(css(withAlpha(s.outline, 0.35)), css(withAlpha(s.onSurfaceVariant, 0.45)));
+    return common + dropDownSheet(s, inputBorder, dropDownArrow);
 }
 
 QStringList AppTheme::fontFamilies()

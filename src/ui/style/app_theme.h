@@ -20,8 +20,9 @@ public:
 
     static QPalette palette(const AppColorScheme &scheme);
     // Application-wide style sheet for what a palette cannot express (corner radii,
-    // outlines, hover and pressed states).
-    static QString styleSheet(const AppColorScheme &scheme);
+    // outlines, hover and pressed states). `dropDownArrow` is a picture file for the arrow of
+    // the drop-downs; without one the base style draws its own.
+    static QString styleSheet(const AppColorScheme &scheme, const QString &dropDownArrow = {});
 
     // "MiSans" where installed, else the system's sans-serif and a CJK face so that Chinese
     // always renders. Text is sized in pixels: the platform's text scale does not apply.

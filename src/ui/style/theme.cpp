@@ -1,9 +1,12 @@
 #include "style/theme.h"
 
 #include "style/app_theme.h"
+#include "style/icons.h"
 #include "utils/hi_cache.h"
+#include "utils/logger.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QPointer>
 #include <QStyleFactory>
 
@@ -75,6 +78,28 @@ void Theme::setSystemDarkProbe(std::function<bool()> probe)
     m_systemDarkProbe = std::move(probe);
 }
 
+QString Theme::dropDownArrow(const AppColorScheme &s)
+{
+    // A style sheet takes pictures from files only: the arrow in the theme's colour is drawn
+    // once per theme into a folder that lives as long as the application.
+    if (!m_pictures) {
+        m_pictures = std::make_unique<QTemporaryDir>();
+        if (!m_pictures->isValid())
+            Logger::log(QStringLiteral("主题图片目录创建失败: ") + m_pictures->errorString());
+    }
+    if (!m_pictures->isValid())
+        return {};
+    const QString path =
+        m_pictures->filePath(s.dark ? QStringLiteral("drop_down_dark.png") : QStringLiteral("drop_down_light.png"));
+    if (QFileInfo::exists(path))
+        return path;
+    if (!Icons::pixmap(QString::fromLatin1(Icons::kChevronDown), 14, s.onSurfaceVariant).save(path)) {
+        Logger::log(QStringLiteral("主题图片写入失败: ") + path);
+        return {};
+    }
+    return path;
+}
+
 void Theme::applyScheme()
 {
     auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
@@ -90,5 +115,5 @@ void Theme::applyScheme()
     }
     const AppColorScheme &s = scheme();
     QApplication::setPalette(AppTheme::palette(s));
-    app->setStyleSheet(AppTheme::styleSheet(s));
+    app->setStyleSheet(AppTheme::styleSheet(s, dropDownArrow(s)));
 }

@@ -6,8 +6,10 @@
 #include <QLatin1String>
 #include <QObject>
 #include <QPalette>
+#include <QTemporaryDir>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // The theme engine: applies the light or dark theme to the whole application (palette,
@@ -52,9 +54,11 @@ signals:
 private:
     explicit Theme(QObject *parent);
     void applyScheme();
+    QString dropDownArrow(const AppColorScheme &scheme);
 
     ThemeMode m_mode = ThemeMode::System;
     QPalette m_platformPalette;
     std::function<bool()> m_systemDarkProbe;
     bool m_styleInstalled = false;
+    std::unique_ptr<QTemporaryDir> m_pictures;
 };

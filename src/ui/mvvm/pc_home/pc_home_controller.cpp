@@ -6,6 +6,7 @@
 #include "engine/batch_runner.h"
 #include "engine/machine_detail_query.h"
 #include "engine/scan_engine.h"
+#include "feedback/external_link.h"
 #include "i18n/tr.h"
 #include "service/db_service.h"
 #include "service/place_service.h"
@@ -65,6 +66,7 @@ void PcHomeController::_construct(PlaceService *placeService, MachineLogDao *mac
     _connectBatchRunner();
     _constructSheets();
     _connectScanHistory();
+    _connectFarmSummary();
 }
 
 // ---- lifecycle ------------------------------------------------------------------------------
@@ -85,6 +87,7 @@ void PcHomeController::onReady()
 void PcHomeController::_initData()
 {
     _countRows();
+    _refreshFarmSummary();
     m_tempUnitLabel = PcTableDataSource::tempUnitLabelFromSettings();
     m_dataSource->setTempUnitLabel(m_tempUnitLabel);
     update({kPcHome, kDataTable, kDataPager, kSegmentButton});
@@ -98,6 +101,8 @@ void PcHomeController::onClose()
     _resetOperationState();
     m_searchText.clear();
     m_appliedSearch.clear();
+    m_abnormalOnly = false;
+    m_dataSource->setAbnormalOnly(false);
     m_reselecting = true;
     m_dataGridController->clear();
     m_reselecting = false;
@@ -247,6 +252,7 @@ void PcHomeController::refreshDataSource()
     m_multipleMap.clear();
     m_displayedPage = 0;
     _loadPage(m_pageIndex, m_rowsPerPage);
+    _refreshFarmSummary();
     m_reselecting = true;
     m_dataGridController->clear();
     m_reselecting = false;
@@ -296,12 +302,11 @@ void PcHomeController::_buildMachineDetailDialog(qint64 id)
 void PcHomeController::_openMinerByGoogle(const QString &ip)
 {
     const QString address = QStringLiteral("http://") + ip;
-    const QUrl url(address);
-    if (!url.isValid() || !m_urlOpener || !m_urlOpener(url)) {
+    const ExternalLink::Outcome outcome = ExternalLink::confirmAndOpen(address, m_urlOpener);
+    if (outcome == ExternalLink::Outcome::NotOpened)
         Logger::log(QStringLiteral("无法打开 URL: ") + address);
-        return;
-    }
-    emit urlOpened(url);
+    else if (outcome == ExternalLink::Outcome::Opened)
+        emit urlOpened(QUrl(address));
 }
 
 void PcHomeController::setUrlOpener(UrlOpener opener)
@@ -348,7 +353,7 @@ void PcHomeController::_countRows()
     if (!dao)
         return;
     try {
-        m_totalCount = dao->countMatching(_appliedSearchFilter());
+        m_totalCount = dao->countMatching(_appliedSearchFilter(), m_abnormalOnly);
     } catch (const std::exception &e) {
         Logger::log(QStringLiteral("统计机器数量失败 - ") + QString::fromUtf8(e.what()));
     }

@@ -2,16 +2,21 @@
 
 #include "engine/readback_summary.h"
 #include "model/custom_columns_model.h"
+#include "model/farm_summary.h"
 #include "model/kv.h"
 #include "model/machine_log_model.h"
 #include "model/scan_diff_result.h"
 #include "mvvm/pc_home/datasource/pc_table_data_source.h"
+#include "mvvm/pc_home/home_empty_reason.h"
+#include "mvvm/pc_home/home_view_memory.h"
 #include "mvvm/pc_home/multiple_map.h"
 #include "mvvm/view_controller.h"
 
+#include <QElapsedTimer>
 #include <QItemSelection>
 #include <QList>
 #include <QPoint>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -146,9 +151,36 @@ public:
     // A chosen entry: logged, then the detail sheet or the browser.
     void onMenuItemSelected(qint64 id, const QString &ip, const QString &value);
     void _buildMachineDetailDialog(qint64 id);
-    // Opens "http://" + ip in the default browser; a refusal is logged only.
+    // Opens "http://" + ip in the default browser after a confirmation naming it; an address
+    // the platform cannot open is shown to the operator and logged.
     void _openMinerByGoogle(const QString &ip);
     void setUrlOpener(UrlOpener opener);
+
+    // ---- farm summary, abnormal filter, empty states (pc_home_controller_summary.cpp) ------------
+    // The strip over the table with the farm's figures.
+    static inline const QString kFarmSummary = QStringLiteral("farm_summary");
+    // The figures of every stored miner of the current farm, whatever the search; read at
+    // start, on every refresh, after a detail refresh stored a row and at the end of each scan
+    // (a scan's partial rows would show a farm shrinking and growing).
+    const FarmSummary &farmSummary() const { return m_farmSummary; }
+    // Whether the search or the abnormal filter narrows the table (the summary then says
+    // how many rows are shown).
+    bool isFiltered() const { return !m_appliedSearch.isEmpty() || m_abnormalOnly; }
+    // The abnormal filter: only the miners with an abnormality code, as a view state like
+    // the search (kept by paging, rows per page, refreshes and scan reloads, counted by the
+    // pager, written by the export). Changing it shows the first page; the selection stays.
+    bool abnormalOnly() const { return m_abnormalOnly; }
+    void setAbnormalOnly(bool abnormalOnly);
+    void toggleAbnormalOnly() { setAbnormalOnly(!m_abnormalOnly); }
+    // Leaves the search and the abnormal filter: the whole farm again.
+    void clearFilters();
+    // Why the table shows no row (meaningful while the loaded page is empty).
+    HomeEmptyReason emptyReason() const;
+    // The settings page at the farms, where another farm can be made current; at the IP
+    // segments. A shell that cannot show them is logged.
+    void openFarmSettings();
+    void openSegmentSettings();
+    // ---- end of farm summary ------------------------------------------------------------------
 
     // ---- scan (pc_home_controller_scan.cpp) ---------------------------------------------------
     // Starts a scan of the current place (refused while one runs).
@@ -159,6 +191,22 @@ public:
     void stopScanTimer();
     ScanEngine *scanEngine() const { return m_scanEngine; }
     AutoScanTimer *scanTimer() const { return m_scanTimer; }
+    // The bottom bar's line about the current farm's last scan.
+    static inline const QString kLastScanLine = QStringLiteral("last_scan_line");
+    // The scan that ended last in this run of the program (completed or stopped), else the
+    // farm's last one the history recorded; none before the farm's first scan. Kept while the
+    // next scan runs (lastScanText hides it meanwhile), replaced when that one ends.
+    const std::optional<LastScanSummary> &lastScan() const { return m_lastScan; }
+    // "Last scan 21:43 · 295 of 300 answered · 8.1 s" in the current language; empty while a
+    // scan runs and when there is no last scan.
+    QString lastScanText() const;
+
+    // ---- view memory (pc_home_controller_view_memory.cpp) -------------------------------------
+    // The search, page, rows per page and last scan line, to hand to the next controller when
+    // the desktop layout is rebuilt.
+    HomeViewMemory viewMemory() const;
+    // Takes them back (after onInit and onReady): the page shown again, the search box filled.
+    void restoreViewMemory(const HomeViewMemory &memory);
 
     // ---- batch operations (pc_home_controller_batch.cpp) ------------------------------------
     // An action button: codes "1" "2" "3" "8" "10" "11" "12" run a common command; the
@@ -501,6 +549,28 @@ private:
     SheetForm *m_commandForm = _makeCommandForm();
     QString m_sendToText;
     // ---- end of send command state ---------------------------------------------------------
+
+    // ---- state of farm summary ---------------------------------------------------------------
+    void _connectFarmSummary();
+    void _refreshFarmSummary();
+    void _openSettings(int category);
+    FarmSummary m_farmSummary;
+    bool m_abnormalOnly = false;
+    // The farms scanned in this run of the program (a scan finding nobody stores no row).
+    QSet<QString> m_scannedPlaces;
+    // ---- end of farm summary state -----------------------------------------------------------
+
+    // ---- state of the end-of-scan line -------------------------------------------------------
+    void _connectLastScan();
+    void _onScanRunning(bool scanning);
+    void _noteScanProgress();
+    void _onScanFinished();
+    void _loadLastScan();
+    std::optional<LastScanSummary> m_lastScan;
+    LastScanSummary m_run; // the run going on, with its counts as the engine last gave them
+    QElapsedTimer m_runClock;
+    bool m_stopRequested = false;
+    // ---- end of end-of-scan line state -------------------------------------------------------
 
     // ---- state of scan history ---------------------------------------------------------------
     void _connectScanHistory();

@@ -4,9 +4,11 @@
 #include "i18n/tr.h"
 #include "mvvm/pc_home/export/home_export.h"
 #include "mvvm/pc_home/home_sheet_presenter.h"
+#include "mvvm/pc_home/home_view_memory.h"
 #include "mvvm/pc_home/pc_home_controller.h"
 #include "mvvm/pc_home/scan_diff_presenter.h"
 #include "mvvm/pc_home/widgets/custom_data_pager.h"
+#include "mvvm/pc_home/widgets/farm_summary_bar.h"
 #include "mvvm/pc_home/widgets/home_bottom_bar.h"
 #include "mvvm/pc_home/widgets/home_empty_state.h"
 #include "mvvm/pc_home/widgets/home_header_row.h"
@@ -15,10 +17,12 @@
 #include "mvvm/pc_home/widgets/pc_search_widget.h"
 #include "mvvm/pc_home/widgets/scan_diff_banner.h"
 #include "mvvm/pc_home/widgets/scan_progress_bar.h"
+#include "responsive/responsive_layout.h"
 #include "service/place_service.h"
 #include "service/service_registry.h"
 #include "style/theme.h"
 
+#include <QHBoxLayout>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -34,6 +38,11 @@ PcHomePage::PcHomePage(QWidget *parent) : QWidget(parent)
     if (made) {
         m_controller->onInit();
         m_controller->onReady();
+        // Back from the compact layout: the table as the operator left it.
+        if (const HomeViewMemory *memory = ServiceRegistry::find<HomeViewMemory>()) {
+            m_controller->restoreViewMemory(*memory);
+            ServiceRegistry::remove<HomeViewMemory>();
+        }
     }
     rebuild({});
 }
@@ -42,6 +51,10 @@ PcHomePage::PcHomePage(QWidget *parent) : QWidget(parent)
 // its owner); by then its signals must not reach the half-destroyed page.
 PcHomePage::~PcHomePage()
 {
+    // Replaced by the compact layout: what the table showed waits with the layout for the
+    // next desktop page (and goes with the layout when the window closes).
+    if (ResponsiveLayout *layout = ResponsiveLayout::switchingAncestor(this); layout && m_controller)
+        ServiceRegistry::put(new HomeViewMemory(m_controller->viewMemory()), layout);
     if (m_controller) {
         disconnect(m_controller, nullptr, this, nullptr);
         disconnect(m_controller->dataSource(), nullptr, this, nullptr);
@@ -63,6 +76,19 @@ void PcHomePage::_build()
     m_grid->setSelectionModel(m_controller->dataGridController());
     m_empty = new HomeEmptyState;
     m_scanDiffBanner = new ScanDiffBanner;
+    m_summary = new FarmSummaryBar;
+    // One strip over the table: the farm's figures and the scan comparison while nothing is
+    // selected, the selection's count and action buttons while something is. Its height is
+    // the larger of the two, kept whichever shows, so the table never moves under the pointer.
+    auto *overview = new QWidget;
+    auto *overviewRow = new QHBoxLayout(overview);
+    overviewRow->setContentsMargins(0, 0, 0, 0);
+    overviewRow->setSpacing(12);
+    overviewRow->addWidget(m_summary, 1, Qt::AlignVCenter);
+    overviewRow->addWidget(m_scanDiffBanner, 0, Qt::AlignVCenter);
+    m_strip = new QStackedWidget;
+    m_strip->addWidget(overview);
+    m_strip->addWidget(m_selection);
     m_tableArea = new QStackedWidget;
     m_tableArea->addWidget(m_grid);
     m_tableArea->addWidget(m_empty);
@@ -76,8 +102,7 @@ void PcHomePage::_build()
     content->setContentsMargins(16, 16, 16, 8);
     content->setSpacing(12);
     content->addWidget(m_header);
-    content->addWidget(m_selection);
-    content->addWidget(m_scanDiffBanner);
+    content->addWidget(m_strip);
     content->addWidget(m_tableArea, 1);
     column->addLayout(content, 1);
 
@@ -131,6 +156,12 @@ void PcHomePage::_connect()
     connect(m_selection, &HomeSelectionRow::segmentPressed, c, &PcHomeController::onSegmentPressed);
     connect(m_grid, &PcDataGrid::contextMenuRequested, c, &PcHomeController::showContextMenu);
     connect(m_scanDiffBanner, &ScanDiffBanner::pressed, c, &PcHomeController::openScanDiff);
+    connect(m_summary, &FarmSummaryBar::abnormalToggled, c, &PcHomeController::setAbnormalOnly);
+    connect(m_empty, &HomeEmptyState::farmSettingsPressed, c, &PcHomeController::openFarmSettings);
+    connect(m_empty, &HomeEmptyState::segmentSettingsPressed, c, &PcHomeController::openSegmentSettings);
+    connect(m_empty, &HomeEmptyState::clearFiltersPressed, c, &PcHomeController::clearFilters);
+    connect(m_empty, &HomeEmptyState::rescanPressed, c, &PcHomeController::reScan);
+    connect(m_bottom, &HomeBottomBar::placePressed, c, &PcHomeController::openFarmSettings);
     // The summary is made in the language of the moment: made again when it changes.
     Tr::bind(m_scanDiffBanner, [this] { _rebuildScanDiff(); });
     connect(c, &PcHomeController::exportRecordsRequested, m_export, &HomeExport::exportRecords);
@@ -142,8 +173,16 @@ void PcHomePage::_connect()
     if (PlaceService *places = PlaceService::to()) {
         connect(places, &PlaceService::placesChanged, this, &PcHomePage::_rebuildPlace);
         connect(places, &PlaceService::segmentsChanged, this, &PcHomePage::_rebuildPlace);
+        // The empty table's reason follows the farm and its segments.
+        connect(places, &PlaceService::placesChanged, this, &PcHomePage::_rebuildTable);
+        connect(places, &PlaceService::segmentsChanged, this, &PcHomePage::_rebuildTable);
     }
     connect(Theme::instance(), &Theme::changed, this, &PcHomePage::_applyTheme);
+    // The line is made in the language of the moment.
+    Tr::bind(m_bottom, [this] {
+        if (m_controller)
+            m_bottom->setLastScanText(m_controller->lastScanText());
+    });
 }
 
 bool PcHomePage::isGridShown() const
@@ -169,8 +208,16 @@ void PcHomePage::rebuild(const QStringList &viewIds)
         _rebuildPager();
     if (concerns(PcHomeController::kHomeTooltip))
         _rebuildPlace();
-    if (concerns(PcHomeController::kScanDiffBanner))
+    if (concerns(PcHomeController::kScanDiffBanner)) {
         _rebuildScanDiff();
+        // A farm with a recorded scan tells "no answer" instead of "not scanned yet".
+        _rebuildTable();
+    }
+    // The count of rows shown follows every load; the farm's figures come with it.
+    if (concerns(PcHomeController::kFarmSummary) || concerns(PcHomeController::kDataPager))
+        _rebuildSummary();
+    if (concerns(PcHomeController::kLastScanLine))
+        m_bottom->setLastScanText(m_controller->lastScanText());
     m_sheets->rebuild(viewIds);
 }
 
@@ -182,14 +229,25 @@ void PcHomePage::_rebuildSearch()
 
 void PcHomePage::_rebuildSegmentButton()
 {
-    m_selection->setCount(m_controller->multipleMap().size());
+    const int count = int(m_controller->multipleMap().size());
+    m_selection->setCount(count);
+    m_strip->setCurrentIndex(count > 0 ? 1 : 0);
+}
+
+void PcHomePage::_rebuildSummary()
+{
+    PcHomeController *c = m_controller;
+    m_summary->setSummary(c->farmSummary(), c->totalCount(), c->isFiltered(), c->abnormalOnly(),
+                          c->tempUnitLabel().trimmed() == QStringLiteral("°F"));
+    // A farm without a stored miner has no figures: its empty table says why.
+    m_summary->setVisible(c->farmSummary().miners > 0 || c->isFiltered());
 }
 
 void PcHomePage::_rebuildTable()
 {
     m_grid->applyCustomColumns(m_controller->customColumns());
     const bool empty = m_controller->dataSource()->rowCount() == 0;
-    m_empty->setScanning(m_controller->isScanning());
+    m_empty->setReason(m_controller->emptyReason(), m_controller->appliedSearch(), m_controller->abnormalOnly());
     m_tableArea->setCurrentWidget(empty ? static_cast<QWidget *>(m_empty) : m_grid);
 }
 

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class DecoratedBox;
+class FarmSummaryBar;
 class HomeBottomBar;
 class HomeExport;
 class HomeEmptyState;
@@ -19,9 +20,9 @@ class QStackedWidget;
 class ScanProgressBar;
 
 // The desktop home page: a rounded panel with the scan progress bar, the header row (search,
-// "重新扫描", "自定义列", "导出"), the selection row with the action buttons, the line telling what
-// the last scan changed and the machine table (or its empty-state picture); under it the current
-// place and the pager.
+// "重新扫描", "自定义列", "导出"), one strip holding either the farm summary and the line telling
+// what the last scan changed, or (while rows are selected) the selection row with the action
+// buttons, and the machine table (or its empty state); under it the current place and the pager.
 //
 // Binds to the registered PcHomeController, registering one on first use (it then lives as
 // long as this page). Each part rebuilds when the controller refreshes its view identifier.
@@ -44,6 +45,9 @@ public:
     HomeSheetPresenter *sheets() const { return m_sheets; }
     HomeExport *exporter() const { return m_export; }
     ScanDiffBanner *scanDiffBanner() const { return m_scanDiffBanner; }
+    FarmSummaryBar *farmSummaryBar() const { return m_summary; }
+    // The strip over the table: the summary and the comparison, or the selection's buttons.
+    QStackedWidget *strip() const { return m_strip; }
     ScanDiffPresenter *scanDiffPresenter() const { return m_scanDiffPresenter; }
     // Whether the table area shows the grid (else the empty-state picture).
     bool isGridShown() const;
@@ -55,6 +59,7 @@ private:
     void _connect();
     void _rebuildSearch();
     void _rebuildSegmentButton();
+    void _rebuildSummary();
     void _rebuildTable();
     void _rebuildPager();
     void _rebuildProgress();
@@ -75,5 +80,7 @@ private:
     HomeSheetPresenter *m_sheets = nullptr;
     HomeExport *m_export = nullptr;
     ScanDiffBanner *m_scanDiffBanner = nullptr;
+    FarmSummaryBar *m_summary = nullptr;
+    QStackedWidget *m_strip = nullptr;
     ScanDiffPresenter *m_scanDiffPresenter = nullptr;
 };

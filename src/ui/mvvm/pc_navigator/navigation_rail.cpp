@@ -82,8 +82,10 @@ void NavigationRail::applyTheme()
     NavDestinationButton::Style style;
     style.indicator = QSize(56, 32);
     style.bottomSpace = kBelowLabel;
-    style.indicatorColor = s.secondaryContainer;
-    style.selectedIconColor = s.onSecondaryContainer;
+    // The chosen destination wears the theme's accent, as the chosen page number and the
+    // chosen settings category do.
+    style.indicatorColor = s.primary;
+    style.selectedIconColor = s.onPrimary;
     style.iconColor = s.onSurfaceVariant;
     style.labelColor = s.onSurface;
     for (NavDestinationButton *button : std::as_const(m_buttons))

@@ -1,7 +1,6 @@
 #include "mvvm/pc_navigator/pc_navigator_controller.h"
 
-#include "feedback/dialogs.h"
-#include "i18n/tr.h"
+#include "feedback/external_link.h"
 #include "style/icons.h"
 #include "utils/hi_constant.h"
 #include "utils/logger.h"
@@ -60,8 +59,6 @@ void PcNavigatorController::setUrlOpener(UrlOpener opener)
 
 void PcNavigatorController::_openAfterConfirmation(const QString &address)
 {
-    if (!Dialogs::confirm(Tr::t(QStringLiteral("确认")), Tr::t(QStringLiteral("此操作会打开浏览器"))))
-        return;
-    if (!m_urlOpener || !m_urlOpener(QUrl(address)))
+    if (ExternalLink::confirmAndOpen(address, m_urlOpener) == ExternalLink::Outcome::NotOpened)
         Logger::log(QStringLiteral("失败, 无法打开 ") + address + QStringLiteral(" "));
 }

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "feedback/external_link.h"
 #include "mvvm/pc_navigator/pc_destination.h"
 #include "mvvm/view_controller.h"
 
 #include <QList>
 #include <QUrl>
-
-#include <functional>
 
 // Controller of the desktop shell: which destination of the rail is chosen, and the two
 // links to the maker's pages ("Shop", "Help"), opened in the browser after a confirmation.
@@ -21,7 +20,7 @@ public:
     static constexpr int kSetting = 2;
 
     // Hands an address to the platform; false when the platform could not open it.
-    using UrlOpener = std::function<bool(const QUrl &)>;
+    using UrlOpener = ExternalLink::Opener;
 
     explicit PcNavigatorController(QObject *parent = nullptr);
 
@@ -36,8 +35,9 @@ public:
     void onClose() override;
     bool isClosed() const { return m_closed; }
 
-    // Confirmation "确认" / "此操作会打开浏览器"; on "确定" the maker's home page or support
-    // page opens in the browser. A platform refusal is logged only.
+    // A confirmation naming the address; on "确定" the maker's home page or support page
+    // opens in the browser. An address that cannot be opened is shown to the operator and
+    // logged.
     void jumpToOrlendHomePage();
     void jumpToAfterSalePage();
 

@@ -8,7 +8,6 @@
 #include "mvvm/pc_report/pc_report_page.h"
 #include "mvvm/pc_setting/pc_setting_page.h"
 #include "service/service_registry.h"
-#include "style/app_colors.h"
 #include "style/theme.h"
 #include "widget/keep_alive_wrapper.h"
 #include "widget/nav_destination_button.h"
@@ -29,10 +28,6 @@ PcNavigatorPage::PcNavigatorPage(QWidget *parent) : QWidget(parent)
     m_railPanel = new DecoratedBox(m_rail);
     m_railPanel->setCorners({kPanelRadius, kPanelRightRadius, kPanelRightRadius, kPanelRadius});
 
-    m_divider = new QWidget;
-    m_divider->setFixedWidth(1);
-    m_divider->setAutoFillBackground(true);
-
     m_pages = new QStackedWidget;
     m_wrappers = {
         new KeepAliveWrapper([] { return new PcHomePage; }),
@@ -46,7 +41,6 @@ PcNavigatorPage::PcNavigatorPage(QWidget *parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_railPanel);
-    layout->addWidget(m_divider);
     layout->addWidget(m_pages, 1);
 
     connect(m_rail, &NavigationRail::destinationSelected, m_controller, &PcNavigatorController::handleScreenChanged);
@@ -54,16 +48,12 @@ PcNavigatorPage::PcNavigatorPage(QWidget *parent) : QWidget(parent)
     connect(m_rail, &NavigationRail::helpRequested, m_controller, &PcNavigatorController::jumpToAfterSalePage);
     connect(m_controller, &ViewController::refresh, this, &PcNavigatorPage::rebuild);
     connect(Theme::instance(), &Theme::changed, this, &PcNavigatorPage::applyTheme);
+    applyTheme();
 
     if (made)
         m_controller->onReady();
     else
         rebuild({PcNavigatorController::kViewId});
-}
-
-bool PcNavigatorPage::isDividerShown() const
-{
-    return !m_divider->isHidden();
 }
 
 void PcNavigatorPage::rebuild(const QStringList &viewIds)
@@ -73,18 +63,11 @@ void PcNavigatorPage::rebuild(const QStringList &viewIds)
     const int index = m_controller->selectedIndex();
     m_rail->setSelectedIndex(index);
     m_pages->setCurrentIndex(index);
-    m_panelShown = index == PcNavigatorController::kHome;
-    m_divider->setVisible(!m_panelShown);
-    applyTheme();
 }
 
 void PcNavigatorPage::applyTheme()
 {
-    m_railPanel->setColor(m_panelShown ? Theme::instance()->scheme().surfaceVariant : QColor());
-    // A 0.3-pixel line across the 1-pixel strip: its colour at 30 % coverage.
-    QColor line = AppColors::navigationVerticalDividerColor();
-    line.setAlphaF(line.alphaF() * 0.3);
-    QPalette palette = m_divider->palette();
-    palette.setColor(QPalette::Window, line);
-    m_divider->setPalette(palette);
+    // The rail keeps one panel whichever destination is shown: a rail that changes colour
+    // with the page reads as part of that page rather than as the window's navigation.
+    m_railPanel->setColor(Theme::instance()->scheme().surfaceVariant);
 }

@@ -13,8 +13,7 @@ class QStackedWidget;
 // beside it (home, report, settings). The destination pages are made when first shown and
 // then kept alive, so switching back shows a page exactly as it was left.
 //
-// While the home page is chosen the rail sits on a rounded panel; while the report or the
-// settings are chosen it has no panel and a thin vertical divider follows it.
+// The rail sits on the same rounded panel whichever destination is chosen.
 class PcNavigatorPage final : public QWidget {
     Q_OBJECT
 public:
@@ -28,8 +27,6 @@ public:
     QStackedWidget *pageArea() const { return m_pages; }
     // The wrapper holding destination `index` (its page once made: wrapper->child()).
     KeepAliveWrapper *destinationPage(int index) const { return m_wrappers.value(index); }
-    bool isRailPanelShown() const { return m_panelShown; }
-    bool isDividerShown() const;
 
 private:
     void rebuild(const QStringList &viewIds);
@@ -38,8 +35,6 @@ private:
     PcNavigatorController *m_controller = nullptr;
     NavigationRail *m_rail = nullptr;
     DecoratedBox *m_railPanel = nullptr;
-    QWidget *m_divider = nullptr;
     QStackedWidget *m_pages = nullptr;
     QList<KeepAliveWrapper *> m_wrappers;
-    bool m_panelShown = true;
 };

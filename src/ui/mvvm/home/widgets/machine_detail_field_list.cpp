@@ -2,7 +2,8 @@
 
 #include "feedback/dialogs.h"
 #include "i18n/tr.h"
-#include "utils/hi_utils.h"
+#include "mvvm/pc_home/widgets/sheet_page/machine_field_catalog.h"
+#include "mvvm/pc_home/widgets/sheet_page/machine_field_text.h"
 #include "widget/text_widget.h"
 
 #include <QEvent>
@@ -38,7 +39,7 @@ MachineDetailFieldList::MachineDetailFieldList(QWidget *parent) : QScrollArea(pa
         auto *row = new QHBoxLayout(line);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
-        auto *name = new TextWidget(key, line);
+        auto *name = new TextWidget(MachineFieldCatalog::label(key), line);
         name->setFixedWidth(kNameWidth);
         name->setMaxLines(2);
         name->setColor(QColor::fromRgba(kNameColor));
@@ -57,6 +58,7 @@ MachineDetailFieldList::MachineDetailFieldList(QWidget *parent) : QScrollArea(pa
         row->addWidget(separator);
         row->addWidget(value, 1);
         column->addWidget(line);
+        m_names << name;
         m_values << value;
         m_fullValues << QString();
     }
@@ -66,15 +68,12 @@ MachineDetailFieldList::MachineDetailFieldList(QWidget *parent) : QScrollArea(pa
 
 QString MachineDetailFieldList::valueText(const QString &key, const QVariant &value)
 {
-    if (value.isNull())
-        return {};
-    if (key == QLatin1String("updateAt"))
-        return HiUtils::formatTimestamp(value.toLongLong());
-    return value.toString();
+    return MachineFieldText::readable(key, value);
 }
 
 void MachineDetailFieldList::setRecord(const MachineLogModel &record)
 {
+    m_record = record;
     const QVariantMap json = record.toJson();
     for (int i = 0; i < m_keys.size(); ++i) {
         const QString text = valueText(m_keys.at(i), json.value(m_keys.at(i)));
@@ -109,6 +108,17 @@ void MachineDetailFieldList::showValue(const QString &key)
     if (index < 0 || m_fullValues.at(index).isEmpty())
         return;
     Dialogs::alert(Tr::t(QStringLiteral("内容")), m_fullValues.at(index), Tr::t(QStringLiteral("确定")));
+}
+
+void MachineDetailFieldList::changeEvent(QEvent *event)
+{
+    // Labels, units, words and dates are the language's.
+    if (event->type() == QEvent::LanguageChange) {
+        for (int i = 0; i < m_keys.size(); ++i)
+            m_names.at(i)->setText(MachineFieldCatalog::label(m_keys.at(i)));
+        setRecord(m_record);
+    }
+    QScrollArea::changeEvent(event);
 }
 
 bool MachineDetailFieldList::eventFilter(QObject *watched, QEvent *event)

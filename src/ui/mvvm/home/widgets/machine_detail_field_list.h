@@ -8,10 +8,10 @@
 class TextWidget;
 
 // The fields of one status record on the compact detail page, one line each in record
-// order: the name in blue in a 100-pixel column, ": ", and the value cut with an ellipsis
-// when longer than the line (nothing when absent or empty; the scan time as local date and
-// time). A tap on a value shows it whole in a message box. Lines are 40 pixels high at
-// least, so every value is an easy touch target.
+// order: the translated label in blue in a 100-pixel column, ": ", and the value as people
+// read it, with its unit, cut with an ellipsis when longer than the line (nothing when absent
+// or empty; times as local date and time). A tap on a value shows it whole in a message box. Lines are 40 pixels high
+// at least, so every value is an easy touch target.
 class MachineDetailFieldList final : public QScrollArea {
     Q_OBJECT
 public:
@@ -25,7 +25,7 @@ public:
     void setRecord(const MachineLogModel &record);
 
     // What the line of a field shows (whole, before the ellipsis): "" for absent or empty
-    // values, the scan time formatted, integers in decimal.
+    // values, else the readable value with its unit.
     static QString valueText(const QString &key, const QVariant &value);
 
     // The names of the lines in order, and the value a line shows.
@@ -38,9 +38,12 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    MachineLogModel m_record;
     QStringList m_keys;
+    QList<TextWidget *> m_names;
     QList<TextWidget *> m_values;
     QStringList m_fullValues;
 };

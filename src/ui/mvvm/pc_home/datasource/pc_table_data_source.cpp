@@ -1,7 +1,9 @@
 #include "mvvm/pc_home/datasource/pc_table_data_source.h"
 
 #include "db/machine_log_dao.h"
+#include "i18n/app_locale.h"
 #include "i18n/tr.h"
+#include "mvvm/pc_home/datasource/readable_number.h"
 #include "service/db_service.h"
 #include "utils/hi_cache.h"
 #include "utils/hi_error.h"
@@ -9,6 +11,7 @@
 #include "utils/logger.h"
 
 #include <QFont>
+#include <QHash>
 #include <QHostAddress>
 #include <QTextDocument>
 
@@ -137,7 +140,7 @@ QList<PcTableDataSource::GridRow> PcTableDataSource::_readPage(int pageIndex, in
 {
     // The records are read in full before anything changes, so a failing query leaves the
     // page on display as it was.
-    const QList<MachineLogModel> records = _dao()->getMachineLogList(pageIndex, pageSize, searchIp);
+    const QList<MachineLogModel> records = _dao()->getMachineLogList(pageIndex, pageSize, searchIp, m_abnormalOnly);
     QList<GridRow> rows;
     rows.reserve(records.size());
     for (const MachineLogModel &record : records)
@@ -219,7 +222,7 @@ QString PcTableDataSource::_parseTemp(const std::optional<QString> &celsius)
 
 QVariant PcTableDataSource::_parseWorkMode(const std::optional<QString> &code)
 {
-    // Shown as they are in every language.
+    // The cell keeps these words whatever the language; the grid shows their translation.
     if (code == QLatin1String("0"))
         return QStringLiteral("NormalMode");
     if (code == QLatin1String("1"))
@@ -231,7 +234,8 @@ QVariant PcTableDataSource::_parseWorkMode(const std::optional<QString> &code)
 
 QString PcTableDataSource::_parseIpProtocol(const std::optional<QString> &code)
 {
-    // The column reads "DHCP": Yes for a DHCP address, No for a static one.
+    // The column reads "DHCP": Yes for a DHCP address, No for a static one. Kept in these
+    // words, shown translated.
     if (code == QLatin1String("D"))
         return QStringLiteral("Yes");
     if (code == QLatin1String("S"))
@@ -372,8 +376,10 @@ QString PcTableDataSource::tempUnitLabelFromSettings()
 void PcTableDataSource::_retranslate()
 {
     emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
+    // Tooltips, the protocol and mode words and the digit grouping are the language's.
     if (!m_rows.isEmpty())
-        emit dataChanged(index(0, Ip), index(int(m_rows.size()) - 1, Ip), {Qt::ToolTipRole});
+        emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, ColumnCount - 1),
+                         {Qt::DisplayRole, Qt::ToolTipRole});
 }
 
 // ---- model -------------------------------------------------------------------------
@@ -400,6 +406,8 @@ QVariant PcTableDataSource::_cellData(const GridRow &row, int column, int role) 
     switch (role) {
     case Qt::DisplayRole:
         return _displayText(row, column);
+    case ExportTextRole:
+        return _displayText(row, column, false);
     case Qt::EditRole:
         return row.at(column);
     case Qt::ToolTipRole:
@@ -433,16 +441,42 @@ QVariant PcTableDataSource::_cellData(const GridRow &row, int column, int role) 
     }
 }
 
-QString PcTableDataSource::_displayText(const GridRow &row, int column)
+QString PcTableDataSource::_displayText(const GridRow &row, int column, bool groupDigits)
 {
     const QVariant &value = row.at(column);
     if (value.isNull())
         return {};
-    if (column == UpdateAt)
+    switch (column) {
+    case UpdateAt:
         return HiUtils::formatTimestamp(value.toLongLong());
-    if (column == Ip && abnormality(row) != Abnormality::None)
-        return bareIp(row);
-    return value.toString();
+    case Ip:
+        return abnormality(row) != Abnormality::None ? bareIp(row) : value.toString();
+    case Ghsavg:
+        return groupDigits ? hashrateText(value.toString()) : value.toString();
+    case Protocol:
+    case Workmode:
+        return wordText(value.toString());
+    default:
+        return value.toString();
+    }
+}
+
+QString PcTableDataSource::hashrateText(const QString &stored)
+{
+    return ReadableNumber::grouped(stored, AppLocale::current());
+}
+
+QString PcTableDataSource::wordText(const QString &word)
+{
+    static const QHash<QString, QString> keys{
+        {QStringLiteral("Yes"), QStringLiteral("是")},
+        {QStringLiteral("No"), QStringLiteral("否")},
+        {QStringLiteral("NormalMode"), QStringLiteral("正常模式")},
+        {QStringLiteral("HighPerformanceMode"), QStringLiteral("高性能模式")},
+        {QStringLiteral("PowerMode"), QStringLiteral("Power模式")},
+    };
+    const auto it = keys.constFind(word);
+    return it == keys.constEnd() ? word : Tr::t(*it);
 }
 
 QVariant PcTableDataSource::_sortKey(const GridRow &row, int column)

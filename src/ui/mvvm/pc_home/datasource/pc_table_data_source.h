@@ -17,7 +17,10 @@ class MachineLogDao;
 // protocol and work-mode words, the active pool and the abnormality marker on the IP cell.
 //
 // Cells keep the values the grid works with (GridRow); data() renders them:
-//   Qt::DisplayRole      the text shown (bare IP, local scan time, "" for absent values)
+//   Qt::DisplayRole      the text shown (bare IP, local scan time, the hashrate with the
+//                        language's digit grouping, protocol and mode words translated,
+//                        "" for absent values)
+//   ExportTextRole       the same with the hashrate as stored: what a file receives
 //   Qt::EditRole         the cell value itself (marked IP such as "10.0.0.5-pool", integer
 //                        id and updateAt, a null QVariant when absent)
 //   Qt::ToolTipRole      IP: the translated abnormality text, else ""; updateAt: the scan time
@@ -74,6 +77,7 @@ public:
         SortRole,
         SelectableTextRole,
         ColumnNameRole,
+        ExportTextRole,
     };
     Q_ENUM(Role)
 
@@ -97,6 +101,9 @@ public:
     void loadPage(int pageIndex, int pageSize, const std::optional<QString> &searchContent = std::nullopt);
     // The same without search text, logging the number of rows read.
     void fetchInitialData(int pageIndex, int pageSize);
+    // Loads keep only the abnormal rows while set (the home page's "abnormal" filter).
+    void setAbnormalOnly(bool abnormalOnly) { m_abnormalOnly = abnormalOnly; }
+    bool abnormalOnly() const { return m_abnormalOnly; }
 
     const QList<GridRow> &rows() const { return m_rows; }
 
@@ -117,6 +124,13 @@ public:
     static bool isTemperatureColumn(int column);
     static bool isSortable(int column);
     static int minimumWidth(int column); // logical pixels; 0 when the column has none
+
+    // A stored hashrate (one number, or several separated by blanks) with the current
+    // language's digit grouping; anything else unchanged.
+    static QString hashrateText(const QString &stored);
+    // The protocol and mode words of a row ("Yes", "No", "NormalMode", ...) in the current
+    // language; any other text unchanged.
+    static QString wordText(const QString &word);
 
     // The row of a status record, as a load builds it.
     static GridRow buildRow(const MachineLogModel &record) { return _buildDataGridRow(record); }
@@ -162,10 +176,11 @@ private:
     void _replaceRows(QList<GridRow> rows);
     void _retranslate();
     QVariant _cellData(const GridRow &row, int column, int role) const;
-    static QString _displayText(const GridRow &row, int column);
+    static QString _displayText(const GridRow &row, int column, bool groupDigits = true);
     static QVariant _sortKey(const GridRow &row, int column);
 
     MachineLogDao *m_dao = nullptr;
+    bool m_abnormalOnly = false;
     QList<GridRow> m_rows;
     QString m_tempUnitLabel;
     int m_sortColumn = -1;

@@ -12,12 +12,14 @@ namespace {
 using Column = PcTableDataSource::Column;
 
 // Reads every page of the search through a model of its own (the grid's page stays as it
-// is) and hands each row's cells, as displayed, to `take`.
+// is) and hands each row's cells, as displayed but with numbers as stored (a spreadsheet reads them as
+// numbers), to `take`.
 void forEachRow(MachineLogDao *dao, const std::optional<QString> &search,
-                const std::function<void(const PcTableDataSource &model, int row)> &take)
+                const std::function<void(const PcTableDataSource &model, int row)> &take, bool abnormalOnly = false)
 {
     PcTableDataSource model;
     model.setMachineLogDao(dao);
+    model.setAbnormalOnly(abnormalOnly);
     for (int page = 1;; ++page) {
         model.loadPage(page, HomeCsvRecords::kChunkRows, search);
         const int rows = model.rowCount();
@@ -33,7 +35,7 @@ QStringList cellsOf(const PcTableDataSource &model, int row, const QList<int> &c
     QStringList cells;
     cells.reserve(columns.size());
     for (int column : columns)
-        cells << model.data(model.index(row, column), Qt::DisplayRole).toString();
+        cells << model.data(model.index(row, column), PcTableDataSource::ExportTextRole).toString();
     return cells;
 }
 
@@ -62,12 +64,13 @@ QStringList HomeCsvRecords::header(const QList<int> &columns, const QString &tem
 }
 
 QList<QStringList> HomeCsvRecords::table(MachineLogDao *dao, const QString &searchText,
-                                         const CustomColumnsModel &choice)
+                                         const CustomColumnsModel &choice, bool abnormalOnly)
 {
     const QList<int> chosen = columns(choice);
     QList<QStringList> records{header(chosen, PcTableDataSource::tempUnitLabelFromSettings())};
-    forEachRow(dao, searchText,
-               [&](const PcTableDataSource &model, int row) { records << cellsOf(model, row, chosen); });
+    forEachRow(
+        dao, searchText, [&](const PcTableDataSource &model, int row) { records << cellsOf(model, row, chosen); },
+        abnormalOnly);
     return records;
 }
 

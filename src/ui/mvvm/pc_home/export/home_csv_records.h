@@ -27,7 +27,9 @@ public:
 
     // Header, then every row of the current place matching searchText (the search box's
     // rule: without a comma every IP containing it, with commas exactly those addresses).
-    static QList<QStringList> table(MachineLogDao *dao, const QString &searchText, const CustomColumnsModel &choice);
+    // abnormalOnly: only the abnormal miners, as the table shows them with its filter on.
+    static QList<QStringList> table(MachineLogDao *dao, const QString &searchText, const CustomColumnsModel &choice,
+                                    bool abnormalOnly = false);
     // Header, then the rows of these addresses in table order; an address with no row in the
     // table (a rescan replaced it) still gets a record holding only its IP, so none is lost.
     static QList<QStringList> failures(MachineLogDao *dao, const QStringList &ips, const CustomColumnsModel &choice);

@@ -65,8 +65,11 @@ void HomeExport::exportTable(const QString &searchText)
         return;
     Logger::log(QStringLiteral("导出表格, 搜索内容: ") + searchText);
     QPointer<PcHomeController> controller = m_controller;
-    _export([controller, searchText] {
-        return HomeCsvRecords::table(controller->machineLogDao(), searchText, controller->customColumns());
+    // What the table shows: the abnormal filter as it stood when the export was asked for.
+    const bool abnormalOnly = controller->abnormalOnly();
+    _export([controller, searchText, abnormalOnly] {
+        return HomeCsvRecords::table(controller->machineLogDao(), searchText, controller->customColumns(),
+                                     abnormalOnly);
     });
 }
 

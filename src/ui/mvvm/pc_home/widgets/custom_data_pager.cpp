@@ -5,10 +5,13 @@
 #include "style/theme.h"
 
 #include <QComboBox>
+#include <QBoxLayout>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QToolButton>
 
@@ -97,7 +100,14 @@ QToolButton *CustomDataPager::_navButton(const QString &name)
 
 void CustomDataPager::_build()
 {
-    auto *row = new QHBoxLayout(this);
+    // Two parts: the page buttons, and the total with the rows per page. Side by side when
+    // there is room, the second under the first otherwise (see _arrange).
+    m_layout = new QBoxLayout(QBoxLayout::LeftToRight, this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(kPartGap);
+    m_nav = new QWidget(this);
+    m_nav->setObjectName(QStringLiteral("pager_nav"));
+    auto *row = new QHBoxLayout(m_nav);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
 
@@ -130,12 +140,17 @@ void CustomDataPager::_build()
     }
     row->addWidget(m_next);
     row->addWidget(m_last);
-    row->addSpacing(12);
 
+    m_tail = new QWidget(this);
+    m_tail->setObjectName(QStringLiteral("pager_tail"));
+    auto *tail = new QHBoxLayout(m_tail);
+    tail->setContentsMargins(0, 0, 0, 0);
+    tail->setSpacing(4);
     m_total = new QLabel(this);
     m_total->setObjectName(QStringLiteral("pager_total"));
-    row->addWidget(m_total);
-    row->addStretch(1);
+    tail->addWidget(m_total);
+    Tr::bind(m_total, [this] { _refresh(); }); // the total's words follow the language
+    tail->addStretch(1);
 
     m_rowsPerPage = new QComboBox(this);
     m_rowsPerPage->setObjectName(QStringLiteral("pager_rows"));
@@ -147,7 +162,9 @@ void CustomDataPager::_build()
     Tr::bindToolTip(m_rowsPerPage, QStringLiteral("每页行数"));
     connect(m_rowsPerPage, &QComboBox::currentIndexChanged, this,
             [this] { emit rowsPerPageChanged(rowsPerPage()); });
-    row->addWidget(m_rowsPerPage);
+    tail->addWidget(m_rowsPerPage);
+    m_layout->addWidget(m_nav);
+    m_layout->addWidget(m_tail, 1);
 }
 
 void CustomDataPager::setTotalCount(int count)
@@ -167,6 +184,50 @@ void CustomDataPager::setCurrentPage(int index0)
 {
     m_currentPage = std::clamp(index0, 0, m_pageCount - 1);
     _refresh();
+}
+
+int CustomDataPager::lineWidth() const
+{
+    return m_nav->sizeHint().width() + kPartGap + m_tail->sizeHint().width();
+}
+
+bool CustomDataPager::isStacked() const
+{
+    return m_layout->direction() == QBoxLayout::TopToBottom;
+}
+
+QSize CustomDataPager::minimumSizeHint() const
+{
+    // Stacked, it needs only the wider part: the pager never makes the page scroll sideways.
+    const int width = std::max(m_nav->minimumSizeHint().width(), m_tail->minimumSizeHint().width());
+    return {width, QWidget::minimumSizeHint().height()};
+}
+
+bool CustomDataPager::event(QEvent *event)
+{
+    // Wider page numbers or another language: measured again before the layout.
+    if (event->type() == QEvent::LayoutRequest)
+        _arrange(width());
+    return QWidget::event(event);
+}
+
+void CustomDataPager::resizeEvent(QResizeEvent *event)
+{
+    _arrange(width());
+    QWidget::resizeEvent(event);
+}
+
+void CustomDataPager::_arrange(int width)
+{
+    const bool stacked = width < lineWidth();
+    const QBoxLayout::Direction direction = stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+    // Beside the total the page buttons keep their width (wider numbers included).
+    const int minimum = stacked ? 0 : m_nav->sizeHint().width();
+    if (direction == m_layout->direction() && m_nav->minimumWidth() == minimum)
+        return;
+    m_nav->setMinimumWidth(minimum);
+    m_layout->setDirection(direction);
+    updateGeometry();
 }
 
 int CustomDataPager::rowsPerPage() const
@@ -221,7 +282,7 @@ void CustomDataPager::_refresh()
     m_previous->setEnabled(m_currentPage > 0);
     m_next->setEnabled(m_currentPage < m_pageCount - 1);
     m_last->setEnabled(m_currentPage < m_pageCount - 1);
-    m_total->setText(QStringLiteral("Total: ") + QString::number(m_totalCount));
+    m_total->setText(Tr::t(QStringLiteral("总计"), {{QStringLiteral("count"), QString::number(m_totalCount)}}));
 }
 
 void CustomDataPager::_restyle()

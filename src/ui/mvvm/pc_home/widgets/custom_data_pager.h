@@ -3,6 +3,7 @@
 #include <QList>
 #include <QWidget>
 
+class QBoxLayout;
 class QComboBox;
 class QHBoxLayout;
 class QLabel;
@@ -15,10 +16,13 @@ class QToolButton;
 // A move by the buttons makes the page current and emits pageNavigationEnd; setCurrentPage
 // only shows a page. Choosing rows per page emits rowsPerPageChanged (the owner then loads
 // page 1 and sets the page count again).
+//
+// Too narrow for one row, the total and the drop-down go under the page buttons.
 class CustomDataPager final : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kVisiblePageButtons = 5;
+    static constexpr int kPartGap = 12;
     static const QList<int> &rowsPerPageChoices();
 
     explicit CustomDataPager(QWidget *parent = nullptr);
@@ -42,16 +46,29 @@ public:
     // Number of pages for `total` rows: 1 when either is 0, else total / rowsPerPage rounded up.
     static int calculatePageCount(int total, int rowsPerPage);
 
+    // The width the pager needs on one row; below it the total goes under the page buttons.
+    int lineWidth() const;
+    bool isStacked() const;
+    QSize minimumSizeHint() const override;
+
 signals:
     void pageNavigationEnd(int newIndex0);
     void rowsPerPageChanged(int value);
 
+protected:
+    bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void _build();
+    void _arrange(int width);
     void _refresh();
     void _restyle();
     QToolButton *_navButton(const QString &name);
 
+    QBoxLayout *m_layout = nullptr;
+    QWidget *m_nav = nullptr;
+    QWidget *m_tail = nullptr;
     QToolButton *m_first = nullptr;
     QToolButton *m_previous = nullptr;
     QToolButton *m_next = nullptr;

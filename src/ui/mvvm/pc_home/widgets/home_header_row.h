@@ -2,7 +2,9 @@
 
 #include <QWidget>
 
+class FlowLayout;
 class PcSearchWidget;
+class QBoxLayout;
 class QLabel;
 class QPushButton;
 
@@ -10,6 +12,9 @@ class QPushButton;
 // "重新扫描" (disabled while a scan runs, the scan's progress in words before it and the button
 // "停止" after it), 10 logical pixels of space, "自定义列" and "导出" (the table to a CSV file).
 // Tab goes from left to right.
+//
+// When the row is too narrow for the search and the buttons side by side, the buttons go on a
+// line of their own under the search, and wrap (the progress words last) rather than being cut.
 class HomeHeaderRow final : public QWidget {
     Q_OBJECT
 public:
@@ -27,6 +32,14 @@ public:
     // While a scan runs, before the button: addresses done of all, and the miners found so far.
     void setScanProgress(bool scanning, int done, int total, int found);
     QLabel *scanStatus() const { return m_scanStatus; }
+    // Whether the buttons are under the search (too narrow for one line).
+    bool isStacked() const;
+    // The row needs no more than its widest part: it never forces the page to scroll sideways.
+    QSize minimumSizeHint() const override;
+
+protected:
+    bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 signals:
     void rescanPressed();
@@ -35,6 +48,13 @@ signals:
     void exportPressed();
 
 private:
+    void _arrange(int width);
+    // The buttons' width on one line (the progress words included while shown).
+    int _actionsLineWidth() const;
+
+    QBoxLayout *m_layout = nullptr;
+    QWidget *m_actions = nullptr;
+    FlowLayout *m_flow = nullptr;
     PcSearchWidget *m_search = nullptr;
     QPushButton *m_rescan = nullptr;
     QPushButton *m_stop = nullptr;

@@ -5,9 +5,13 @@
 #include "feedback/dialogs.h"
 #include "feedback/loading.h"
 #include "i18n/tr.h"
+#include "mvvm/pc_home/widgets/sheet_page/detail_field_line.h"
+#include "mvvm/pc_home/widgets/sheet_page/machine_field_catalog.h"
+#include "mvvm/pc_home/widgets/sheet_page/machine_field_text.h"
 #include "mvvm/pc_home/widgets/sheet_page/miner_trend_panel.h"
 #include "service/db_service.h"
-#include "utils/hi_utils.h"
+#include "style/app_theme.h"
+#include "style/theme.h"
 #include "utils/logger.h"
 #include "widget/raw_reply_view.h"
 #include "widget/text_widget.h"
@@ -15,6 +19,7 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -27,7 +32,6 @@
 
 namespace {
 
-const QString kUpdateAt = QStringLiteral("updateAt");
 const char *const kFieldProperty = "detailField";
 
 enum Page { ListPage, RawPage, MissingPage };
@@ -63,32 +67,24 @@ DetailContent::DetailContent(qint64 rowId, DetailQuery query, RowReader reader, 
     m_listLayout->setSpacing(0);
     m_trend = new MinerTrendPanel(MinerTrendPanel::dbServiceReader(), m_list);
     m_listLayout->addWidget(m_trend);
-    for (const QString &key : MachineLogModel::keys()) {
-        auto *line = new QWidget(m_list);
-        auto *row = new QHBoxLayout(line);
-        row->setContentsMargins(0, kLineSpacing, 0, kLineSpacing);
-        row->setSpacing(0);
-        auto *name = new TextWidget(key, line);
-        name->setFixedWidth(kNameWidth);
-        name->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        auto *separator = new TextWidget(QStringLiteral(": "), line);
-        separator->setSoftWrap(false);
-        separator->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        auto *value = new TextWidget(QString(), line);
-        value->setSoftWrap(false);
-        value->setMaxLines(1);
-        value->setOverflow(TextWidget::Overflow::Ellipsis);
-        value->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        value->setCursor(Qt::PointingHandCursor);
-        value->setProperty(kFieldProperty, key);
-        value->installEventFilter(this);
-        row->addWidget(name, 0, Qt::AlignTop);
-        row->addWidget(separator, 0, Qt::AlignTop);
-        row->addWidget(value, 1, Qt::AlignTop);
+    int previousGroup = -1;
+    for (const QString &key : MachineFieldCatalog::ordered(MachineLogModel::keys())) {
+        const int group = int(MachineFieldCatalog::field(key).group);
+        if (group != previousGroup) {
+            auto *title = new TextWidget(QString(), m_list);
+            title->setObjectName(QStringLiteral("detail_group_title"));
+            title->setTextStyle(13, QFont::Bold);
+            m_listLayout->addSpacing(previousGroup < 0 ? 4 : kGroupSpacing);
+            m_listLayout->addWidget(title);
+            m_listLayout->addSpacing(2);
+            m_groupTitles.append({group, title});
+            previousGroup = group;
+        }
+        auto *line = new DetailFieldLine(key, m_list);
+        line->value()->setProperty(kFieldProperty, key);
+        line->value()->installEventFilter(this);
         m_listLayout->addWidget(line);
-        m_names << name;
-        m_values << value;
+        m_lines << line;
     }
     m_listLayout->addStretch(1);
     m_listArea->setWidget(m_list);
@@ -132,7 +128,9 @@ DetailContent::DetailContent(qint64 rowId, DetailQuery query, RowReader reader, 
     buttonRow->addWidget(m_button);
     column->addLayout(buttonRow);
 
+    connect(Theme::instance(), &Theme::changed, this, &DetailContent::_applyColors);
     _applyColors();
+    _retranslate();
     _doInit();
 }
 
@@ -185,43 +183,84 @@ QString DetailContent::valueText(const QString &fieldName, const QVariant &value
 {
     if (value.isNull())
         return QStringLiteral("null");
-    if (fieldName == kUpdateAt)
-        return HiUtils::formatTimestamp(value.toLongLong());
-    return value.toString();
+    return MachineFieldText::readable(fieldName, value);
 }
 
 void DetailContent::_rebuildList()
 {
-    for (int i = 0; i < m_values.size(); ++i) {
+    QHash<QString, QVariant> values;
+    for (const auto &entry : std::as_const(m_machineMap))
+        values.insert(entry.first, entry.second);
+    for (DetailFieldLine *line : std::as_const(m_lines)) {
         QString text;
-        if (i < m_machineMap.size())
-            text = valueText(m_machineMap.at(i).first, m_machineMap.at(i).second);
+        if (!m_machineMap.isEmpty())
+            text = valueText(line->key(), values.value(line->key()));
         // One line: a value with line breaks is shown whole only in the alert.
         text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-        m_values.at(i)->setText(text);
+        line->setValueText(text);
     }
+}
+
+void DetailContent::_retranslate()
+{
+    for (const auto &[group, title] : std::as_const(m_groupTitles))
+        title->setText(Tr::t(MachineFieldCatalog::groupKey(MachineFieldCatalog::Group(group))));
+    for (DetailFieldLine *line : std::as_const(m_lines))
+        line->retranslate();
+    // Units, words and date formats of the values are the language's too.
+    _rebuildList();
+    _applyMode();
 }
 
 QStringList DetailContent::fieldNames() const
 {
     QStringList names;
-    for (const auto &entry : m_machineMap)
-        names << entry.first;
+    if (m_machineMap.isEmpty())
+        return names;
+    for (const DetailFieldLine *line : m_lines)
+        names << line->key();
     return names;
+}
+
+DetailFieldLine *DetailContent::line(const QString &fieldName) const
+{
+    for (DetailFieldLine *line : m_lines) {
+        if (line->key() == fieldName)
+            return line;
+    }
+    return nullptr;
 }
 
 QString DetailContent::shownValue(const QString &fieldName) const
 {
-    const int index = int(MachineLogModel::keys().indexOf(fieldName));
-    return index >= 0 && !m_machineMap.isEmpty() ? m_values.at(index)->text() : QString();
+    const DetailFieldLine *found = line(fieldName);
+    return found && !m_machineMap.isEmpty() ? found->value()->text() : QString();
+}
+
+QString DetailContent::shownLabel(const QString &fieldName) const
+{
+    const DetailFieldLine *found = line(fieldName);
+    return found ? found->label()->text() : QString();
+}
+
+QStringList DetailContent::groupTitles() const
+{
+    QStringList titles;
+    for (const auto &entry : m_groupTitles)
+        titles << entry.second->text();
+    return titles;
 }
 
 void DetailContent::showValue(const QString &fieldName)
 {
-    for (const auto &entry : m_machineMap) {
+    for (const auto &entry : std::as_const(m_machineMap)) {
         if (entry.first != fieldName)
             continue;
-        const QString text = valueText(entry.first, entry.second);
+        QString text = valueText(entry.first, entry.second);
+        // The value as the miner sent it too, where the readable form differs from it.
+        const QString stored = entry.second.toString();
+        if (!entry.second.isNull() && !stored.isEmpty() && stored != text)
+            text += QLatin1Char('\n') + stored;
         Logger::log(text);
         Dialogs::alert(Tr::t(QStringLiteral("内容")), text, Tr::t(QStringLiteral("确定")));
         return;
@@ -281,11 +320,11 @@ void DetailContent::_applyMode()
     const bool changed = m_stack->currentIndex() != page;
     m_stack->setCurrentIndex(page);
     if (page == RawPage) {
-        m_button->setText(QStringLiteral("Format"));
+        m_button->setText(Tr::t(QStringLiteral("详情格式化")));
         m_button->setToolTip(QString());
         m_button->setEnabled(true);
     } else {
-        m_button->setText(QStringLiteral("Row"));
+        m_button->setText(Tr::t(QStringLiteral("详情查询")));
         m_button->setToolTip(Tr::t(QStringLiteral("获取机器最新数据")));
         m_button->setEnabled(m_model.has_value() && m_query && !m_querying);
     }
@@ -295,8 +334,14 @@ void DetailContent::_applyMode()
 
 void DetailContent::_applyColors()
 {
-    for (TextWidget *name : std::as_const(m_names))
-        name->setColor(QColor::fromRgba(kNameColor));
+    const AppColorScheme &scheme = Theme::instance()->scheme();
+    // The value is what the eye looks for; the label leads to it, the key stays in the back.
+    const QColor label = AppTheme::withAlpha(scheme.onSurfaceVariant, 0.85);
+    const QColor key = AppTheme::withAlpha(scheme.onSurfaceVariant, 0.55);
+    for (const auto &entry : std::as_const(m_groupTitles))
+        entry.second->setColor(scheme.dark ? scheme.primary : scheme.tertiary);
+    for (DetailFieldLine *line : std::as_const(m_lines))
+        line->setColors(label, scheme.onSurface, key);
     QPalette pal = m_raw->palette();
     pal.setColor(QPalette::Base, Qt::transparent);
     m_raw->setPalette(pal);
@@ -322,6 +367,6 @@ bool DetailContent::eventFilter(QObject *watched, QEvent *event)
 void DetailContent::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange)
-        _applyMode();
+        _retranslate();
     QWidget::changeEvent(event);
 }

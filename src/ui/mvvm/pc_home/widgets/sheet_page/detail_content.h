@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+class DetailFieldLine;
 class MachineLogDao;
 class MinerTrendPanel;
 class QPlainTextEdit;
@@ -20,11 +21,13 @@ class QVBoxLayout;
 class TextWidget;
 
 // The body of the machine detail sheet (view "machine_detail_sheet_page"): every stored
-// field of one status row, one line each in record order (name in blue in a 100 px
-// column, ": ", the value cut with an ellipsis; a click on the value shows it whole), and
-// the button "Row" that queries the miner afresh. A non-empty raw reply of that query is
-// shown as selectable text instead of the list, with the button "Format" back to the list.
-// A row that is no longer stored shows a message instead of the list.
+// field of one status row, grouped (identity, performance, temperatures and fans, power,
+// pools, network, other), one line each: the translated label, the value as people read it
+// with its unit, cut with an ellipsis (a click shows it whole), and the field's own key,
+// small and muted. An absent value reads "null". The button "Row" queries the miner afresh;
+// a non-empty raw reply of that query is shown as selectable text instead of the list, with
+// the button "Format" back to the list. A row that is no longer stored shows a message
+// instead of the list.
 class DetailContent final : public QWidget {
     Q_OBJECT
 public:
@@ -36,12 +39,10 @@ public:
     using RowReader = std::function<std::optional<MachineLogModel>(qint64 id)>;
 
     static constexpr int kSideMargin = 20;
-    static constexpr int kNameWidth = 100;
-    static constexpr int kLineSpacing = 4; // above and below each line
+    static constexpr int kGroupSpacing = 14; // above each group title but the first
     static constexpr int kButtonMargin = 16;
     static constexpr int kSuccessMs = 1000;
     static constexpr int kDismissMs = 500;
-    static constexpr QRgb kNameColor = 0xFF2196F3;
 
     DetailContent(qint64 rowId, DetailQuery query, RowReader reader, QWidget *parent = nullptr);
 
@@ -61,10 +62,14 @@ public:
     bool rowMissing() const { return !m_model.has_value(); }
     QString rawReply() const { return m_rawReply; }
     bool isQuerying() const { return m_querying; }
-    // The names and shown values of the list, in order (what the operator reads).
+    // The field keys of the list in the order shown, and what a line shows.
     QStringList fieldNames() const;
     QString shownValue(const QString &fieldName) const;
-    // What a click on a value shows: the whole value text.
+    QString shownLabel(const QString &fieldName) const;
+    DetailFieldLine *line(const QString &fieldName) const;
+    // The titles of the groups, in order, in the current language.
+    QStringList groupTitles() const;
+    // What a line shows for a value: "null" when absent, else the readable value whole.
     static QString valueText(const QString &fieldName, const QVariant &value);
     // Opens the alert with the whole value of a field, as a click on it does.
     void showValue(const QString &fieldName);
@@ -88,6 +93,7 @@ private:
     void _applyMode();
     void _onReply(const QString &reply);
     void _applyColors();
+    void _retranslate();
 
     qint64 m_rowId;
     DetailQuery m_query;
@@ -101,8 +107,8 @@ private:
     QScrollArea *m_listArea = nullptr;
     QWidget *m_list = nullptr;
     QVBoxLayout *m_listLayout = nullptr;
-    QList<TextWidget *> m_names;
-    QList<TextWidget *> m_values;
+    QList<DetailFieldLine *> m_lines;                  // in the order shown
+    QList<std::pair<int, TextWidget *>> m_groupTitles; // group, title
     QPlainTextEdit *m_raw = nullptr;
     TextWidget *m_missing = nullptr;
     QPushButton *m_button = nullptr;
