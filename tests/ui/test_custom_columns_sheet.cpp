@@ -108,12 +108,24 @@ private slots:
         QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("en");
         QTest::addColumn<QString>("zh");
-        QTest::newRow("ghsavg") << "ghsavg" << "Hash avg (GH/s)" << "平均算力 (GH/s)";
-        QTest::newRow("temp") << "temp" << "Temp" << "温度";
-        QTest::newRow("mtmax") << "mtmax" << "MaxChipT" << "最大芯片温度";
-        QTest::newRow("type") << "type" << "Model" << "型号";
-        QTest::newRow("dna") << "dna" << "DNA" << "DNA";
-        QTest::newRow("gateway") << "gateway" << "Gateway" << "网关";
+        QTest::newRow("ghsavg") << "ghsavg"
+                                << "Hash avg (GH/s)"
+                                << "平均算力 (GH/s)";
+        QTest::newRow("temp") << "temp"
+                              << "Temp"
+                              << "温度";
+        QTest::newRow("mtmax") << "mtmax"
+                               << "MaxChipT"
+                               << "最大芯片温度";
+        QTest::newRow("type") << "type"
+                              << "Model"
+                              << "型号";
+        QTest::newRow("dna") << "dna"
+                             << "DNA"
+                             << "DNA";
+        QTest::newRow("gateway") << "gateway"
+                                 << "Gateway"
+                                 << "网关";
     }
 
     void labelsFollowTheLanguage()

@@ -109,6 +109,19 @@ private slots:
         QTest::keyClick(place, Qt::Key(key));
         QCOMPARE(pressed.count(), 2);
     }
+
+    // A window without a farm ends the line on a word, in either language, not on a colon.
+    void noFarmSaysNone()
+    {
+        AppLocale::apply(QStringLiteral("en"));
+        HomeBottomBar bar;
+        bar.setPlaceName(QString());
+        QCOMPARE(bar.placeText()->text(), QStringLiteral("Current farm: none"));
+        AppLocale::apply(QStringLiteral("zh"));
+        QTRY_COMPARE(bar.placeText()->text(), QStringLiteral("当前场地: 无"));
+        bar.setPlaceName(QStringLiteral("North"));
+        QCOMPARE(bar.placeText()->text(), QStringLiteral("当前场地: North"));
+    }
 };
 
 QTEST_MAIN(TestHomeBottomBar)

@@ -86,8 +86,8 @@ private slots:
         ServiceRegistry::put(new DbService)->init();
 
         m_longPool = QStringLiteral("stratum+tcp://pool.example.net:3333/") + QString(300, QLatin1Char('x'));
-        const QVariantMap fields{{"placeId", "p1"},       {"ip", "10.0.0.5"},         {"dna", "0123456789abcdef"},
-                                 {"ghsavg", "98765.43"},  {"updateAt", kScanTime},    {"lw", ""},
+        const QVariantMap fields{{"placeId", "p1"},        {"ip", "10.0.0.5"},       {"dna", "0123456789abcdef"},
+                                 {"ghsavg", "98765.43"},   {"updateAt", kScanTime},  {"lw", ""},
                                  {"pool1Url", m_longPool}, {"pool1StratumActive", 1}};
         m_id = dao()->saveMachineLog(MachineLogModel::fromJson(fields));
 

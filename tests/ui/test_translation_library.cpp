@@ -387,6 +387,7 @@ QStringList TestTranslationLibrary::addedKeys()
             QStringLiteral("耗时分秒"),
             QStringLiteral("耗时时分"),
             QStringLiteral("点击打开场地设置"),
+            QStringLiteral("当前场地-无"),
             QStringLiteral("首页空-无场地"),
             QStringLiteral("首页空-无启用网段"),
             QStringLiteral("首页空-无匹配"),
@@ -637,7 +638,7 @@ void TestTranslationLibrary::everyOtherChineseTextIsTheKey()
 {
     // 141 base keys (and the additions) show as themselves in Chinese; exactly the 46 of the
     // table above and the additions with a Chinese text of their own differ.
-    constexpr int addedDiffering = 185;
+    constexpr int addedDiffering = 186;
     const QSet<QString> differing = differingKeys();
     QCOMPARE(differing.size(), 46 + addedDiffering);
     QCOMPARE(TranslationLibrary::keyOrder().size() - differing.size(), 141 + addedKeys().size() - addedDiffering);

@@ -14,9 +14,9 @@ class HiDBManager;
 
 // The writer of tb_machine_log, the latest status of every scanned miner, and its reader
 // for the screens (the scan history, the trends and the alerts copy or read the rows of a
-// finished scan with statements of their own). The miner's DNA is the natural key: a save replaces the stored row with the
-// same dna (rows with the same empty dna replace each other too; rows without dna
-// coexist). Every value of every statement is a bound parameter.
+// finished scan with statements of their own). The miner's DNA is the natural key: a save replaces the stored row with
+// the same dna (rows with the same empty dna replace each other too; rows without dna coexist). Every value of every
+// statement is a bound parameter.
 //
 // Reads of the grid and of the schedules are limited to the current place, which the
 // place id provider gives (the empty text when no place is current). The count, the

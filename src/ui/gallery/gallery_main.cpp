@@ -7,9 +7,9 @@
 // default it picks when none is set). Settings go to a throwaway directory: the user's own
 // are never read or written.
 
+#include "db/hi_db_manager.h"
 #include "feedback/loading.h"
 #include "gallery/gallery_screen.h"
-#include "db/hi_db_manager.h"
 #include "i18n/app_locale.h"
 #include "service/service_registry.h"
 #include "style/theme.h"

@@ -83,7 +83,9 @@ void NavDestinationButton::paintEvent(QPaintEvent *)
     p.drawText(labelRect, Qt::AlignHCenter | Qt::AlignTop, label());
 
     if (hasFocus() && m_keyboardFocus) {
-        QPen focus(m_style.selectedIconColor, 1, Qt::DotLine);
+        // Drawn around the pill, on the bar's own background: the label's colour shows there
+        // whatever fills the pill.
+        QPen focus(m_style.labelColor, 1, Qt::DotLine);
         p.setPen(focus);
         p.drawRoundedRect(indicator.adjusted(-2, -2, 2, 2), ind.height() / 2.0 + 2, ind.height() / 2.0 + 2);
     }

@@ -4,8 +4,8 @@
 #include "style/app_theme.h"
 #include "style/theme.h"
 
-#include <QComboBox>
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -132,9 +132,7 @@ void CustomDataPager::_build()
         button->setMinimumSize(kButtonSize, kButtonSize);
         button->setCheckable(true);
         button->setCursor(Qt::PointingHandCursor);
-        connect(button, &QToolButton::clicked, this, [this, button] {
-            navigateTo(button->property("page").toInt());
-        });
+        connect(button, &QToolButton::clicked, this, [this, button] { navigateTo(button->property("page").toInt()); });
         m_pageButtons << button;
         row->addWidget(button);
     }
@@ -160,8 +158,7 @@ void CustomDataPager::_build()
     m_rowsPerPage->setMinimumWidth(80);
     m_rowsPerPage->setCursor(Qt::PointingHandCursor);
     Tr::bindToolTip(m_rowsPerPage, QStringLiteral("每页行数"));
-    connect(m_rowsPerPage, &QComboBox::currentIndexChanged, this,
-            [this] { emit rowsPerPageChanged(rowsPerPage()); });
+    connect(m_rowsPerPage, &QComboBox::currentIndexChanged, this, [this] { emit rowsPerPageChanged(rowsPerPage()); });
     tail->addWidget(m_rowsPerPage);
     m_layout->addWidget(m_nav);
     m_layout->addWidget(m_tail, 1);
@@ -303,4 +300,3 @@ void CustomDataPager::_restyle()
     m_next->setIcon(navIcon(QStringLiteral("next"), s.onSurface));
     m_last->setIcon(navIcon(QStringLiteral("last"), s.onSurface));
 }
-

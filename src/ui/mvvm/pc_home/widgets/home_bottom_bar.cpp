@@ -202,7 +202,10 @@ void HomeBottomBar::_restyle()
 
 void HomeBottomBar::_retranslate()
 {
-    m_placeText->setText(Tr::t(QStringLiteral("当前场地")) + QStringLiteral(": ") + m_placeName);
+    // No farm yet: say so rather than end the line on a colon; the link still leads to the
+    // farm settings where one is made.
+    const QString name = m_placeName.isEmpty() ? Tr::t(QStringLiteral("当前场地-无")) : m_placeName;
+    m_placeText->setText(Tr::t(QStringLiteral("当前场地")) + QStringLiteral(": ") + name);
     m_placeText->setToolTip(placeToolTip());
     _arrange(width());
 }

@@ -1,7 +1,6 @@
 #include "mvvm/report/widgets/trend_span_toggle.h"
 
 #include "i18n/tr.h"
-#include "mvvm/report/widgets/trend_chart_widget.h"
 #include "style/theme.h"
 
 #include <QButtonGroup>
@@ -68,10 +67,9 @@ QString TrendSpanToggle::labelKey(qint64 span)
 void TrendSpanToggle::_applyTheme()
 {
     const AppColorScheme &s = Theme::instance()->scheme();
-    // A segmented control: the chosen span filled, the others outlined.
+    // A segmented control: the chosen span filled with the theme's accent, the others outlined.
     setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; padding: 2px 10px; background: transparent; "
                                  "color: %2; min-height: 20px; font-size: 12px; }"
                                  "QPushButton:checked { background: %3; border-color: %3; color: %4; }")
-                      .arg(s.outline.name(), s.onSurfaceVariant.name(),
-                           QColor::fromRgba(TrendChartWidget::kHashrateColor).name(), QStringLiteral("#ffffff")));
+                      .arg(s.outline.name(), s.onSurfaceVariant.name(), s.primary.name(), s.onPrimary.name()));
 }

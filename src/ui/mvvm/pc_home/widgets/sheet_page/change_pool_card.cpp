@@ -99,11 +99,13 @@ void ChangePoolCard::paintEvent(QPaintEvent *)
     card.addRoundedRect(box, kRadius, kRadius);
     p.fillPath(card, s.surface);
     // A black hairline vanishes on the dark theme's surfaces: its outline colour there.
-    const QColor border = m_selected ? s.secondary : (s.dark ? s.outline : QColor(Qt::black));
+    // The dark theme marks every choice with its one accent; the light theme keeps its own.
+    const QColor accent = s.dark ? s.primary : s.secondary;
+    const QColor border = m_selected ? accent : (s.dark ? s.outline : QColor(Qt::black));
     p.setPen(QPen(border, width));
     p.drawPath(card);
     if (hasFocus() && !m_selected) {
-        QColor focus = s.secondary;
+        QColor focus = accent;
         focus.setAlphaF(0.5);
         p.setPen(QPen(focus, 1, Qt::DashLine));
         p.drawPath(card);
