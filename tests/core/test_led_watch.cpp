@@ -3,6 +3,7 @@
 
 #include "engine/batch_runner.h"
 #include "engine/led_watch.h"
+#include "engine/worker_thread.h"
 #include "miner_farm.h"
 
 #include <QSignalSpy>
@@ -137,6 +138,7 @@ private slots:
         QVERIFY(watch.changeIpListenStart(QStringLiteral("10.0.0.20-22")));
         QTRY_COMPARE_WITH_TIMEOUT(watch.listenStopPortList().size(), 2, kLimitMs);
         const QList<StopPortHandle> ports = watch.listenStopPortList();
+        const QList<std::shared_ptr<WorkerThread>> workers = watch.listenWorkerList();
         light(farm, ips.at(2));
         QTRY_COMPARE_WITH_TIMEOUT(orderOf(watch, ips.at(2)), 1, kLimitMs);
 
@@ -150,12 +152,15 @@ private slots:
             QCOMPARE(row, ChangeIpModel::unfound(*row.ip));
         QVERIFY(watch.changeIpTargets().isEmpty());
 
-        // Stopped workers poll no more: a miner lit now stays lit.
+        // Stopped workers poll no more: once they have ended (a question already on the wire
+        // when the stop came may still finish), a miner lit now stays lit.
+        for (const std::shared_ptr<WorkerThread> &worker : workers)
+            QVERIFY(worker->wait(kLimitMs));
         const int polls = farm.state(ips.at(0)).count(QStringLiteral("ascset|0,led,0-5"));
         light(farm, ips.at(0));
         QTest::qWait(300);
         QVERIFY(farm.state(ips.at(0)).led);
-        QVERIFY(farm.state(ips.at(0)).count(QStringLiteral("ascset|0,led,0-5")) <= polls + 1);
+        QCOMPARE(farm.state(ips.at(0)).count(QStringLiteral("ascset|0,led,0-5")), polls);
     }
 
     void oneMinerTakesASingleAddress()
