@@ -18,11 +18,14 @@ namespace {
 
 constexpr int kLimitMs = 60000;
 const QString kRange = QStringLiteral("127.102.0.1-40");
+const QString kLastMiner = QStringLiteral("127.102.0.40");
 
 } // namespace
 
 // The button "停止" on a slow farm (every reply takes 250 ms): the scan ends at once, what was
-// stored stays, and the next Rescan scans the whole farm again.
+// stored stays, and the next Rescan scans the whole farm again. A worker hands over its rows
+// when its share is done, so the last miner answers much later still: its share is certainly
+// unfinished when the first rows arrive and the stop comes, however the shares end up timed.
 class TestScanStopE2e final : public QObject {
     Q_OBJECT
 
@@ -41,6 +44,8 @@ private slots:
         options.otherDelayMs = 250;
         m_farm = std::make_unique<MinerFarm>(options);
         m_farm->addMiners(kRange);
+        // Slow, yet within the scan's reply timeout, so the full rescan still stores it.
+        m_farm->updateBehavior(kLastMiner, [](MinerBehavior &behavior) { behavior.delayMs = 1500; });
         m_farm->start();
         QVERIFY(m_app.openServices());
         PlaceService *places = PlaceService::to();
