@@ -515,8 +515,6 @@ private:
     int m_workType = kWorkTypeWorkerIp;
     // Log text of the selection: the ids of the selected rows.
     QString _selectedIdsText() const;
-    // No configuration stored: the settings' pool category instead of the sheet.
-    void _openPoolSettings();
     // ---- end of change pool state ----------------------------------------------------------
     // ---- state of switch mode --------------------------------------------------------------
     QString m_selectMode = kDefaultMode;
@@ -553,7 +551,10 @@ private:
     // ---- state of farm summary ---------------------------------------------------------------
     void _connectFarmSummary();
     void _refreshFarmSummary();
+    // Switches to the settings and shows `category`; logs a failure.
     void _openSettings(int category);
+    // The same, throwing HiError when the shell or the settings page is missing.
+    void _showSettingsCategory(int category);
     FarmSummary m_farmSummary;
     bool m_abnormalOnly = false;
     // The farms scanned in this run of the program (a scan finding nobody stores no row).

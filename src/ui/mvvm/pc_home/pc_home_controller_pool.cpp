@@ -6,11 +6,8 @@
 #include "feedback/dialogs.h"
 #include "i18n/tr.h"
 #include "model/pool_model.h"
-#include "mvvm/pc_navigator/pc_navigator_controller.h"
 #include "mvvm/pc_setting/pc_setting_controller.h"
 #include "service/place_service.h"
-#include "service/service_registry.h"
-#include "utils/hi_error.h"
 #include "utils/logger.h"
 
 #include <algorithm>
@@ -43,7 +40,7 @@ void PcHomeController::changePool()
     const QList<PoolModel> pools = poolList();
     if (pools.isEmpty()) {
         try {
-            _openPoolSettings();
+            _showSettingsCategory(PcSettingController::kPool);
         } catch (const std::exception &e) {
             Logger::log(QStringLiteral("更改矿池 条件校验代码执行异常异常") + QString::fromUtf8(e.what()));
         }
@@ -83,20 +80,6 @@ void PcHomeController::changePool()
         return;
     emit closeTopSheetRequested();
     _showDelayDialog();
-}
-
-void PcHomeController::_openPoolSettings()
-{
-    // The desktop shell makes the settings page when it first shows it, and the page
-    // registers the settings controller; both exist once the destination is switched.
-    auto *navigator = ServiceRegistry::find<PcNavigatorController>();
-    if (!navigator)
-        throw HiError(QStringLiteral("no navigation shell is shown"));
-    navigator->handleScreenChanged(PcNavigatorController::kSetting);
-    auto *settings = ServiceRegistry::find<PcSettingController>();
-    if (!settings)
-        throw HiError(QStringLiteral("the settings page is not available"));
-    settings->onCategoryTap(PcSettingController::kPool);
 }
 
 QString PcHomeController::_selectedIdsText() const

@@ -113,17 +113,22 @@ void PcHomeController::openSegmentSettings()
 void PcHomeController::_openSettings(int category)
 {
     try {
-        // The shell makes the settings page when it first shows it, and the page registers
-        // the settings controller; both exist once the destination is switched.
-        auto *navigator = ServiceRegistry::find<PcNavigatorController>();
-        if (!navigator)
-            throw HiError(QStringLiteral("no navigation shell is shown"));
-        navigator->handleScreenChanged(PcNavigatorController::kSetting);
-        auto *settings = ServiceRegistry::find<PcSettingController>();
-        if (!settings)
-            throw HiError(QStringLiteral("the settings page is not available"));
-        settings->onCategoryTap(category);
+        _showSettingsCategory(category);
     } catch (const std::exception &e) {
         Logger::log(QStringLiteral("打开设置失败 - ") + QString::fromUtf8(e.what()));
     }
+}
+
+void PcHomeController::_showSettingsCategory(int category)
+{
+    // The shell makes the settings page when it first shows it, and the page registers the
+    // settings controller; both exist once the destination is switched.
+    auto *navigator = ServiceRegistry::find<PcNavigatorController>();
+    if (!navigator)
+        throw HiError(QStringLiteral("no navigation shell is shown"));
+    navigator->handleScreenChanged(PcNavigatorController::kSetting);
+    auto *settings = ServiceRegistry::find<PcSettingController>();
+    if (!settings)
+        throw HiError(QStringLiteral("the settings page is not available"));
+    settings->onCategoryTap(category);
 }
