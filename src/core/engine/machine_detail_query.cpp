@@ -29,10 +29,6 @@ std::optional<QString> ask(const QString &ip, const QString &command)
     return std::nullopt;
 }
 
-QString errorText(const std::exception &e)
-{
-    return QString::fromUtf8(e.what());
-}
 
 } // namespace
 

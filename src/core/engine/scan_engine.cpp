@@ -11,6 +11,7 @@
 #include "service/scan_history.h"
 #include "service/trend_recorder.h"
 #include "utils/logger.h"
+#include "utils/hi_error.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -34,10 +35,6 @@ const QString ScanEngine::kProgress = QStringLiteral("scan_progress_indicator");
 
 namespace {
 
-QString errorText(const std::exception &e)
-{
-    return QString::fromUtf8(e.what());
-}
 
 QString messageText(const MessagePort::Message &message)
 {

@@ -19,15 +19,6 @@
 #include <exception>
 #include <utility>
 
-namespace {
-
-QString errorText(const std::exception &e)
-{
-    return QString::fromUtf8(e.what());
-}
-
-} // namespace
-
 bool ScanEngine::reScan()
 {
     if (m_isScanning || anyScanning()) {

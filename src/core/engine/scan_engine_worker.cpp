@@ -21,10 +21,6 @@ namespace {
 // oversized replies costs tens of megabytes, not gigabytes.
 constexpr qsizetype kMessageChars = 16 * 1024 * 1024;
 
-QString errorText(const std::exception &e)
-{
-    return QString::fromUtf8(e.what());
-}
 
 // One of the three requests after "estats": its reply, or "" when there was none or the
 // exchange failed (logged with the request's own context).

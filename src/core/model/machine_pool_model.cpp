@@ -10,62 +10,62 @@
 
 namespace {
 
-using M = MachinePoolModel;
+using Pool = MachinePoolModel;
 
 // One key of the reply; exactly one of the two member pointers is set.
-struct Field {
+struct PoolField {
     const char *key;
     const char *name;
-    std::optional<QString> M::*text;
-    std::optional<bool> M::*flag;
+    std::optional<QString> Pool::*text;
+    std::optional<bool> Pool::*flag;
 };
 
-constexpr Field t(const char *key, const char *name, std::optional<QString> M::*member)
+constexpr PoolField t(const char *key, const char *name, std::optional<QString> Pool::*member)
 {
     return {key, name, member, nullptr};
 }
-constexpr Field b(const char *key, const char *name, std::optional<bool> M::*member)
+constexpr PoolField b(const char *key, const char *name, std::optional<bool> Pool::*member)
 {
     return {key, name, nullptr, member};
 }
 
-constexpr std::array<Field, 36> kFields{{
-    t("POOL", "pool", &M::pool),
-    t("URL", "url", &M::url),
-    t("Status", "status", &M::status),
-    t("Priority", "priority", &M::priority),
-    t("Quota", "quota", &M::quota),
-    t("Long Poll", "longPoll", &M::longPoll),
-    t("Getworks", "getworks", &M::getworks),
-    t("Accepted", "accepted", &M::accepted),
-    t("Rejected", "rejected", &M::rejected),
-    t("Works", "works", &M::works),
-    t("Discarded", "discarded", &M::discarded),
-    t("Stale", "stale", &M::stale),
-    t("Get Failures", "getFailures", &M::getFailures),
-    t("Remote Failures", "remoteFailures", &M::remoteFailures),
-    t("User", "user", &M::user),
-    t("Last Share Time", "lastShareTime", &M::lastShareTime),
-    t("Diff1 Shares", "diff1Shares", &M::diff1Shares),
-    t("Proxy Type", "proxyType", &M::proxyType),
-    t("Proxy", "proxy", &M::proxy),
-    t("Difficulty Accepted", "difficultyAccepted", &M::difficultyAccepted),
-    t("Difficulty Rejected", "difficultyRejected", &M::difficultyRejected),
-    t("Difficulty Stale", "difficultyStale", &M::difficultyStale),
-    t("Last Share Difficulty", "lastShareDifficulty", &M::lastShareDifficulty),
-    t("Work Difficulty", "workDifficulty", &M::workDifficulty),
-    b("Has Stratum", "hasStratum", &M::hasStratum),
-    b("Stratum Active", "stratumActive", &M::stratumActive),
-    t("Stratum URL", "stratumUrl", &M::stratumUrl),
-    t("Stratum Difficulty", "stratumDifficulty", &M::stratumDifficulty),
-    b("Has Vmask", "hasVmask", &M::hasVmask),
-    b("Has GBT", "hasGbt", &M::hasGbt),
-    t("Best Share", "bestShare", &M::bestShare),
-    t("Pool Rejected%", "poolRejected", &M::poolRejected),
-    t("Pool Stale%", "poolStale", &M::poolStale),
-    t("Bad Work", "badWork", &M::badWork),
-    t("Current Block Height", "currentBlockHeight", &M::currentBlockHeight),
-    t("Current Block Version", "currentBlockVersion", &M::currentBlockVersion),
+constexpr std::array<PoolField, 36> kPoolFields{{
+    t("POOL", "pool", &Pool::pool),
+    t("URL", "url", &Pool::url),
+    t("Status", "status", &Pool::status),
+    t("Priority", "priority", &Pool::priority),
+    t("Quota", "quota", &Pool::quota),
+    t("Long Poll", "longPoll", &Pool::longPoll),
+    t("Getworks", "getworks", &Pool::getworks),
+    t("Accepted", "accepted", &Pool::accepted),
+    t("Rejected", "rejected", &Pool::rejected),
+    t("Works", "works", &Pool::works),
+    t("Discarded", "discarded", &Pool::discarded),
+    t("Stale", "stale", &Pool::stale),
+    t("Get Failures", "getFailures", &Pool::getFailures),
+    t("Remote Failures", "remoteFailures", &Pool::remoteFailures),
+    t("User", "user", &Pool::user),
+    t("Last Share Time", "lastShareTime", &Pool::lastShareTime),
+    t("Diff1 Shares", "diff1Shares", &Pool::diff1Shares),
+    t("Proxy Type", "proxyType", &Pool::proxyType),
+    t("Proxy", "proxy", &Pool::proxy),
+    t("Difficulty Accepted", "difficultyAccepted", &Pool::difficultyAccepted),
+    t("Difficulty Rejected", "difficultyRejected", &Pool::difficultyRejected),
+    t("Difficulty Stale", "difficultyStale", &Pool::difficultyStale),
+    t("Last Share Difficulty", "lastShareDifficulty", &Pool::lastShareDifficulty),
+    t("Work Difficulty", "workDifficulty", &Pool::workDifficulty),
+    b("Has Stratum", "hasStratum", &Pool::hasStratum),
+    b("Stratum Active", "stratumActive", &Pool::stratumActive),
+    t("Stratum URL", "stratumUrl", &Pool::stratumUrl),
+    t("Stratum Difficulty", "stratumDifficulty", &Pool::stratumDifficulty),
+    b("Has Vmask", "hasVmask", &Pool::hasVmask),
+    b("Has GBT", "hasGbt", &Pool::hasGbt),
+    t("Best Share", "bestShare", &Pool::bestShare),
+    t("Pool Rejected%", "poolRejected", &Pool::poolRejected),
+    t("Pool Stale%", "poolStale", &Pool::poolStale),
+    t("Bad Work", "badWork", &Pool::badWork),
+    t("Current Block Height", "currentBlockHeight", &Pool::currentBlockHeight),
+    t("Current Block Version", "currentBlockVersion", &Pool::currentBlockVersion),
 }};
 
 std::optional<bool> readFlag(const QVariantMap &map, const QString &key)
@@ -83,7 +83,7 @@ std::optional<bool> readFlag(const QVariantMap &map, const QString &key)
 MachinePoolModel MachinePoolModel::fromJson(const QVariantMap &map)
 {
     MachinePoolModel m;
-    for (const Field &f : kFields) {
+    for (const PoolField &f : kPoolFields) {
         const QString key = QLatin1String(f.key);
         if (f.text)
             m.*f.text = HiJson::valueText(map.value(key));
@@ -111,7 +111,7 @@ QList<MachinePoolModel> MachinePoolModel::listFromReply(const QString &replyText
 QVariantMap MachinePoolModel::toJson() const
 {
     QVariantMap map;
-    for (const Field &f : kFields) {
+    for (const PoolField &f : kPoolFields) {
         const QString key = QLatin1String(f.key);
         map.insert(key, f.text ? JsonFields::toVariant(this->*f.text) : JsonFields::toVariant(this->*f.flag));
     }
@@ -121,7 +121,7 @@ QVariantMap MachinePoolModel::toJson() const
 QString MachinePoolModel::toString() const
 {
     QStringList parts;
-    for (const Field &f : kFields) {
+    for (const PoolField &f : kPoolFields) {
         const QString value = f.text ? JsonFields::show(this->*f.text) : JsonFields::show(this->*f.flag);
         parts << QLatin1String(f.name) + QStringLiteral(": ") + value;
     }
@@ -132,7 +132,7 @@ const QStringList &MachinePoolModel::jsonKeys()
 {
     static const QStringList keys = [] {
         QStringList k;
-        for (const Field &f : kFields)
+        for (const PoolField &f : kPoolFields)
             k << QLatin1String(f.key);
         return k;
     }();

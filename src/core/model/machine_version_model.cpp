@@ -10,27 +10,25 @@
 
 namespace {
 
-struct Field {
+struct VersionField {
     const char *key;
     const char *name;
     std::optional<QString> MachineVersionModel::*member;
 };
 
-using M = MachineVersionModel;
-
-constexpr std::array<Field, 12> kFields{{
-    {"CGMiner", "cgMiner", &M::cgMiner},
-    {"API", "api", &M::api},
-    {"STM8", "stm8", &M::stm8},
-    {"PROD", "prod", &M::prod},
-    {"MODEL", "model", &M::model},
-    {"HWTYPE", "hwtype", &M::hwtype},
-    {"SWTYPE", "swtype", &M::swtype},
-    {"VERSION", "version", &M::version},
-    {"LOADER", "loader", &M::loader},
-    {"DNA", "dna", &M::dna},
-    {"MAC", "mac", &M::mac},
-    {"UPAPI", "upapi", &M::upapi},
+constexpr std::array<VersionField, 12> kVersionFields{{
+    {"CGMiner", "cgMiner", &MachineVersionModel::cgMiner},
+    {"API", "api", &MachineVersionModel::api},
+    {"STM8", "stm8", &MachineVersionModel::stm8},
+    {"PROD", "prod", &MachineVersionModel::prod},
+    {"MODEL", "model", &MachineVersionModel::model},
+    {"HWTYPE", "hwtype", &MachineVersionModel::hwtype},
+    {"SWTYPE", "swtype", &MachineVersionModel::swtype},
+    {"VERSION", "version", &MachineVersionModel::version},
+    {"LOADER", "loader", &MachineVersionModel::loader},
+    {"DNA", "dna", &MachineVersionModel::dna},
+    {"MAC", "mac", &MachineVersionModel::mac},
+    {"UPAPI", "upapi", &MachineVersionModel::upapi},
 }};
 
 std::optional<QString> readText(const QVariantMap &map, const QString &key)
@@ -48,7 +46,7 @@ std::optional<QString> readText(const QVariantMap &map, const QString &key)
 MachineVersionModel MachineVersionModel::fromJson(const QVariantMap &map)
 {
     MachineVersionModel m;
-    for (const Field &f : kFields)
+    for (const VersionField &f : kVersionFields)
         m.*f.member = readText(map, QLatin1String(f.key));
     return m;
 }
@@ -70,7 +68,7 @@ MachineVersionModel MachineVersionModel::fromReply(const QString &replyText)
 QVariantMap MachineVersionModel::toJson() const
 {
     QVariantMap map;
-    for (const Field &f : kFields)
+    for (const VersionField &f : kVersionFields)
         map.insert(QLatin1String(f.key), JsonFields::toVariant(this->*f.member));
     return map;
 }
@@ -78,7 +76,7 @@ QVariantMap MachineVersionModel::toJson() const
 QString MachineVersionModel::toString() const
 {
     QStringList parts;
-    for (const Field &f : kFields)
+    for (const VersionField &f : kVersionFields)
         parts << QLatin1String(f.name) + QStringLiteral(": ") + JsonFields::show(this->*f.member);
     return QStringLiteral("MachineVersionModel{") + parts.join(QStringLiteral(", ")) + QLatin1Char('}');
 }
@@ -87,7 +85,7 @@ const QStringList &MachineVersionModel::jsonKeys()
 {
     static const QStringList keys = [] {
         QStringList k;
-        for (const Field &f : kFields)
+        for (const VersionField &f : kVersionFields)
             k << QLatin1String(f.key);
         return k;
     }();

@@ -22,15 +22,6 @@ struct SegmentExpansion::Job {
     qsizetype next = 0; // first row not yet stored
 };
 
-namespace {
-
-QString errorText(const std::exception &e)
-{
-    return QString::fromUtf8(e.what());
-}
-
-} // namespace
-
 void SegmentExpansion::start(PlaceService *places, const Place &place, const QString &segment, const QString &desc,
                              AddEntry addEntry, Done done)
 {

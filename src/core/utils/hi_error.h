@@ -13,3 +13,9 @@ public:
 
     QString message() const { return QString::fromUtf8(what()); }
 };
+
+// The text of any caught exception, for a log line or an alert.
+inline QString errorText(const std::exception &e)
+{
+    return QString::fromUtf8(e.what());
+}

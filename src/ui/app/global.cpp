@@ -14,21 +14,13 @@
 #include "service/service_registry.h"
 #include "style/theme.h"
 #include "utils/hi_cache.h"
+#include "utils/hi_error.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <exception>
 #include <memory>
-
-namespace {
-
-QString errorText(const std::exception &e)
-{
-    return QString::fromUtf8(e.what());
-}
-
-} // namespace
 
 QString Global::settingsFilePath()
 {

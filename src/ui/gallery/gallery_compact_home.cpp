@@ -13,7 +13,6 @@
 
 namespace {
 
-const QList<QSize> kCompact{QSize(420, 860)};
 
 // The farm's main page with a home view model of its own: the toggles of an earlier screen
 // stay in the view model otherwise.
@@ -71,10 +70,10 @@ void searchNothing(QWidget *window)
 QList<GalleryScreen> GalleryCompact::homeScreens()
 {
     return {
-        {QStringLiteral("compact_home_cards"), freshHome, {}, kCompact},
-        {QStringLiteral("compact_home_table_filter"), freshHome, tableWithFilter, kCompact},
-        {QStringLiteral("compact_home_selection"), freshHome, selectTwo, kCompact},
-        {QStringLiteral("compact_home_detail"), freshHome, openDetail, kCompact},
-        {QStringLiteral("compact_home_empty"), freshHome, searchNothing, kCompact},
+        {QStringLiteral("compact_home_cards"), freshHome, {}, GalleryCompact::kSize},
+        {QStringLiteral("compact_home_table_filter"), freshHome, tableWithFilter, GalleryCompact::kSize},
+        {QStringLiteral("compact_home_selection"), freshHome, selectTwo, GalleryCompact::kSize},
+        {QStringLiteral("compact_home_detail"), freshHome, openDetail, GalleryCompact::kSize},
+        {QStringLiteral("compact_home_empty"), freshHome, searchNothing, GalleryCompact::kSize},
     };
 }

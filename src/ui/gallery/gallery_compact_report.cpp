@@ -4,7 +4,6 @@
 
 namespace {
 
-const QList<QSize> kCompact{QSize(420, 860)};
 const QList<QSize> kDesktop{QSize(1400, 900), QSize(700, 900)};
 
 } // namespace
@@ -12,9 +11,9 @@ const QList<QSize> kDesktop{QSize(1400, 900), QSize(700, 900)};
 QList<GalleryScreen> GalleryCompact::reportScreens()
 {
     return {
-        {QStringLiteral("report_compact"), GalleryReportFarm::mainPage, GalleryReportFarm::chooseReport, kCompact},
+        {QStringLiteral("report_compact"), GalleryReportFarm::mainPage, GalleryReportFarm::chooseReport, GalleryCompact::kSize},
         {QStringLiteral("report_compact_empty"), GalleryReportFarm::emptyMainPage, GalleryReportFarm::chooseReport,
-         kCompact},
+         GalleryCompact::kSize},
         {QStringLiteral("report_desktop"), GalleryReportFarm::mainPage, GalleryReportFarm::chooseReport, kDesktop},
         {QStringLiteral("report_desktop_empty"),
          GalleryReportFarm::emptyMainPage,

@@ -1,7 +1,10 @@
 // tallow-gallery: renders every registered screen to PNG in both themes, both languages
 // and its window sizes (by default 1400x900 and 420x860):  <out>/<screen>_<theme>_<lang>_<w>x<h>.png
 //
-//   tallow-gallery [--out DIR] [--screen NAME]...
+//   tallow-gallery [--out DIR] [--screen NAME]... [--shard K/N]
+//
+// --shard K/N renders only every N-th screen, starting with the K-th (1 <= K <= N), so that
+// the test run can render the screens in several processes at once.
 //
 // Runs on any platform plugin; without a display use QT_QPA_PLATFORM=offscreen (the
 // default it picks when none is set). Settings go to a throwaway directory: the user's own
@@ -141,9 +144,29 @@ int main(int argc, char **argv)
                                  QStringLiteral(TALLOW_GALLERY_DIR));
     QCommandLineOption screenOption(QStringLiteral("screen"), QStringLiteral("Render only this screen (repeatable)."),
                                     QStringLiteral("name"));
+    QCommandLineOption shardOption(QStringLiteral("shard"),
+                                   QStringLiteral("Render only every N-th screen, from the K-th on."),
+                                   QStringLiteral("K/N"));
     parser.addOption(outOption);
     parser.addOption(screenOption);
+    parser.addOption(shardOption);
     parser.process(app);
+
+    int shard = 0;
+    int shardCount = 1;
+    if (parser.isSet(shardOption)) {
+        const QStringList parts = parser.value(shardOption).split(QLatin1Char('/'));
+        bool kOk = false;
+        bool nOk = false;
+        if (parts.size() == 2) {
+            shard = parts[0].toInt(&kOk) - 1;
+            shardCount = parts[1].toInt(&nOk);
+        }
+        if (!kOk || !nOk || shardCount < 1 || shard < 0 || shard >= shardCount) {
+            QTextStream(stderr) << "--shard takes K/N with 1 <= K <= N, not " << parser.value(shardOption) << '\n';
+            return 2;
+        }
+    }
 
     QTemporaryDir settingsDir;
     HiCache::setStorageDirectory(settingsDir.path());
@@ -158,8 +181,11 @@ int main(int argc, char **argv)
     QTextStream log(stdout);
     int failures = 0;
     int written = 0;
+    int index = -1;
     for (const GalleryScreen &screen : galleryScreens()) {
         if (!only.isEmpty() && !only.contains(screen.name))
+            continue;
+        if (++index % shardCount != shard)
             continue;
         for (const Variant &v : variants()) {
             const QList<QSize> sizes = screen.sizes.isEmpty() ? kDefaultSizes : screen.sizes;

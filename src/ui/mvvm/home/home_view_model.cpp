@@ -9,6 +9,7 @@
 #include "service/db_service.h"
 #include "utils/hi_cache.h"
 #include "utils/logger.h"
+#include "utils/hi_error.h"
 
 #include <QTimer>
 
@@ -21,10 +22,6 @@ namespace {
 // A burst of writes (a scan saving message after message) is read once.
 constexpr int kReportDelayMs = 50;
 
-QString errorText(const std::exception &e)
-{
-    return QString::fromUtf8(e.what());
-}
 
 QString textOrZero(const std::optional<QString> &value)
 {

@@ -10,20 +10,12 @@
 #include "service/place_service.h"
 #include "service/service_registry.h"
 #include "utils/logger.h"
+#include "utils/hi_error.h"
 
 #include <QPointer>
 
 #include <exception>
 #include <stdexcept>
-
-namespace {
-
-QString errorText(const std::exception &e)
-{
-    return QString::fromUtf8(e.what());
-}
-
-} // namespace
 
 SettingViewModel::SettingViewModel(QObject *parent) : ViewController(parent)
 {

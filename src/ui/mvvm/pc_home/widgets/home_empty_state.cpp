@@ -135,6 +135,7 @@ QString HomeEmptyState::actionKey(HomeEmptyReason reason)
     case HomeEmptyReason::Scanning:
         return {};
     }
+    return {};
 }
 
 QString HomeEmptyState::message() const

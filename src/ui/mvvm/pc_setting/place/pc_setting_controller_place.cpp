@@ -19,10 +19,6 @@ namespace {
 
 constexpr int kSuccessToastDelayMs = 500;
 constexpr int kSheetInputResetDelayMs = 500;
-QString errorText(const std::exception &e)
-{
-    return QString::fromUtf8(e.what());
-}
 
 QString boolText(bool value)
 {

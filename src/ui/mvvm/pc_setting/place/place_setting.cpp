@@ -17,7 +17,7 @@
 namespace {
 
 const QString kMarkName = QStringLiteral("currentPlaceMark");
-const QString kDeleteName = QStringLiteral("deletePlaceButton");
+const QString kDeletePlaceName = QStringLiteral("deletePlaceButton");
 
 // One line, cut with an ellipsis; nullptr for an empty text keeps the column's width.
 TextWidget *cellText(const QString &text, bool tooltip)
@@ -119,7 +119,7 @@ QWidget *PlaceSetting::_operations(const Place &place, bool current)
     connect(mark, &QToolButton::clicked, m_controller, [c = m_controller, id] { c->changeCurrentPlace(id); });
     row->addWidget(mark);
 
-    QToolButton *remove = SettingIconButton::makeDelete(kDeleteName);
+    QToolButton *remove = SettingIconButton::makeDelete(kDeletePlaceName);
     connect(remove, &QToolButton::clicked, m_controller, [c = m_controller, place] { c->delPlace(place); });
     row->addWidget(remove);
     row->addStretch(1);
@@ -133,5 +133,5 @@ QToolButton *PlaceSetting::markButton(int row) const
 
 QToolButton *PlaceSetting::deleteButton(int row) const
 {
-    return m_table->control<QToolButton>(row, kDeleteName);
+    return m_table->control<QToolButton>(row, kDeletePlaceName);
 }

@@ -17,7 +17,7 @@
 namespace {
 
 const QString kSwitchName = QStringLiteral("segmentEnableSwitch");
-const QString kDeleteName = QStringLiteral("deleteSegmentButton");
+const QString kDeleteSegmentName = QStringLiteral("deleteSegmentButton");
 
 // One line, cut with an ellipsis, the whole text as tooltip; nullptr for an empty text
 // keeps the column's width.
@@ -97,7 +97,7 @@ QWidget *ScanIPSetting::_operations(const Segment &segment)
             [c = m_controller, text](bool on) { c->enableSegment(text, on); });
     row->addWidget(toggle, 0, Qt::AlignVCenter);
 
-    QToolButton *remove = SettingIconButton::makeDelete(kDeleteName);
+    QToolButton *remove = SettingIconButton::makeDelete(kDeleteSegmentName);
     connect(remove, &QToolButton::clicked, m_controller, [c = m_controller, text] { c->doDelSegment(text); });
     row->addWidget(remove, 0, Qt::AlignVCenter);
     row->addStretch(1);
@@ -111,5 +111,5 @@ SwitchWidget *ScanIPSetting::enableSwitch(int row) const
 
 QToolButton *ScanIPSetting::deleteButton(int row) const
 {
-    return m_table->control<QToolButton>(row, kDeleteName);
+    return m_table->control<QToolButton>(row, kDeleteSegmentName);
 }

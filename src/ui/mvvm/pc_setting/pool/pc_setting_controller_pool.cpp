@@ -11,10 +11,6 @@
 
 namespace {
 
-QString errorText(const std::exception &e)
-{
-    return QString::fromUtf8(e.what());
-}
 
 // The pool as the sheet's inputs give it, under the given id and name.
 PoolModel poolFromForm(const SheetForm &form, const QString &id, const std::optional<QString> &name)

@@ -10,16 +10,13 @@
 #include "service/place_service.h"
 #include "utils/hi_constant.h"
 #include "utils/logger.h"
+#include "utils/hi_error.h"
 
 #include <algorithm>
 #include <exception>
 
 namespace {
 
-QString errorText(const std::exception &e)
-{
-    return QString::fromUtf8(e.what());
-}
 
 bool isStored(const PlaceService *places, const std::optional<QString> &id)
 {

@@ -1,0 +1,1 @@
+// Compiled only to hold the precompiled Qt headers that every test reuses.
