@@ -2,13 +2,6 @@
 
 #include "utils/hi_constant.h"
 
-namespace {
-
-const QString kStaticPrefix = QStringLiteral("ascset|0,ip,static,");
-const QString kWorkmodePrefix = QStringLiteral("ascset|0,workmode,");
-
-} // namespace
-
 ReadbackPlan ReadbackPlan::fromCommands(const QStringList &cmdList)
 {
     ReadbackPlan plan;
@@ -16,10 +9,10 @@ ReadbackPlan ReadbackPlan::fromCommands(const QStringList &cmdList)
         if (command.startsWith(HiConstant::CMD_SETPOOL_PREFIX)) {
             plan.kind = Kind::Pools;
             plan.commands << command;
-        } else if (command.startsWith(kWorkmodePrefix)) {
+        } else if (command.startsWith(ReadbackPlan::kWorkmodePrefix)) {
             plan.kind = Kind::WorkMode;
             plan.commands << command;
-        } else if (command.startsWith(kStaticPrefix)) {
+        } else if (command.startsWith(ReadbackPlan::kStaticPrefix)) {
             plan.kind = Kind::Static;
             plan.commands << command;
         } else if (command == HiConstant::CMD_SOFTOFF) {

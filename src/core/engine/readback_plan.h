@@ -19,6 +19,11 @@ struct ReadbackPlan {
         Static, // static address, mask and gateway; the new address when the change moves the miner
     };
 
+    // How the static-address command starts ("ascset|0,ip,static,<ip>,<mask>,<gateway>,...").
+    static inline const QString kStaticPrefix = QStringLiteral("ascset|0,ip,static,");
+    // How the work-mode command starts ("ascset|0,workmode,<mode>...").
+    static inline const QString kWorkmodePrefix = QStringLiteral("ascset|0,workmode,");
+
     Kind kind = Kind::None;
     // The list ends with a reboot: the miner is judged only once it has restarted.
     bool reboots = false;

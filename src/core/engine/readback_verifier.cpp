@@ -39,9 +39,6 @@ QStringList fieldsAfter(const QString &command, const QString &prefix)
     return command.mid(prefix.size()).split(QLatin1Char(','));
 }
 
-const QString kStaticPrefix = QStringLiteral("ascset|0,ip,static,");
-const QString kWorkmodePrefix = QStringLiteral("ascset|0,workmode,");
-
 } // namespace
 
 QString ReadbackVerifier::queryCommand(const ReadbackPlan &plan)
@@ -70,7 +67,8 @@ QString ReadbackVerifier::addressToAsk(const ReadbackPlan &plan, const ScanIpMod
     const QString present = device.ip.value_or(QString());
     if (plan.kind != ReadbackPlan::Kind::Static || plan.commands.isEmpty())
         return present;
-    const QStringList fields = fieldsAfter(HiUtils::buildSendMessage(plan.commands.last(), device), kStaticPrefix);
+    const QStringList fields =
+        fieldsAfter(HiUtils::buildSendMessage(plan.commands.last(), device), ReadbackPlan::kStaticPrefix);
     const QString target = fields.value(0).trimmed();
     return target.isEmpty() ? present : target;
 }
@@ -85,7 +83,9 @@ ReadbackVerifier::Verdict ReadbackVerifier::judge(const ReadbackPlan &plan, cons
         return _judgePools(plan, device, *reply);
     case ReadbackPlan::Kind::WorkMode: {
         const QString expected =
-            plan.commands.isEmpty() ? QString() : fieldsAfter(plan.commands.last(), kWorkmodePrefix).value(0).trimmed();
+            plan.commands.isEmpty()
+                ? QString()
+                : fieldsAfter(plan.commands.last(), ReadbackPlan::kWorkmodePrefix).value(0).trimmed();
         const std::optional<QString> reported = item(*reply, QStringLiteral("WORKMODE"));
         if (!reported || expected.isEmpty())
             return Verdict::Unreachable;
@@ -159,7 +159,7 @@ ReadbackVerifier::Verdict ReadbackVerifier::_judgeAddress(const ReadbackPlan &pl
     if (plan.commands.isEmpty())
         return Verdict::Unreachable;
     const QStringList expected =
-        fieldsAfter(HiUtils::buildSendMessage(plan.commands.last(), device), kStaticPrefix).mid(0, 3);
+        fieldsAfter(HiUtils::buildSendMessage(plan.commands.last(), device), ReadbackPlan::kStaticPrefix).mid(0, 3);
     if (expected.size() < 3)
         return Verdict::Unreachable;
     const bool same = protocol == QLatin1String("S") && words.value(1) == expected.at(0).trimmed() &&
