@@ -8,9 +8,9 @@
 #    and stepping through lines, at a fraction of the compile and link time of full -g;
 #  - precompiled Qt headers: one set per library, and one set each that every core test and
 #    every widget test reuses;
-#  - unity builds of the libraries and tools (eight sources compiled as one): the headers they
-#    share are read once per eight files. Names private to a source file (anonymous namespace,
-#    static) must therefore differ between the files of one target.
+#  - unity builds of the libraries and tools (tallow_unity: eight sources compiled as one): the
+#    headers they share are read once per eight files. Names private to a source file (anonymous
+#    namespace, static) must therefore differ between the files of one library.
 # Release builds (scripts/package, an installed program) keep static libraries: the program
 # then needs nothing of the build tree.
 
@@ -52,8 +52,49 @@ set(CMAKE_LINK_DEPENDS_NO_SHARED ON)
 option(TALLOW_PCH "Precompile the Qt headers" ON)
 
 option(TALLOW_UNITY "Compile the sources of each library and tool eight at a time" ON)
-set(CMAKE_UNITY_BUILD ${TALLOW_UNITY})
-set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+
+# Compiles the target's C++ sources eight at a time (in name order). The batch files name their
+# sources by paths relative to themselves: CMake's own unity batches name them by absolute path,
+# which makes every batch of one clone of the tree a stranger to ccache in another clone (CI
+# clones anew for every run). A source with SKIP_UNITY_BUILD_INCLUSION stays a file of its own.
+function(tallow_unity target)
+  if(NOT TALLOW_UNITY)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  set(batchable "")
+  foreach(source ${sources})
+    get_source_file_property(skip ${source} SKIP_UNITY_BUILD_INCLUSION)
+    if(source MATCHES "\\.cpp$" AND NOT skip)
+      get_filename_component(absolute ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+      list(APPEND batchable ${absolute})
+    endif()
+  endforeach()
+  list(SORT batchable)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity)
+  set(batches "")
+  set(content "")
+  set(count 0)
+  list(LENGTH batchable total)
+  set(seen 0)
+  foreach(source ${batchable})
+    file(RELATIVE_PATH relative ${dir} ${source})
+    string(APPEND content "#include \"${relative}\"\n")
+    math(EXPR count "${count} + 1")
+    math(EXPR seen "${seen} + 1")
+    if(count EQUAL 8 OR seen EQUAL total)
+      list(LENGTH batches index)
+      set(batch ${dir}/unity_${index}.cpp)
+      # Written only when its text changes, so that a new configure rebuilds nothing.
+      file(CONFIGURE OUTPUT ${batch} CONTENT "/* generated: sources of ${target} compiled together */\n${content}")
+      list(APPEND batches ${batch})
+      set(content "")
+      set(count 0)
+    endif()
+  endforeach()
+  set_source_files_properties(${batchable} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+  target_sources(${target} PRIVATE ${batches})
+endfunction()
 # BASE needs QtCore and QtNetwork only (the simulator), CORE adds QtSql, UI the widgets.
 set(TALLOW_PCH_BASE
     <algorithm> <functional> <memory> <optional> <utility> <vector>
