@@ -148,7 +148,7 @@ int main(int argc, char *argv[])
     Figures end;
     QElapsedTimer wall;
     QObject::connect(&batches, &BatchRunner::summaryReady, &context,
-                     [&](const QStringList &, const QStringList &failed) { batchFailures += int(failed.size()); });
+                     [&](const BatchRunSummary &summary) { batchFailures += int(summary.failList.size()); });
     QObject::connect(&engine, &ScanEngine::scanFinished, &context, [&] {
         ++done;
         lastFound = db.machineLogDao()->selectCount();

@@ -28,18 +28,14 @@ MinerBehavior silent()
     return b;
 }
 
-struct Summary {
-    QStringList successList;
-    QStringList failList;
-};
+using Summary = BatchRunSummary;
 
 // Waits for the one summary of a run started on the runner.
 std::optional<Summary> waitForSummary(QSignalSpy &spy)
 {
     if (spy.isEmpty() && !spy.wait(kRunLimitMs))
         return std::nullopt;
-    const QList<QVariant> args = spy.takeFirst();
-    return Summary{args.at(0).toStringList(), args.at(1).toStringList()};
+    return spy.takeFirst().at(0).value<BatchRunSummary>();
 }
 
 int occurrences(const QString &text, const QString &what)

@@ -111,7 +111,7 @@ private slots:
         QVERIFY(watch.changeIpSave(targets, QStringLiteral("255.255.255.0"), QStringLiteral("10.0.0.1"),
                                    QStringLiteral("8.8.8.8"), QStringLiteral("8.8.4.4")));
         QVERIFY(summary.wait(kLimitMs));
-        QCOMPARE(summary.first().at(0).toStringList().size(), 2);
+        QCOMPARE(summary.first().at(0).value<BatchRunSummary>().successList.size(), 2);
 
         const MinerState changed = farm.state(b);
         QCOMPARE(changed.network.ip, QStringLiteral("10.0.0.10"));

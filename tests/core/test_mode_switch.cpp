@@ -156,8 +156,9 @@ private slots:
 
         QVERIFY(m_runner->saveSwitchMode(mode, level, restart, {selectedRow(ip, 1)}));
         QVERIFY(summary.wait(20000));
-        const QStringList successList = summary.first().at(0).toStringList();
-        const QStringList failList = summary.first().at(1).toStringList();
+        const BatchRunSummary ended = summary.first().at(0).value<BatchRunSummary>();
+        const QStringList successList = ended.successList;
+        const QStringList failList = ended.failList;
         QCOMPARE(successList, success ? QStringList{ip} : QStringList{});
         QCOMPARE(failList, success ? QStringList{} : QStringList{ip});
 

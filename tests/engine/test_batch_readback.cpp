@@ -93,8 +93,8 @@ private slots:
         quick.replyTimeoutMs = 1000;
         m_runner->setReadbackTiming(quick);
         m_readback.reset();
-        connect(m_runner.get(), &BatchRunner::readbackReady, this,
-                [this](const ReadbackSummary &summary) { m_readback = summary; });
+        connect(m_runner.get(), &BatchRunner::summaryReady, this,
+                [this](const BatchRunSummary &summary) { m_readback = summary.readback; });
     }
 
     void cleanup()
@@ -119,7 +119,7 @@ private slots:
 
         QVERIFY(m_runner->changePool(newPools(), 1, selectedRows(all)));
         QVERIFY(waitForRun(summary));
-        QCOMPARE(summary.first().at(0).toStringList().size(), all.size()); // every miner acknowledged
+        QCOMPARE(summary.first().at(0).value<BatchRunSummary>().successList.size(), all.size()); // every miner acknowledged
         QVERIFY(m_readback);
         const ReadbackSummary first = *m_readback;
         QCOMPARE(sorted(first.applied), (QStringList{QStringLiteral("127.98.1.1"), QStringLiteral("127.98.1.2"),
@@ -132,7 +132,7 @@ private slots:
         summary.clear();
         QVERIFY(m_runner->retryNotApplied(first));
         QVERIFY(waitForRun(summary));
-        QCOMPARE(sorted(summary.first().at(0).toStringList()), sorted(first.notApplied));
+        QCOMPARE(sorted(summary.first().at(0).value<BatchRunSummary>().successList), sorted(first.notApplied));
         QVERIFY(m_readback);
         QCOMPARE(sorted(m_readback->notApplied), sorted(first.notApplied)); // still sticky
         for (const QString &ip : all) {

@@ -26,7 +26,9 @@
 #include "widget/segmented_buttons_widget.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -146,8 +148,31 @@ public:
     MainWindow *window() const { return m_window.get(); }
     ScriptedDialogs *dialogs() const { return m_dialogs.get(); }
     RecordingLoading *loading() const { return m_loading.get(); }
-    PcHomePage *page() const { return m_page; }
-    PcHomeController *home() const { return m_page->controller(); }
+    // The desktop home page on screen now: a narrowed window replaces it with the compact
+    // layout, and widening makes a new one. Null while none shows.
+    PcHomePage *page() const { return m_page ? m_page.data() : _currentPage(); }
+    PcHomeController *home() const
+    {
+        const PcHomePage *shown = page();
+        return shown ? shown->controller() : nullptr;
+    }
+
+    // Lets a resize reach every layout (layout requests are posted).
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QApplication::processEvents();
+        }
+    }
+
+    // The window resized as the operator or a tiling window manager does, the layouts settled.
+    void resizeWindow(int width, int height = 860)
+    {
+        m_window->resize(width, height);
+        settle();
+        m_page = _currentPage();
+    }
 
     // The bare addresses of the rows on the table's current page, top to bottom.
     QStringList pageIps() const
@@ -161,7 +186,7 @@ public:
     // A click on a row of the grid's scrolling view, as the operator selects one.
     void clickRow(int row)
     {
-        PcGridTableView *view = m_page->grid()->mainView();
+        PcGridTableView *view = page()->grid()->mainView();
         const QRect cell = view->visualRect(home()->dataSource()->index(row, PcTableDataSource::Status));
         QVERIFY(cell.isValid());
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
@@ -177,7 +202,7 @@ public:
     // The selection row's action button with this label, or null.
     QAbstractButton *actionButton(const QString &label) const
     {
-        for (QAbstractButton *button : m_page->selectionRow()->buttons()->buttons()) {
+        for (QAbstractButton *button : page()->selectionRow()->buttons()->buttons()) {
             if (button->text() == label)
                 return button;
         }
@@ -195,7 +220,7 @@ public:
     // "Rescan" pressed; returns once the scan it started has ended.
     void scan(int limitMs)
     {
-        QTest::mouseClick(m_page->headerRow()->rescanButton(), Qt::LeftButton);
+        QTest::mouseClick(page()->headerRow()->rescanButton(), Qt::LeftButton);
         QVERIFY(home()->isScanning());
         QTRY_VERIFY_WITH_TIMEOUT(!home()->isScanning(), limitMs);
     }
@@ -208,5 +233,7 @@ private:
     std::unique_ptr<ScriptedDialogs> m_dialogs;
     std::unique_ptr<RecordingLoading> m_loading;
     std::unique_ptr<MainWindow> m_window;
-    PcHomePage *m_page = nullptr;
+    PcHomePage *_currentPage() const { return m_window ? m_window->findChild<PcHomePage *>() : nullptr; }
+
+    QPointer<PcHomePage> m_page;
 };

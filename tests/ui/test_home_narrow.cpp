@@ -68,20 +68,8 @@ class TestHomeNarrow final : public QObject {
         return ips;
     }
 
-    // Lets the resize reach every layout (layout requests are posted).
-    static void settle()
-    {
-        for (int i = 0; i < 5; ++i) {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            QApplication::processEvents();
-        }
-    }
-
-    void resizeWindow(int width)
-    {
-        m_app.window()->resize(width, 860);
-        settle();
-    }
+    static void settle() { AppWindowFixture::settle(); }
+    void resizeWindow(int width) { m_app.resizeWindow(width); }
 
     // Every shown child inside its parent and clear of its shown siblings; buttons and texts at
     // least as wide as they ask (not squeezed), and the parent inside the window.

@@ -449,13 +449,17 @@ private slots:
             click(row);
         QSignalSpy snacks(home(), &PcHomeController::snackMessageRequested);
         QSignalSpy closes(home(), &PcHomeController::closeTopSheetRequested);
+        QSignalSpy done(home(), &PcHomeController::runProgressDone);
         home()->onSegmentPressed(QStringLiteral("1"));
         QCOMPARE(delays.size(), 1);
         QVERIFY(snacks.wait(kRunLimitMs));
         QCOMPARE(snacks.first().at(0).toString(),
                  QStringLiteral("LED ON: 4 successful, 2 failed\nApplied 4 · Not applied 0 · Unreachable 0"));
         QCOMPARE(snacks.first().at(1).toBool(), true);
-        QCOMPARE(closes.size(), 1);
+        // The run's own progress sheet closes; no other sheet is asked to.
+        QCOMPARE(done.size(), 1);
+        QCOMPARE(done.first().at(0), delays.first().at(0));
+        QCOMPARE(closes.size(), 0);
         QCOMPARE(sorted(home()->failList()), mute);
         for (const QString &ip : ips)
             QCOMPARE(farm.state(ip).led, !mute.contains(ip));

@@ -56,9 +56,10 @@ class TestReadbackSummary final : public QObject {
 
     void finishRun(const std::optional<ReadbackSummary> &readback)
     {
-        if (readback)
-            emit runner()->readbackReady(*readback);
-        emit runner()->summaryReady(kMiners, {});
+        BatchRunSummary summary;
+        summary.successList = kMiners;
+        summary.readback = readback;
+        emit runner()->summaryReady(summary);
     }
 
 private slots:

@@ -3,7 +3,13 @@
 #include "engine/scan_engine.h"
 #include "utils/logger.h"
 
-BatchRun::BatchRun(QObject *parent) : QObject(parent) {}
+#include <atomic>
+
+BatchRun::BatchRun(QObject *parent) : QObject(parent)
+{
+    static std::atomic<quint64> s_lastId{0};
+    m_id = ++s_lastId;
+}
 
 BatchRun::~BatchRun()
 {

@@ -45,6 +45,13 @@ public:
     // is not emitted.
     void stop();
 
+    // Unique within the process, from 1: what ties a summary or a progress view to its run.
+    quint64 id() const { return m_id; }
+    // The operation's name key (a translation key such as "修改矿池"), set by whoever started
+    // the run; its summary carries it.
+    QString operation() const { return m_operation; }
+    void setOperation(const QString &operation) { m_operation = operation; }
+
     bool isRunning() const { return m_running; }
     int workerCount() const { return int(m_workers.size()); }
     int deviceCount() const { return m_deviceCount; }
@@ -80,6 +87,8 @@ private:
     QStringList m_successList;
     QStringList m_failList;
     ReadbackSummary m_readback;
+    QString m_operation;
+    quint64 m_id = 0;
     int m_remaining = 0;
     int m_deviceCount = 0;
     bool m_running = false;

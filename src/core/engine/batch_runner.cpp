@@ -126,13 +126,13 @@ BatchRun *BatchRunner::saveSwitchMode(const QString &selectMode, const QString &
 
 // ---- runners ----------------------------------------------------------------------------
 
-BatchRun *BatchRunner::multiCommonAction(const BatchRun::Shards &shards, const QStringList &cmdList, bool showSnackBar,
+BatchRun *BatchRunner::multiCommonAction(const BatchRun::Shards &shards, const QStringList &cmdList, bool withSummary,
                                          const ReadbackPlan &readback)
 {
     Logger::log(QStringLiteral("multiCommonAction 开始执行 - devicesList = [") + shardsText(shards) +
                 QStringLiteral("] cmdList = [") + HiConstant::commandsForLog(cmdList).join(QStringLiteral(", ")) +
                 QLatin1Char(']'));
-    return _runWithSummary(shards, cmdList, false, showSnackBar,
+    return _runWithSummary(shards, cmdList, false, withSummary,
                            readback.isActive() ? readback : ReadbackPlan::fromCommands(cmdList));
 }
 
@@ -193,13 +193,13 @@ WorkerMultiMessageData BatchRunner::workerData(const QList<ScanIpModel> &shard, 
 }
 
 BatchRun *BatchRunner::_runWithSummary(const BatchRun::Shards &shards, const QStringList &cmdList, bool modeWorker,
-                                       bool showSnackBar, const ReadbackPlan &readback)
+                                       bool withSummary, const ReadbackPlan &readback)
 {
     if (!_checkCommands(cmdList))
         return nullptr;
     WorkerMultiMessageData common = workerData({}, cmdList);
     // Nobody sees the read-back of a run without a summary (the schedules'): it is skipped.
-    if (showSnackBar && readback.isActive() && readbackEnabled()) {
+    if (withSummary && readback.isActive() && readbackEnabled()) {
         common.readback = readback;
         common.readbackTiming = m_readbackTiming;
     }
@@ -225,11 +225,17 @@ BatchRun *BatchRunner::_runWithSummary(const BatchRun::Shards &shards, const QSt
                      readingBack ? &run->readback() : nullptr);
         run->reportProgress(int(run->successList().size() + run->failList().size()));
     });
-    if (showSnackBar) {
-        connect(run, &BatchRun::finished, this, [this, run, readingBack] {
+    if (withSummary) {
+        connect(run, &BatchRun::finished, this, [this, run, readingBack](qint64 elapsedMs) {
+            BatchRunSummary summary;
+            summary.runId = run->id();
+            summary.operation = run->operation();
+            summary.successList = run->successList();
+            summary.failList = run->failList();
             if (readingBack)
-                emit readbackReady(run->readback());
-            emit summaryReady(run->successList(), run->failList());
+                summary.readback = run->readback();
+            summary.elapsedMs = elapsedMs;
+            emit summaryReady(summary);
         });
     }
     if (!run->start(shards, factory)) {

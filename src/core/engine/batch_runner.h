@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/batch_run.h"
+#include "engine/batch_run_summary.h"
 #include "engine/readback_plan.h"
 #include "engine/readback_summary.h"
 #include "engine/readback_timing.h"
@@ -21,12 +22,11 @@
 //
 // Lives on the UI thread and touches no view. The home controller connects:
 //  - runStarted(run): a run began (its progress() feeds the progress sheet);
-//  - summaryReady(successList, failList): the result summary of a finished run (not for
-//    the schedules' runs); failList holds the IPs that the "Check" action searches for;
-//  - readbackReady(summary): just before summaryReady, when the run's miners were asked
-//    again after the change (pool, mode, sleep, wake, LED, DHCP/static, new addresses) and
-//    the read-back is switched on; retryNotApplied(summary) runs it again for the miners
-//    reported not applied;
+//  - summaryReady(summary): how a finished run ended (not for the schedules' runs), its own
+//    numbers under its own run id and operation; failList holds the IPs that the "Check"
+//    action searches for; readback is set when the run's miners were asked again after the
+//    change (pool, mode, sleep, wake, LED, DHCP/static, new addresses) and the read-back is
+//    switched on; retryNotApplied(readback) runs it again for the miners reported not applied;
 //  - alert(title, message): "请选择机器", "指令为空";
 //  - devicesSkipped(reason, ips): miners left out of an operation, the others go on.
 // Every method that starts something returns the run, or nullptr when nothing was
@@ -63,9 +63,9 @@ public:
                              const QList<MachineLogModel> &rows);
 
     // ---- runners ------------------------------------------------------------------------
-    // The common worker; the summary follows only when showSnackBar is true. The read-back
+    // The common worker; the summary follows only when withSummary is true. The read-back
     // (summary runs only) follows `readback`, or the command list when it has no kind.
-    BatchRun *multiCommonAction(const BatchRun::Shards &shards, const QStringList &cmdList, bool showSnackBar = true,
+    BatchRun *multiCommonAction(const BatchRun::Shards &shards, const QStringList &cmdList, bool withSummary = true,
                                 const ReadbackPlan &readback = ReadbackPlan());
     // The common worker with a summary (pool change, IP change).
     BatchRun *_multiChangePoolAction(const BatchRun::Shards &shards, const QStringList &cmdList);
@@ -91,8 +91,7 @@ public:
 
 signals:
     void runStarted(BatchRun *run);
-    void summaryReady(const QStringList &successList, const QStringList &failList);
-    void readbackReady(const ReadbackSummary &summary);
+    void summaryReady(const BatchRunSummary &summary);
     void alert(const QString &title, const QString &message);
     // Selected miners that an operation had to leave out, with the reason (a text to
     // translate): STATIC needs each miner's address, mask and gateway.
@@ -100,7 +99,7 @@ signals:
 
 private:
     BatchRun *_runWithSummary(const BatchRun::Shards &shards, const QStringList &cmdList, bool modeWorker,
-                              bool showSnackBar, const ReadbackPlan &readback);
+                              bool withSummary, const ReadbackPlan &readback);
     bool _checkCommands(const QStringList &cmdList);
     void _alertNoSelection();
 

@@ -47,6 +47,7 @@ ScanEngine::ScanEngine(PlaceService *placeService, MachineLogDao *machineLogDao,
     : QObject(parent), m_placeService(placeService), m_machineLogDao(machineLogDao), m_scanIpDao(scanIpDao),
       m_workerStarter(&WorkerThread::start), m_parsePool(std::make_unique<QThreadPool>())
 {
+    ++s_instances;
     m_parsePool->setMaxThreadCount(1);
     if (const DbService *db = DbService::to(); db && db->machineLogDao() == machineLogDao)
         m_scanHistory = db->scanHistory();
@@ -54,6 +55,7 @@ ScanEngine::ScanEngine(PlaceService *placeService, MachineLogDao *machineLogDao,
 
 ScanEngine::~ScanEngine()
 {
+    --s_instances;
     if (m_run && m_run->sweep)
         m_run->sweep->stop();
     m_parsePool->waitForDone(); // a parse job posts back to this engine

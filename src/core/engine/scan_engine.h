@@ -115,6 +115,9 @@ public:
     // one engine (the desktop home's, the compact settings') refuses to start while another's
     // goes on, since it would empty the table under it. UI thread only.
     static bool anyScanning() { return s_scanningEngines > 0; }
+    // Engines alive in the process: one in the program (its farm session's), whichever
+    // layouts and pages are shown.
+    static int instanceCount() { return s_instances; }
     int scanTotal() const { return m_scanTotal; }
     int scanDone() const { return m_scanDone; }
     int totalCount() const { return m_totalCount; }
@@ -162,7 +165,9 @@ signals:
     void isScanningChanged(bool isScanning);
     void totalCountChanged(int totalCount);
     void refresh(const QStringList &viewIds);
-    void clearSelection();
+    // The status table was emptied for the run that starts (its miners are stored again as
+    // they answer).
+    void tableCleared();
     void reloadFirstPage();
     void alert(const QString &title, const QString &message);
     void scanFinished();
@@ -256,6 +261,7 @@ private:
     void _resetProgress();
 
     static inline int s_scanningEngines = 0;
+    static inline int s_instances = 0;
 
     PlaceService *m_placeService;
     MachineLogDao *m_machineLogDao;

@@ -30,7 +30,6 @@ bool ScanEngine::reScan()
     if (!_takeProfileLock())
         return false;
     _setScanning(true);
-    emit clearSelection();
     emit refresh({kSegmentButton});
     try {
         return _prepareAndStart();
@@ -125,8 +124,8 @@ bool ScanEngine::_launch(std::unique_ptr<Run> run)
     // A failure from here on drops the plan, and its sweep stops with it.
     m_scanTotal = run->addressCount;
     m_machineLogDao->cleanMachineLog();
+    emit tableCleared();
     emit reloadFirstPage();
-    emit clearSelection();
     _setTotalCount(m_machineLogDao->selectCount());
     emit refresh({kDataTable, kDataPager, kProgress});
     if (!_startRun(std::move(run)))

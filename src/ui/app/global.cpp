@@ -3,11 +3,15 @@
 #include "app/startup_advice.h"
 #include "db/hi_db_error.h"
 #include "db/machine_log_dao.h"
+#include "engine/auto_scan_timer.h"
 #include "engine/batch_runner.h"
+#include "engine/farm_session.h"
 #include "engine/scan_engine.h"
 #include "engine/schedule_executor.h"
+#include "feedback/dialogs.h"
 #include "feedback/loading.h"
 #include "i18n/app_locale.h"
+#include "i18n/tr.h"
 #include "service/config_service.h"
 #include "service/db_service.h"
 #include "service/place_service.h"
@@ -46,8 +50,22 @@ std::optional<StartupFailure> Global::init(QWidget *window)
         const PlaceService *places = PlaceService::to();
         return places ? places->currentPlaceId() : QString();
     });
+    startFarmSession();
     startScheduleExecutor();
     return std::nullopt;
+}
+
+void Global::startFarmSession()
+{
+    // The scans, the auto-scan and the operations live as long as the program, whichever
+    // layout and pages are shown.
+    DbService *db = DbService::to();
+    auto *session = ServiceRegistry::put(new FarmSession(PlaceService::to(), db->machineLogDao(), db->scanIpDao()));
+    // Whichever layout is shown (or none), a scan that cannot start or store says why, once.
+    QObject::connect(session->scanEngine(), &ScanEngine::alert, session, [](const QString &title, const QString &message) {
+        Dialogs::alert(Tr::t(title), message.isEmpty() ? QString() : Tr::t(message));
+    });
+    session->autoScanTimer()->startScanTimer();
 }
 
 void Global::startScheduleExecutor()

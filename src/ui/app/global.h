@@ -24,5 +24,6 @@ private:
     static std::optional<StartupFailure> startConfigService();
     static std::optional<StartupFailure> startDbService();
     static std::optional<StartupFailure> startPlaceService();
+    static void startFarmSession();
     static void startScheduleExecutor();
 };

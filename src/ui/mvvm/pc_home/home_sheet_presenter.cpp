@@ -21,6 +21,11 @@ HomeSheetPresenter::HomeSheetPresenter(PcHomeController *controller, QWidget *ho
     : QObject(host), m_controller(controller), m_host(host)
 {
     connect(controller, &PcHomeController::showDelayDialogRequested, this, &HomeSheetPresenter::_showDelayDialog);
+    connect(controller, &PcHomeController::runProgressDone, this, &HomeSheetPresenter::_closeDelayDialog);
+    connect(controller, &PcHomeController::operationSheetDone, this, [this](const QString &code) {
+        if (m_operationSheet && m_operationCode == code)
+            _dismissSheetOf(m_operationSheet);
+    });
     connect(controller, &PcHomeController::closeTopSheetRequested, this, &HomeSheetPresenter::closeTopSheet);
     connect(controller, &PcHomeController::openColumnChooserRequested, this, &HomeSheetPresenter::_showColumnChooser);
     connect(controller, &PcHomeController::machineDetailRequested, this, &HomeSheetPresenter::_showMachineDetail);
@@ -113,11 +118,21 @@ void HomeSheetPresenter::_dismissSheetOf(QWidget *content)
     m_sheets.dismissSheetOf(content);
 }
 
-void HomeSheetPresenter::_showDelayDialog()
+void HomeSheetPresenter::_showDelayDialog(quint64 runId)
 {
     auto *page = new CommonCommandSheetPage;
     m_delayPage = page;
+    m_delayPages.insert(runId, page);
     _present(page);
+}
+
+void HomeSheetPresenter::_closeDelayDialog(quint64 runId)
+{
+    // Only the sheet of the run that ended: a sheet opened since (the Change IP sheet, another
+    // run's progress) stays as it is.
+    const QPointer<CommonCommandSheetPage> page = m_delayPages.take(runId);
+    if (page)
+        _dismissSheetOf(page);
 }
 
 void HomeSheetPresenter::_showColumnChooser()

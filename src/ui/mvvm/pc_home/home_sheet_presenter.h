@@ -2,6 +2,7 @@
 
 #include "responsive/sheet_stack.h"
 
+#include <QHash>
 #include <QList>
 #include <QMenu>
 #include <QObject>
@@ -49,7 +50,8 @@ public:
 
 private:
     ModalSheet *_present(QWidget *content);
-    void _showDelayDialog();
+    void _showDelayDialog(quint64 runId);
+    void _closeDelayDialog(quint64 runId);
     void _showOperationSheet(const QString &code);
     void _showColumnChooser();
     void _showMachineDetail(qint64 id);
@@ -62,7 +64,8 @@ private:
     SheetStack m_sheets;
     QPointer<CustomColumnsSheetPage> m_columnChooser;
     QPointer<MachineDetailSheetPage> m_detailPage;
-    QPointer<CommonCommandSheetPage> m_delayPage;
+    QPointer<CommonCommandSheetPage> m_delayPage; // the latest
+    QHash<quint64, QPointer<CommonCommandSheetPage>> m_delayPages; // by run, until its summary
     QPointer<QWidget> m_operationSheet;
     QString m_operationCode;
     QPointer<SnackBar> m_snackBar;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/scan_run_summary.h"
 #include "model/scan_record.h"
 
 #include <QDateTime>
@@ -9,14 +10,10 @@
 // miners answered of the addresses asked and how long it took. A run the operator stopped (or
 // one cut short by a full disk) says so, with how far it got: only part of its addresses were
 // asked.
-struct LastScanSummary {
-    QString placeId;
-    QDateTime endedAt;
-    int answered = 0;
-    int asked = 0; // addresses asked; for a stopped run those asked before the stop
-    int total = 0; // addresses the run was to ask
-    qint64 durationMs = 0;
-    bool stopped = false;
+struct LastScanSummary : ScanRunSummary {
+    LastScanSummary() = default;
+    // A run of this program, as the farm session summed it up.
+    explicit LastScanSummary(const ScanRunSummary &run) : ScanRunSummary(run) {}
 
     // A completed scan the history recorded (the one shown after a restart).
     static LastScanSummary fromRecord(const ScanRecord &record);

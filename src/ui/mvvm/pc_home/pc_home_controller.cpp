@@ -1,8 +1,8 @@
 #include "mvvm/pc_home/pc_home_controller.h"
 
 #include "db/machine_log_dao.h"
-#include "engine/abnormal_classifier.h"
 #include "engine/auto_scan_timer.h"
+#include "engine/farm_session.h"
 #include "engine/batch_runner.h"
 #include "engine/machine_detail_query.h"
 #include "engine/scan_engine.h"
@@ -21,28 +21,42 @@
 
 PcHomeController::PcHomeController(QObject *parent) : ViewController(parent)
 {
+    if (FarmSession *session = FarmSession::to()) {
+        _construct(session);
+        return;
+    }
     DbService *db = DbService::to();
-    _construct(PlaceService::to(), db ? db->machineLogDao() : nullptr, db ? db->scanIpDao() : nullptr);
+    m_ownsSession = true;
+    _construct(new FarmSession(PlaceService::to(), db ? db->machineLogDao() : nullptr, db ? db->scanIpDao() : nullptr,
+                               this));
 }
 
 PcHomeController::PcHomeController(PlaceService *placeService, MachineLogDao *machineLogDao, ScanIpDao *scanIpDao,
                                    QObject *parent)
     : ViewController(parent)
 {
-    _construct(placeService, machineLogDao, scanIpDao);
+    m_ownsSession = true;
+    _construct(new FarmSession(placeService, machineLogDao, scanIpDao, this));
 }
 
 PcHomeController::~PcHomeController() = default;
 
-void PcHomeController::_construct(PlaceService *placeService, MachineLogDao *machineLogDao, ScanIpDao *scanIpDao)
+void PcHomeController::_construct(FarmSession *session)
 {
-    m_placeService = placeService;
-    m_machineLogDao = machineLogDao;
-    m_scanIpDao = scanIpDao;
+    m_session = session;
+    m_placeService = session->placeService();
+    m_machineLogDao = session->machineLogDao();
+    m_scanIpDao = session->scanIpDao();
+    m_scanEngine = session->scanEngine();
+    m_scanTimer = session->autoScanTimer();
+    m_batchRunner = session->batchRunner();
+    m_detailQuery = session->detailQuery();
+    m_ledWatch = session->ledWatch();
+    m_firmwareUpload = session->firmwareUpload();
     m_urlOpener = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
 
     m_dataSource = new PcTableDataSource(this);
-    m_dataSource->setMachineLogDao(machineLogDao);
+    m_dataSource->setMachineLogDao(m_machineLogDao);
     m_dataGridController = new QItemSelectionModel(m_dataSource, this);
     connect(m_dataGridController, &QItemSelectionModel::selectionChanged, this,
             &PcHomeController::handleTableListCheckBox);
@@ -50,18 +64,6 @@ void PcHomeController::_construct(PlaceService *placeService, MachineLogDao *mac
     // selected rows of the new page again, whoever loaded it.
     connect(m_dataSource, &PcTableDataSource::loaded, this, &PcHomeController::reSelect);
 
-    m_scanEngine = new ScanEngine(placeService, machineLogDao, scanIpDao, this);
-    m_scanTimer = new AutoScanTimer(placeService, this);
-    m_batchRunner = new BatchRunner(this);
-    m_detailQuery = new MachineDetailQuery(machineLogDao, this);
-    if (placeService) {
-        // The fresh detail row is classified, and reboot runs are paced, by this controller's
-        // place service (the registered one in the program, a test's own otherwise).
-        m_detailQuery->setClassifierProvider([placeService] {
-            return AbnormalClassifier(placeService->currPlaceEnableTriggerList(), placeService->poolList());
-        });
-        m_batchRunner->setThreadDelayProvider([placeService] { return placeService->threadDelay(); });
-    }
     _connectScanEngine();
     _connectBatchRunner();
     _constructSheets();
@@ -75,8 +77,10 @@ void PcHomeController::onInit()
 {
     _loadPage(m_pageIndex, m_rowsPerPage);
     m_customColumns = CustomColumnsModel::loadOrCreate();
-    // startScanTimer replaces a running timer, so there is never more than one.
-    startScanTimer();
+    // The session's timer runs whichever pages are shown: a page made again (back from the
+    // compact layout) does not restart its count.
+    if (!m_scanTimer->isActive())
+        startScanTimer();
 }
 
 void PcHomeController::onReady()
@@ -96,7 +100,10 @@ void PcHomeController::_initData()
 void PcHomeController::onClose()
 {
     m_closed = true;
-    stopScanTimer();
+    // The program's session scans on without this page; a session of this controller's own
+    // ends with it.
+    if (m_ownsSession)
+        stopScanTimer();
     // A sheet's run that outlives its page (the LED watch) ends with it.
     _resetOperationState();
     m_searchText.clear();
@@ -208,15 +215,14 @@ void PcHomeController::handleTableListCheckBox(const QItemSelection &selected, c
         return result;
     };
     for (int row : rowsOf(selected)) {
-        if (const std::optional<qint64> id = PcTableDataSource::rowId(rows.at(row)))
-            m_multipleMap.insert(*id, PcTableDataSource::withBareIp(rows.at(row)));
+        if (PcTableDataSource::rowId(rows.at(row)))
+            m_multipleMap.insert(PcTableDataSource::withBareIp(rows.at(row)));
     }
     for (int row : rowsOf(deselected)) {
         // Part of a row deselected while the row as such stays selected.
         if (m_dataGridController->rowIntersectsSelection(row, QModelIndex()))
             continue;
-        if (const std::optional<qint64> id = PcTableDataSource::rowId(rows.at(row)))
-            m_multipleMap.remove(*id);
+        m_multipleMap.remove(PcTableDataSource::withBareIp(rows.at(row)));
     }
     update({kSegmentButton});
 }
@@ -225,10 +231,11 @@ void PcHomeController::reSelect()
 {
     QItemSelection selection;
     const QList<GridRow> &rows = m_dataSource->rows();
+    // The selected miners as this page shows them now (a scan stored them under new ids).
+    m_multipleMap.follow(rows);
     const int lastColumn = m_dataSource->columnCount() - 1;
     for (int row = 0; row < rows.size(); ++row) {
-        const std::optional<qint64> id = PcTableDataSource::rowId(rows.at(row));
-        if (id && m_multipleMap.contains(*id))
+        if (PcTableDataSource::rowId(rows.at(row)) && m_multipleMap.contains(rows.at(row)))
             selection.select(m_dataSource->index(row, 0), m_dataSource->index(row, lastColumn));
     }
     m_reselecting = true;

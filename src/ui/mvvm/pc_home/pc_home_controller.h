@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/batch_run_summary.h"
 #include "engine/readback_summary.h"
 #include "model/custom_columns_model.h"
 #include "model/farm_summary.h"
@@ -27,6 +28,7 @@
 class AutoScanTimer;
 class BatchRun;
 class BatchRunner;
+class FarmSession;
 class FirmwareUpload;
 class LedWatch;
 class MachineDetailQuery;
@@ -135,7 +137,8 @@ public:
     // The grid selection model's selectionChanged: rows newly selected go into multipleMap
     // (with the bare IP), rows deselected leave it; refreshes "segment_button".
     void handleTableListCheckBox(const QItemSelection &selected, const QItemSelection &deselected);
-    // Marks in the grid every loaded row whose id is in multipleMap (and only those).
+    // Marks in the grid every loaded row whose miner is in multipleMap (and only those); the
+    // selected miners take the page's fresh rows first.
     void reSelect();
     void onChangeCustomColumns(const CustomColumnsModel &model);
     void refreshDataSource();
@@ -189,6 +192,7 @@ public:
     void stopScan();
     void startScanTimer();
     void stopScanTimer();
+    FarmSession *session() const { return m_session; }
     ScanEngine *scanEngine() const { return m_scanEngine; }
     AutoScanTimer *scanTimer() const { return m_scanTimer; }
     // The bottom bar's line about the current farm's last scan.
@@ -213,10 +217,15 @@ public:
     // other codes ask the page for their sheet (operationSheetRequested).
     void onSegmentPressed(const QString &code);
     void _buildCommonCommandDialog(const KeyValueModel &entry);
-    void _showDelayDialog();
+    // The progress sheet of a run that started; the run's own summary closes it, and only it.
+    // The run is named by the operation chosen last (its summary's title).
+    void _showRunProgress(BatchRun *run);
     // Closes the top sheet and resets the operation state.
     void closeDialog();
-    // Summary of a finished run: the snack bar with the counts, the top sheet closed.
+    // Summary of a finished run: the snack bar with its counts under its own operation's
+    // title, and its progress sheet closed; no other sheet is touched.
+    void showRunSummary(const BatchRunSummary &summary);
+    // The same for counts alone (no run, no operation named).
     void showSnackMessage(const QStringList &successList, const QStringList &failList);
     // Each summary gets a serial; the page hands it back with the snack bar's action and
     // close, so that a replaced snack bar closing late never empties a newer summary's lists.
@@ -435,7 +444,11 @@ public:
 signals:
     void isScanningChanged(bool isScanning);
     // Requests to the page.
-    void showDelayDialogRequested();
+    void showDelayDialogRequested(quint64 runId);
+    // The run's progress sheet has served (its summary came): closed if still open.
+    void runProgressDone(quint64 runId);
+    // The operation sheet of this code has served (its own run ended): closed if it shows.
+    void operationSheetDone(const QString &code);
     void closeTopSheetRequested();
     void snackMessageRequested(const QString &text, bool withCheckAction);
     // A note for the operator, without actions (e.g. the addresses a search did not find).
@@ -453,7 +466,7 @@ signals:
     void urlOpened(const QUrl &url);
 
 private:
-    void _construct(PlaceService *placeService, MachineLogDao *machineLogDao, ScanIpDao *scanIpDao);
+    void _construct(FarmSession *session);
     void _connectScanEngine();
     void _connectBatchRunner();
     void _initData();
@@ -484,6 +497,10 @@ private:
 
     PcTableDataSource *m_dataSource = nullptr;
     QItemSelectionModel *m_dataGridController = nullptr;
+    // The program's farm session, or one of this controller's own where none is registered
+    // (tests, previews); the engines below are the session's.
+    FarmSession *m_session = nullptr;
+    bool m_ownsSession = false;
     ScanEngine *m_scanEngine = nullptr;
     AutoScanTimer *m_scanTimer = nullptr;
     BatchRunner *m_batchRunner = nullptr;
@@ -563,14 +580,9 @@ private:
 
     // ---- state of the end-of-scan line -------------------------------------------------------
     void _connectLastScan();
-    void _onScanRunning(bool scanning);
-    void _noteScanProgress();
-    void _onScanFinished();
+    void _onScanFinished(const ScanRunSummary &run);
     void _loadLastScan();
     std::optional<LastScanSummary> m_lastScan;
-    LastScanSummary m_run; // the run going on, with its counts as the engine last gave them
-    QElapsedTimer m_runClock;
-    bool m_stopRequested = false;
     // ---- end of end-of-scan line state -------------------------------------------------------
 
     // ---- state of scan history ---------------------------------------------------------------
@@ -579,11 +591,11 @@ private:
     std::optional<ScanDiffResult> m_scanDiff;
     // ---- end of scan history state -----------------------------------------------------------
 
-    // The summary on display.
+    // The summary on display: its lists, its operation (a retry runs under the same name)
+    // and its read-back.
     QStringList m_successList;
     QStringList m_failList;
+    QString m_summaryOperation;
     quint64 m_summarySerial = 0;
-    // read-back: the one of the run about to be summarised, then the one on display
-    std::optional<ReadbackSummary> m_pendingReadback;
     std::optional<ReadbackSummary> m_readback;
 };

@@ -4,6 +4,7 @@
 #include "mvvm/pc_home/pc_home_controller.h"
 
 #include "engine/batch_commands.h"
+#include "engine/batch_run.h"
 #include "engine/batch_runner.h"
 #include "engine/machine_detail_query.h"
 #include "feedback/dialogs.h"
@@ -16,9 +17,7 @@
 
 void PcHomeController::_connectBatchRunner()
 {
-    connect(m_batchRunner, &BatchRunner::readbackReady, this,
-            [this](const ReadbackSummary &summary) { m_pendingReadback = summary; });
-    connect(m_batchRunner, &BatchRunner::summaryReady, this, &PcHomeController::showSnackMessage);
+    connect(m_batchRunner, &BatchRunner::summaryReady, this, &PcHomeController::showRunSummary);
     connect(m_batchRunner, &BatchRunner::alert, this,
             [](const QString &title, const QString &message) { Dialogs::alert(Tr::t(title), Tr::t(message)); });
     connect(m_batchRunner, &BatchRunner::devicesSkipped, this, [](const QString &reason, const QStringList &ips) {
@@ -61,22 +60,22 @@ void PcHomeController::_buildCommonCommandDialog(const KeyValueModel &entry)
         Dialogs::alert(Tr::t(QStringLiteral("错误")), Tr::t(QStringLiteral("请选择机器")));
         return;
     }
-    _showDelayDialog();
     BatchRun *run = nullptr;
     try {
         run = m_batchRunner->commonCommandAction(entry.key, selectedRows());
     } catch (const std::exception &e) {
         Logger::log(QStringLiteral("执行指令出现异常: ") + QString::fromUtf8(e.what()));
     }
-    // Nothing was sent: no summary will close the progress sheet.
-    if (!run)
-        emit closeTopSheetRequested();
+    // Nothing was sent (the runner said why): no progress to show.
+    if (run)
+        _showRunProgress(run);
 }
 
-void PcHomeController::_showDelayDialog()
+void PcHomeController::_showRunProgress(BatchRun *run)
 {
     Logger::log(QStringLiteral("展示过渡动画"));
-    emit showDelayDialogRequested();
+    run->setOperation(m_operationKey);
+    emit showDelayDialogRequested(run->id());
 }
 
 void PcHomeController::closeDialog()
@@ -95,19 +94,31 @@ QString PcHomeController::snackText(int successCount, int failCount)
     return text;
 }
 
-void PcHomeController::showSnackMessage(const QStringList &successList, const QStringList &failList)
+void PcHomeController::showRunSummary(const BatchRunSummary &summary)
 {
     ++m_summarySerial;
-    m_successList = successList;
-    m_failList = failList;
-    m_readback = std::exchange(m_pendingReadback, std::nullopt);
-    QString text = snackText(int(successList.size()), int(failList.size()));
-    if (!m_operationKey.isEmpty())
-        text = Tr::t(m_operationKey) + QStringLiteral(": ") + text;
+    m_successList = summary.successList;
+    m_failList = summary.failList;
+    m_summaryOperation = summary.operation;
+    m_readback = summary.readback;
+    QString text = snackText(int(m_successList.size()), int(m_failList.size()));
+    // The run's own operation: a late run (a read-back that waited for restarts) never takes
+    // the name of the operation chosen since.
+    if (!summary.operation.isEmpty())
+        text = Tr::t(summary.operation) + QStringLiteral(": ") + text;
     if (m_readback)
         text += QLatin1Char('\n') + readbackText(*m_readback);
-    emit snackMessageRequested(text, !failList.isEmpty());
-    emit closeTopSheetRequested();
+    emit snackMessageRequested(text, !m_failList.isEmpty());
+    if (summary.runId != 0)
+        emit runProgressDone(summary.runId);
+}
+
+void PcHomeController::showSnackMessage(const QStringList &successList, const QStringList &failList)
+{
+    BatchRunSummary summary;
+    summary.successList = successList;
+    summary.failList = failList;
+    showRunSummary(summary);
 }
 
 void PcHomeController::onSnackBarAction(quint64 serial)

@@ -143,8 +143,11 @@ void PcHomeController::changeIpSave()
         Logger::log(QStringLiteral("执行指令出现异常: ") + QString::fromUtf8(e.what()));
     }
     if (run) {
-        // Until the run ends the sheet stays open: a second press would send it all again.
+        run->setOperation(m_operationKey);
+        // Until the run ends the sheet stays open: a second press would send it all again. Its
+        // summary closes this sheet, and no other.
         m_changeIpSaving = true;
+        connect(run, &BatchRun::finished, this, [this] { emit operationSheetDone(QStringLiteral("4")); });
         connect(run, &QObject::destroyed, this, [this] {
             m_changeIpSaving = false;
             update({kChangeIpSettingsButtons});

@@ -132,10 +132,10 @@ void PcHomeController::selectScanDiffForBatch()
     for (const QString &ip : order) {
         if (const ScanDiffEntry *entry = missing.value(ip)) {
             --missingId;
-            m_multipleMap.insert(missingId, ScanDiffTableModel::missingMinerRow(missingId, *entry));
+            m_multipleMap.insert(ScanDiffTableModel::missingMinerRow(missingId, *entry));
         } else if (const auto row = stored.constFind(ip); row != stored.constEnd()) {
-            if (const std::optional<qint64> id = PcTableDataSource::rowId(*row))
-                m_multipleMap.insert(*id, PcTableDataSource::withBareIp(*row));
+            if (PcTableDataSource::rowId(*row))
+                m_multipleMap.insert(PcTableDataSource::withBareIp(*row));
         }
     }
     Logger::log(QStringLiteral("扫描对比选中矿机: ") + QString::number(m_multipleMap.size()));

@@ -83,7 +83,7 @@ void PcHomeController::saveSwitchMode()
     // The sheet gives way to the progress sheet, so a second press cannot send it all again;
     // the summary closes the progress sheet.
     emit closeTopSheetRequested();
-    _showDelayDialog();
+    _showRunProgress(run);
 }
 
 void PcHomeController::_resetSwitchMode()

@@ -79,13 +79,13 @@ void PcHomeController::changePool()
     if (!run)
         return;
     emit closeTopSheetRequested();
-    _showDelayDialog();
+    _showRunProgress(run);
 }
 
 QString PcHomeController::_selectedIdsText() const
 {
     QStringList ids;
-    for (qint64 id : m_multipleMap.keys())
+    for (qint64 id : m_multipleMap.ids())
         ids << QString::number(id);
     return QLatin1Char('[') + ids.join(QStringLiteral(", ")) + QLatin1Char(']');
 }

@@ -2,6 +2,7 @@
 // operation again to the miners reported not applied. The asking itself is the engine's.
 #include "mvvm/pc_home/pc_home_controller.h"
 
+#include "engine/batch_run.h"
 #include "engine/batch_runner.h"
 #include "i18n/tr.h"
 #include "utils/logger.h"
@@ -25,8 +26,10 @@ void PcHomeController::retryNotApplied(quint64 serial)
         return;
     const ReadbackSummary summary = *m_readback;
     Logger::log(QStringLiteral("点击重试未生效: ") + summary.notApplied.join(QStringLiteral(", ")));
-    _showDelayDialog();
-    // Nothing was sent: no summary will close the progress sheet.
-    if (!m_batchRunner->retryNotApplied(summary))
-        emit closeTopSheetRequested();
+    // Nothing was sent: no progress to show.
+    if (BatchRun *run = m_batchRunner->retryNotApplied(summary)) {
+        Logger::log(QStringLiteral("展示过渡动画"));
+        run->setOperation(m_summaryOperation);
+        emit showDelayDialogRequested(run->id());
+    }
 }

@@ -10,10 +10,8 @@
 
 void PcHomeController::_constructSheets()
 {
-    m_ledWatch = new LedWatch(m_batchRunner, this);
     connect(m_ledWatch, &LedWatch::alert, this,
             [](const QString &title, const QString &message) { Dialogs::alert(Tr::t(title), Tr::t(message)); });
-    m_firmwareUpload = new FirmwareUpload(m_batchRunner, this);
     _connectUpgrade();
     m_sendCommandRun = new SendCommandRun(m_batchRunner, this);
     connect(m_sendCommandRun, &SendCommandRun::commandResultMapChanged, this, &PcHomeController::_onSendCommandChanged);

@@ -1,5 +1,6 @@
 #include "mvvm/setting/setting_view_model.h"
 
+#include "engine/farm_session.h"
 #include "engine/scan_engine.h"
 #include "feedback/dialogs.h"
 #include "feedback/loading.h"
@@ -42,9 +43,19 @@ void SettingViewModel::_construct(PlaceService *places, MachineLogDao *machineLo
         });
         connect(m_places, &PlaceService::segmentsChanged, this, [this] { update({kSegmentList, kScanState}); });
         connect(m_places, &PlaceService::usageModeChanged, this, [this] { update({kUsageMode, kCurrentPlace}); });
-        if (machineLogDao && m_scanIpDao) {
+        // The program's one scan engine (its farm session's): a scan started here goes on, and
+        // shows, in the desktop layout, and the other way round.
+        if (FarmSession *session = FarmSession::to(); session && session->placeService() == m_places) {
+            m_scanEngine = session->scanEngine();
+            _connectScanEngine();
+        } else if (machineLogDao && m_scanIpDao) {
             m_scanEngine = new ScanEngine(m_places, machineLogDao, m_scanIpDao, this);
             _connectScanEngine();
+            // The program's session says its engine's alerts itself; an engine of this page's
+            // own (tests, previews) has them said here.
+            connect(m_scanEngine, &ScanEngine::alert, this, [](const QString &title, const QString &message) {
+                Dialogs::alert(Tr::t(title), message.isEmpty() ? QString() : Tr::t(message));
+            });
         }
     }
     doInit();
@@ -56,9 +67,6 @@ void SettingViewModel::_connectScanEngine()
     connect(m_scanEngine, &ScanEngine::refresh, this, [this](const QStringList &viewIds) {
         if (viewIds.contains(QStringLiteral("scan_progress_indicator")))
             update({kScanState});
-    });
-    connect(m_scanEngine, &ScanEngine::alert, this, [](const QString &title, const QString &message) {
-        Dialogs::alert(Tr::t(title), message.isEmpty() ? QString() : Tr::t(message));
     });
     // Directly: the engine goes on once the slot has returned.
     connect(m_scanEngine, &ScanEngine::reloadFirstPage, this, &SettingViewModel::_reloadCompactHome);

@@ -1,0 +1,122 @@
+#include "app_window_fixture.h"
+
+#include "db/machine_log_dao.h"
+#include "engine/farm_session.h"
+#include "engine/scan_engine.h"
+#include "miner_farm.h"
+#include "mvvm/home/home_page.h"
+#include "mvvm/pc_home/pc_home_controller.h"
+#include "mvvm/pc_home/pc_home_page.h"
+#include "mvvm/setting/setting_view_model.h"
+#include "service/db_service.h"
+#include "service/place_service.h"
+#include "service/service_registry.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+constexpr int kLimitMs = 60000;
+constexpr int kWide = 1400;
+constexpr int kNarrow = 480;
+const QString kRange = QStringLiteral("127.110.0.1-40");
+
+} // namespace
+
+// The farm session owns the program's running work: the window narrowed below the compact
+// limit (which replaces the desktop home page and its controller with the compact layout) and
+// widened again neither stops a scan nor makes a second scan engine.
+class TestFarmSessionE2e final : public QObject {
+    Q_OBJECT
+
+    AppWindowFixture m_app;
+    std::unique_ptr<MinerFarm> m_farm;
+
+    static int storedRows() { return DbService::to()->machineLogDao()->countMatching(std::nullopt); }
+
+    void resizeWindow(int width) { m_app.resizeWindow(width); }
+    PcHomePage *desktopPage() const { return m_app.page(); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_app.prepareProfile());
+        // Slow replies: a scan of the 40 miners lasts long enough to be narrowed and widened.
+        FarmOptions options;
+        options.estatsDelayMs = 250;
+        options.otherDelayMs = 250;
+        m_farm = std::make_unique<MinerFarm>(options);
+        m_farm->addMiners(kRange);
+        m_farm->start();
+        QVERIFY(m_app.openServices());
+        PlaceService *places = PlaceService::to();
+        QCOMPARE(places->addNetworkSegmentAndExpand(*places->currentPlace(), kRange, QString()), 40);
+        places->changeThreadDelay(0);
+        QVERIFY(m_app.showWindow(QSize(kWide, 900)));
+    }
+
+    void cleanupTestCase()
+    {
+        m_app.close();
+        m_farm.reset();
+    }
+
+    // Both layouts, the compact settings' scan and the schedules use the session's engine: one
+    // engine in the process, the same before and after a trip through the compact layout.
+    void sessionHasTheOnlyScanEngine()
+    {
+        FarmSession *session = FarmSession::to();
+        QVERIFY(session);
+        QCOMPARE(ScanEngine::instanceCount(), 1);
+        QCOMPARE(m_app.home()->scanEngine(), session->scanEngine());
+
+        resizeWindow(kNarrow);
+        QTRY_VERIFY(m_app.window()->findChild<HomePage *>());
+        SettingViewModel *compactSettings = ServiceRegistry::find<SettingViewModel>();
+        QVERIFY(compactSettings);
+        QCOMPARE(compactSettings->scanEngine(), session->scanEngine());
+        QCOMPARE(ScanEngine::instanceCount(), 1);
+
+        resizeWindow(kWide);
+        QTRY_VERIFY(desktopPage() && desktopPage()->isVisible());
+        QCOMPARE(desktopPage()->controller()->scanEngine(), session->scanEngine());
+        QCOMPARE(ScanEngine::instanceCount(), 1);
+    }
+
+    // A Rescan on the desktop page, the window narrowed mid-scan and widened again: the scan
+    // goes on to its end, the compact layout shows it running, every miner is stored and the
+    // new desktop page tells the end of the scan.
+    void narrowMidScanKeepsTheScan()
+    {
+        FarmSession *session = FarmSession::to();
+        QVERIFY(m_app.home());
+        m_app.home()->reScan();
+        QVERIFY(session->scanEngine()->isScanning());
+
+        resizeWindow(kNarrow);
+        QTRY_VERIFY(m_app.window()->findChild<HomePage *>());
+        QVERIFY(!desktopPage());
+        QVERIFY2(session->scanEngine()->isScanning(), "narrowing the window stopped the scan");
+        QVERIFY(ServiceRegistry::find<SettingViewModel>()->isScanning());
+
+        resizeWindow(kWide);
+        QTRY_VERIFY(desktopPage() && desktopPage()->isVisible());
+        PcHomeController *home = desktopPage()->controller();
+        QVERIFY(home->isScanning());
+        QVERIFY(home->lastScanText().isEmpty()); // blank while the run goes on
+
+        QTRY_VERIFY_WITH_TIMEOUT(!session->scanEngine()->isScanning(), kLimitMs);
+        QCOMPARE(storedRows(), 40);
+        QVERIFY(session->lastScan());
+        QVERIFY(!session->lastScan()->stopped);
+        QCOMPARE(session->lastScan()->answered, 40);
+        QVERIFY2(!home->lastScanText().isEmpty(), "no last-scan line after the scan");
+        QCOMPARE(home->totalCount(), 40);
+    }
+};
+
+QTEST_MAIN(TestFarmSessionE2e)
+#include "test_farm_session_e2e.moc"

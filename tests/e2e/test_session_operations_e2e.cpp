@@ -1,0 +1,231 @@
+#include "app_window_fixture.h"
+
+#include "engine/auto_scan_timer.h"
+#include "engine/batch_runner.h"
+#include "engine/farm_session.h"
+#include "engine/led_watch.h"
+#include "miner_farm.h"
+#include "mvvm/binding/sheet_form.h"
+#include "mvvm/pc_home/home_sheet_presenter.h"
+#include "mvvm/pc_home/pc_home_controller.h"
+#include "mvvm/pc_home/pc_home_page.h"
+#include "mvvm/pc_home/widgets/sheet_page/change_ip_grid.h"
+#include "mvvm/pc_home/widgets/sheet_page/change_ip_inputs.h"
+#include "mvvm/pc_home/widgets/sheet_page/change_ip_sheet_page.h"
+#include "mvvm/pc_home/widgets/sheet_page/change_ip_table_model.h"
+#include "mvvm/pc_home/widgets/sheet_page/change_ip_widget.h"
+#include "service/place_service.h"
+#include "widget/text_form_widget.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+constexpr int kLimitMs = 60000;
+const QString kRange = QStringLiteral("127.112.0.1-8");
+QString ip(int host)
+{
+    return QStringLiteral("127.112.0.%1").arg(host);
+}
+
+using C = PcHomeController;
+
+} // namespace
+
+// Operations and scans of the farm session running together, as an operator mixes them: a
+// run whose read-back still waits for restarts while another run starts and ends and a Change
+// IP sheet is open; an auto-scan while miners are selected and a search is typed. Nothing of
+// one changes another's summary, sheet, search text or selection.
+class TestSessionOperationsE2e final : public QObject {
+    Q_OBJECT
+
+    AppWindowFixture m_app;
+    std::unique_ptr<MinerFarm> m_farm;
+
+    PcHomeController *home() const { return m_app.home(); }
+    FarmSession *session() const { return FarmSession::to(); }
+
+    ChangeIpSheetPage *changeIpPage() const
+    {
+        return qobject_cast<ChangeIpSheetPage *>(m_app.page()->sheets()->operationSheet());
+    }
+
+    QStringList changeIpGrid() const
+    {
+        const ChangeIpTableModel *model = changeIpPage()->widget()->grid()->model();
+        QStringList texts;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < ChangeIpTableModel::ColumnCount; ++column)
+                cells << model->index(row, column).data().toString();
+            texts << cells.join(QLatin1Char('|'));
+        }
+        return texts;
+    }
+
+    void typeInto(const QString &field, const QString &text)
+    {
+        QLineEdit *edit = changeIpPage()->widget()->inputs()->input(field)->lineEdit();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+
+    void selectOnly(const QStringList &ips)
+    {
+        home()->dataGridController()->clearSelection();
+        QVERIFY(home()->multipleMap().isEmpty());
+        for (const QString &address : ips)
+            m_app.clickRowOf(address);
+        QCOMPARE(home()->multipleMap().size(), ips.size());
+    }
+
+    QStringList selectedIps() const
+    {
+        QStringList ips;
+        for (const PcTableDataSource::GridRow &row : home()->multipleMap().values())
+            ips << PcTableDataSource::bareIp(row);
+        return ips;
+    }
+
+    QStringList gridSelectedIps() const
+    {
+        QStringList ips;
+        for (const QModelIndex &index : home()->dataGridController()->selectedRows(PcTableDataSource::Ip))
+            ips << PcTableDataSource::bareIp(home()->dataSource()->rows().at(index.row()));
+        ips.sort();
+        return ips;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_app.prepareProfile());
+        m_farm = std::make_unique<MinerFarm>();
+        m_farm->addMiners(kRange);
+        m_farm->start();
+        QVERIFY(m_app.openServices());
+        PlaceService *places = PlaceService::to();
+        QCOMPARE(places->addNetworkSegmentAndExpand(*places->currentPlace(), kRange, QString()), 8);
+        places->changeThreadDelay(0);
+        QVERIFY(m_app.showWindow(QSize(1400, 900)));
+        // Restarts of a few seconds instead of minutes.
+        ReadbackTiming quick;
+        quick.rebootWaitMs = 20000;
+        quick.pollPauseMs = 100;
+        quick.replyTimeoutMs = 500;
+        session()->batchRunner()->setReadbackTiming(quick);
+        m_app.scan(kLimitMs);
+        QCOMPARE(m_app.pageIps().size(), 8);
+    }
+
+    void cleanupTestCase()
+    {
+        m_app.close();
+        m_farm.reset();
+    }
+
+    // Wake to two miners that stay down for a while after their restart: its read-back waits.
+    // Meanwhile LED ON to two others finishes with its own summary, and the Change IP sheet is
+    // opened and a miner found by its LED. The late Wake summary then says its own numbers
+    // under its own name, and the sheet stays open with its LED order.
+    void lateReadbackKeepsItsSummaryAndTheOpenSheet()
+    {
+        for (const QString &address : {ip(1), ip(2)}) {
+            MinerBehavior slow;
+            slow.rebootDowntimeMs = 3000;
+            m_farm->setBehavior(address, slow);
+        }
+        QSignalSpy summaries(home(), &C::snackMessageRequested);
+        QSignalSpy progress(home(), &C::showDelayDialogRequested);
+
+        selectOnly({ip(1), ip(2)});
+        m_app.pressAction(QStringLiteral("Wakeup"));
+        QCOMPARE(progress.size(), 1);
+        // The operator puts the progress sheet away (Escape) and goes on working.
+        QTRY_VERIFY(m_app.page()->sheets()->topSheet());
+        QVERIFY(m_app.page()->sheets()->closeTopSheet());
+        QTRY_VERIFY(!m_app.page()->sheets()->topSheet());
+
+        selectOnly({ip(3), ip(4)});
+        m_app.pressAction(QStringLiteral("LED ON"));
+        QTRY_COMPARE_WITH_TIMEOUT(summaries.size(), 1, kLimitMs);
+        QCOMPARE(summaries.at(0).at(0).toString(),
+                 QStringLiteral("LED ON: 2 successful\nApplied 2 · Not applied 0 · Unreachable 0"));
+        QVERIFY(m_farm->state(ip(3)).led && m_farm->state(ip(4)).led);
+        QTRY_VERIFY(!m_app.page()->sheets()->topSheet()); // its own progress sheet closed
+
+        // Change IP for the two lit miners, one of them found at the rack.
+        m_farm->updateState(ip(3), [](MinerState &s) { s.led = false; });
+        m_farm->updateState(ip(4), [](MinerState &s) { s.led = false; });
+        m_app.pressAction(QStringLiteral("Change IP"));
+        QTRY_VERIFY(changeIpPage() && changeIpPage()->isVisible());
+        typeInto(C::kFieldChangeIpSegment, QStringLiteral("127.112.1.10-11"));
+        typeInto(C::kFieldChangeIpMask, QStringLiteral("255.255.0.0"));
+        typeInto(C::kFieldChangeIpGateway, QStringLiteral("127.112.0.254"));
+        typeInto(C::kFieldChangeIpDns1, QStringLiteral("127.112.0.253"));
+        typeInto(C::kFieldChangeIpDns2, QStringLiteral("127.112.0.252"));
+        QTest::mouseClick(changeIpPage()->widget()->listenButton(), Qt::LeftButton);
+        QVERIFY(home()->ledWatch()->isListening());
+        m_farm->updateState(ip(4), [](MinerState &s) { s.led = true; });
+        const QString found = QStringLiteral("1|%1|on|127.112.1.10").arg(ip(4));
+        QTRY_COMPARE_WITH_TIMEOUT(changeIpGrid().value(0), found, kLimitMs);
+
+        // The Wake run ends late, once its miners are back.
+        QTRY_COMPARE_WITH_TIMEOUT(summaries.size(), 2, kLimitMs);
+        QCOMPARE(summaries.at(1).at(0).toString(),
+                 QStringLiteral("Wakeup: 2 successful\nApplied 2 · Not applied 0 · Unreachable 0"));
+        QTest::qWait(400); // a sheet closing would have begun by now
+        QVERIFY2(changeIpPage() && changeIpPage()->isVisible(), "the late summary closed the Change IP sheet");
+        QCOMPARE(changeIpGrid().value(0), found);
+        QVERIFY(home()->ledWatch()->isListening());
+        QCOMPARE(home()->readback()->applied.size(), 2);
+
+        QVERIFY(m_app.page()->sheets()->closeTopSheet());
+        QTRY_VERIFY(!home()->ledWatch()->isListening());
+        for (const QString &address : {ip(1), ip(2)})
+            m_farm->setBehavior(address, MinerBehavior());
+    }
+
+    // An auto-scan while miners are selected and a search is typed keeps both: the selected
+    // miners are marked again once stored under their new ids, and an operation after the scan
+    // goes to them.
+    void autoScanKeepsSearchAndSelection()
+    {
+        QTRY_VERIFY(!m_app.page()->sheets()->topSheet());
+        selectOnly({ip(5), ip(6)});
+        home()->setSearchText(QStringLiteral("127.112.0"));
+
+        PlaceService::to()->updateScanLoop(true);
+        AutoScanTimer *timer = session()->autoScanTimer();
+        timer->setMinuteMs(30); // the first interval (5 "minutes") passes in 150 ms
+        timer->startScanTimer();
+        QTRY_VERIFY_WITH_TIMEOUT(home()->isScanning(), kLimitMs);
+        timer->stopScanTimer();
+        PlaceService::to()->updateScanLoop(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!home()->isScanning(), kLimitMs);
+        QCOMPARE(session()->lastScan()->trigger, ScanTrigger::AutoScan);
+
+        QCOMPARE(home()->searchText(), QStringLiteral("127.112.0"));
+        QCOMPARE(selectedIps(), (QStringList{ip(5), ip(6)}));
+        QCOMPARE(gridSelectedIps(), (QStringList{ip(5), ip(6)}));
+
+        QSignalSpy summaries(home(), &C::snackMessageRequested);
+        m_app.pressAction(QStringLiteral("LED ON"));
+        QTRY_COMPARE_WITH_TIMEOUT(summaries.size(), 1, kLimitMs);
+        QVERIFY(m_farm->state(ip(5)).led && m_farm->state(ip(6)).led);
+        QVERIFY(!m_farm->state(ip(7)).led);
+
+        // The operator's own Rescan starts afresh, as it always did.
+        m_app.scan(kLimitMs);
+        QVERIFY(home()->searchText().isEmpty());
+        QVERIFY(home()->multipleMap().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestSessionOperationsE2e)
+#include "test_session_operations_e2e.moc"
