@@ -12,7 +12,7 @@
 #include "mvvm/pc_home/widgets/sheet_page/change_ip_sheet_page.h"
 #include "mvvm/pc_home/widgets/sheet_page/change_ip_table_model.h"
 #include "mvvm/pc_home/widgets/sheet_page/change_ip_widget.h"
-#include "mvvm/pc_home/widgets/snack_bar.h"
+#include "widget/snack_bar.h"
 #include "responsive/modal_sheet.h"
 #include "service/place_service.h"
 #include "widget/circular_elevated_button.h"

@@ -36,9 +36,11 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -239,13 +241,18 @@ private slots:
                 ledOn = button;
         }
         QVERIFY(ledOn);
-        const qsizetype asked = m_app.dialogs()->questions().size();
+        // The two selected miners light up, and only they; the summary says so.
+        const QList<MachineLogModel> chosen = homeModel()->checkedRows();
+        QCOMPARE(chosen.size(), 2);
+        QSignalSpy notes(homeModel(), &HomeViewModel::noteRequested);
         tap(ledOn);
-        QCOMPARE(m_app.dialogs()->questions().size(), asked + 1);
-        const ScriptedDialogs::Question question = m_app.dialogs()->questions().last();
-        QCOMPARE(question.title, QStringLiteral("LED ON"));
-        for (qint64 id : homeModel()->checkedIds())
-            QVERIFY(question.message.contains(QString::number(id)));
+        QTRY_COMPARE_WITH_TIMEOUT(notes.size(), 2, kLimitMs);
+        QVERIFY(notes.at(1).at(0).toString().startsWith(QStringLiteral("LED ON: 2 successful")));
+        for (const QString &ip : m_farm->minerAddresses()) {
+            const bool selected = std::any_of(chosen.cbegin(), chosen.cend(),
+                                              [&ip](const MachineLogModel &row) { return row.ip == ip; });
+            QCOMPARE(m_farm->state(ip).led, selected);
+        }
         tap(home()->selectToggle());
         QTRY_VERIFY(!homeModel()->isMultiSelect());
         QVERIFY(homeModel()->checkedIds().isEmpty());

@@ -8,7 +8,7 @@
 #include "model/trigger_model.h"
 #include "mvvm/pc_home/export/home_export.h"
 #include "mvvm/pc_home/home_sheet_presenter.h"
-#include "mvvm/pc_home/widgets/snack_bar.h"
+#include "widget/snack_bar.h"
 #include "service/db_service.h"
 #include "service/place_service.h"
 #include "utils/hi_utils.h"

@@ -11,6 +11,7 @@
 #include "service/db_service.h"
 #include "service/place_service.h"
 #include "service/service_registry.h"
+#include "widget/scan_progress_bar.h"
 
 #include <QApplication>
 #include <QTest>
@@ -101,6 +102,10 @@ private slots:
         QVERIFY(!desktopPage());
         QVERIFY2(session->scanEngine()->isScanning(), "narrowing the window stopped the scan");
         QVERIFY(ServiceRegistry::find<SettingViewModel>()->isScanning());
+        // The compact home shows the run the desktop started, as it goes.
+        ScanProgressBar *compactProgress = m_app.window()->findChild<HomePage *>()->scanProgress();
+        QVERIFY(!compactProgress->isHidden());
+        QTRY_VERIFY_WITH_TIMEOUT(compactProgress->value() > 0, kLimitMs);
 
         resizeWindow(kWide);
         QTRY_VERIFY(desktopPage() && desktopPage()->isVisible());

@@ -11,7 +11,7 @@
 #include "mvvm/pc_home/widgets/sheet_page/change_pool_card.h"
 #include "mvvm/pc_home/widgets/sheet_page/change_pool_sheet_page.h"
 #include "mvvm/pc_home/widgets/sheet_page/switch_mode_sheet_page.h"
-#include "mvvm/pc_home/widgets/snack_bar.h"
+#include "widget/snack_bar.h"
 #include "mvvm/pc_navigator/pc_navigator_controller.h"
 #include "mvvm/pc_setting/pc_setting_controller.h"
 #include "mvvm/pc_setting/pc_setting_page.h"

@@ -6,6 +6,9 @@
 #include "engine/led_watch.h"
 #include "miner_farm.h"
 #include "mvvm/binding/sheet_form.h"
+#include "mvvm/home/home_page.h"
+#include "mvvm/home/home_view_model.h"
+#include "mvvm/home/widgets/action_bar_widget.h"
 #include "mvvm/pc_home/home_sheet_presenter.h"
 #include "mvvm/pc_home/pc_home_controller.h"
 #include "mvvm/pc_home/pc_home_page.h"
@@ -15,8 +18,10 @@
 #include "mvvm/pc_home/widgets/sheet_page/change_ip_table_model.h"
 #include "mvvm/pc_home/widgets/sheet_page/change_ip_widget.h"
 #include "service/place_service.h"
+#include "widget/snack_bar.h"
 #include "widget/text_form_widget.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -224,6 +229,45 @@ private slots:
         m_app.scan(kLimitMs);
         QVERIFY(home()->searchText().isEmpty());
         QVERIFY(home()->multipleMap().isEmpty());
+    }
+
+    // The compact layout's LED ON goes to the miners selected there, through the same session,
+    // and its summary shows there; the wide layout comes back unharmed.
+    void compactLedOnLightsTheSelectedMiners()
+    {
+        for (const QString &address : m_farm->minerAddresses())
+            m_farm->updateState(address, [](MinerState &s) { s.led = false; });
+        m_app.resizeWindow(480);
+        HomePage *compact = nullptr;
+        QTRY_VERIFY((compact = m_app.window()->findChild<HomePage *>()) && compact->isVisible());
+        HomeViewModel *vm = compact->viewModel();
+        QCOMPARE(vm->session(), session());
+        vm->setMultiSelect(true);
+        for (const MachineLogModel &row : vm->machineList()) {
+            if (row.ip == ip(7) || row.ip == ip(8))
+                vm->selectedMachineCard(*row.id, true);
+        }
+        QCOMPARE(vm->checkedRows().size(), 2);
+
+        QSignalSpy notes(vm, &HomeViewModel::noteRequested);
+        QAbstractButton *ledOn = nullptr;
+        for (QAbstractButton *button : compact->actionBar()->buttons()) {
+            if (compact->actionBar()->codeOf(button) == QLatin1String("1"))
+                ledOn = button;
+        }
+        QVERIFY(ledOn);
+        QTRY_VERIFY(ledOn->isVisible());
+        QTest::mouseClick(ledOn, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(notes.size(), 2, kLimitMs); // started, then the summary
+        QCOMPARE(notes.at(1).at(0).toString(),
+                 QStringLiteral("LED ON: 2 successful\nApplied 2 · Not applied 0 · Unreachable 0"));
+        QVERIFY(m_farm->state(ip(7)).led && m_farm->state(ip(8)).led);
+        for (int host = 1; host <= 6; ++host)
+            QVERIFY2(!m_farm->state(ip(host)).led, qPrintable(ip(host)));
+        QTRY_COMPARE(SnackBar::current(m_app.window())->text(), notes.at(1).at(0).toString());
+
+        m_app.resizeWindow(1400);
+        QTRY_VERIFY(m_app.page() && m_app.page()->isVisible());
     }
 };
 

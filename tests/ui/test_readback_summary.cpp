@@ -5,7 +5,7 @@
 #include "miner_farm.h"
 #include "mvvm/pc_home/home_sheet_presenter.h"
 #include "mvvm/pc_home/pc_home_controller.h"
-#include "mvvm/pc_home/widgets/snack_bar.h"
+#include "widget/snack_bar.h"
 #include "mvvm/pc_setting/basic/basic_setting.h"
 #include "mvvm/pc_setting/pc_setting_controller.h"
 #include "service/service_registry.h"

@@ -1,5 +1,5 @@
 #include "i18n/app_locale.h"
-#include "mvvm/pc_home/widgets/snack_bar.h"
+#include "widget/snack_bar.h"
 
 #include <QLabel>
 #include <QPointer>

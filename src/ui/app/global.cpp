@@ -8,10 +8,9 @@
 #include "engine/farm_session.h"
 #include "engine/scan_engine.h"
 #include "engine/schedule_executor.h"
-#include "feedback/dialogs.h"
+#include "feedback/farm_session_alerts.h"
 #include "feedback/loading.h"
 #include "i18n/app_locale.h"
-#include "i18n/tr.h"
 #include "service/config_service.h"
 #include "service/db_service.h"
 #include "service/place_service.h"
@@ -61,10 +60,10 @@ void Global::startFarmSession()
     // layout and pages are shown.
     DbService *db = DbService::to();
     auto *session = ServiceRegistry::put(new FarmSession(PlaceService::to(), db->machineLogDao(), db->scanIpDao()));
-    // Whichever layout is shown (or none), a scan that cannot start or store says why, once.
-    QObject::connect(session->scanEngine(), &ScanEngine::alert, session, [](const QString &title, const QString &message) {
-        Dialogs::alert(Tr::t(title), message.isEmpty() ? QString() : Tr::t(message));
-    });
+    // Whichever layout is shown (or none), a scan that cannot start or store, or an operation
+    // left without miners, says why, once.
+    FarmSessionAlerts::sayEngineAlerts(session->scanEngine(), session);
+    FarmSessionAlerts::sayRunnerAlerts(session->batchRunner(), session);
     session->autoScanTimer()->startScanTimer();
 }
 

@@ -4,7 +4,7 @@
 #include "mvvm/pc_home/pc_home_page.h"
 #include "mvvm/pc_home/widgets/home_bottom_bar.h"
 #include "mvvm/pc_home/widgets/home_header_row.h"
-#include "mvvm/pc_home/widgets/scan_progress_bar.h"
+#include "widget/scan_progress_bar.h"
 #include "service/place_service.h"
 #include "service/service_registry.h"
 

@@ -6,7 +6,7 @@
 #include "mvvm/pc_home/widgets/sheet_page/common_command_sheet_page.h"
 #include "mvvm/pc_home/widgets/sheet_page/custom_columns_sheet_page.h"
 #include "mvvm/pc_home/widgets/sheet_page/machine_detail_sheet_page.h"
-#include "mvvm/pc_home/widgets/snack_bar.h"
+#include "widget/snack_bar.h"
 #include "responsive/responsive_widget.h"
 
 #include <QDateTime>

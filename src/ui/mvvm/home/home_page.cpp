@@ -12,6 +12,8 @@
 #include "style/icons.h"
 #include "widget/app_bar.h"
 #include "widget/icon_button_widget.h"
+#include "widget/scan_progress_bar.h"
+#include "widget/snack_bar.h"
 #include "widget/translate_animation_widget.h"
 
 #include <QHBoxLayout>
@@ -101,15 +103,24 @@ void HomePage::build()
     m_actionReveal =
         new TranslateAnimationWidget(m_actionBar, vm->isMultiSelect(), Qt::Vertical, Qt::AlignLeft | Qt::AlignBottom);
 
+    m_scanProgress = new ScanProgressBar;
+    m_scanProgress->setObjectName(QStringLiteral("homeScanProgress"));
+    m_scanProgress->hide();
+
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    column->addWidget(m_scanProgress);
     column->addWidget(m_searchReveal);
     column->addWidget(m_filterReveal);
     column->addWidget(m_content, 1);
     column->addWidget(m_actionReveal);
 
     connect(vm, &ViewController::refresh, this, &HomePage::rebuild);
+    connect(vm, &HomeViewModel::noteRequested, this, [this](const QString &text, bool failed) {
+        if (SnackBar *bar = SnackBar::showMessage(this, text); bar && failed)
+            bar->keepUntilClosed(); // miners the operation did not reach: read before it goes
+    });
     rebuild({});
 }
 
@@ -147,6 +158,10 @@ void HomePage::rebuild(const QStringList &viewIds)
         m_searchReveal->setShown(vm->showSearchBar());
         m_filterReveal->setShown(vm->isTableView() && vm->showFilterBar());
         m_actionReveal->setShown(vm->isMultiSelect());
+    }
+    if (HomeViewModel::concerns(viewIds, HomeViewModel::kScanProgress)) {
+        m_scanProgress->setVisible(vm->isScanning());
+        m_scanProgress->setProgress(vm->scanAsked(), vm->scanTotal());
     }
     if (HomeViewModel::concerns(viewIds, HomeViewModel::kHomeBars) ||
         HomeViewModel::concerns(viewIds, HomeViewModel::kMachineList)) {

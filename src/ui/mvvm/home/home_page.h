@@ -14,6 +14,7 @@ class IconButtonWidget;
 class MachineCardList;
 class MachineTableWidget;
 class QStackedWidget;
+class ScanProgressBar;
 class SearchBarWidget;
 class TranslateAnimationWidget;
 
@@ -50,6 +51,8 @@ public:
     MachineTableWidget *tableWidget() const { return m_table; }
     ActionBarWidget *actionBar() const { return m_actionBar; }
     TranslateAnimationWidget *actionReveal() const { return m_actionReveal; }
+    // The thin bar of a running scan (whichever layout started it); hidden otherwise.
+    ScanProgressBar *scanProgress() const { return m_scanProgress; }
     // The open detail page, or nothing while the list shows.
     MachineDetailPage *detailPage() const { return m_detail; }
 
@@ -82,5 +85,6 @@ private:
     MachineTableWidget *m_table = nullptr;
     ActionBarWidget *m_actionBar = nullptr;
     TranslateAnimationWidget *m_actionReveal = nullptr;
+    ScanProgressBar *m_scanProgress = nullptr;
     QPointer<MachineDetailPage> m_detail;
 };

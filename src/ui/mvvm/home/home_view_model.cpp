@@ -1,8 +1,14 @@
 #include "mvvm/home/home_view_model.h"
 
 #include "db/machine_log_dao.h"
+#include "engine/batch_commands.h"
+#include "engine/batch_run.h"
+#include "engine/batch_runner.h"
+#include "engine/farm_session.h"
 #include "engine/machine_detail_query.h"
+#include "engine/scan_engine.h"
 #include "feedback/dialogs.h"
+#include "feedback/run_summary_text.h"
 #include "i18n/tr.h"
 #include "mvvm/home/datasource/machine_log_data_source.h"
 #include "mvvm/pc_home/datasource/pc_table_data_source.h"
@@ -12,6 +18,8 @@
 #include "utils/hi_error.h"
 
 #include <QTimer>
+
+#include <algorithm>
 
 #include <cmath>
 #include <exception>
@@ -202,6 +210,7 @@ HomeViewModel::HomeViewModel(QObject *parent) : ViewController(parent)
     _construct(db ? db->machineLogDao() : nullptr);
     if (db)
         connect(db, &DbService::machineLogChanged, this, &HomeViewModel::statusTableChanged);
+    setSession(FarmSession::to());
     doInit();
 }
 
@@ -364,10 +373,77 @@ void HomeViewModel::showOrHideColumn(const QString &key, bool flag)
 
 // ---- actions --------------------------------------------------------------------------------
 
+void HomeViewModel::setSession(FarmSession *session)
+{
+    if (m_session)
+        disconnect(m_session, nullptr, this, nullptr);
+    m_session = session;
+    m_scanning = false;
+    if (!session)
+        return;
+    // The session's one detail query, when it reads the same table.
+    if (session->machineLogDao() == m_machineLogDao && m_detailQuery->parent() == this) {
+        delete m_detailQuery;
+        m_detailQuery = session->detailQuery();
+    }
+    const ScanEngine *engine = session->scanEngine();
+    m_scanning = engine->isScanning();
+    m_scanAsked = engine->scanDone();
+    m_scanTotal = engine->scanTotal();
+    connect(session, &FarmSession::scanStarted, this, [this] {
+        m_scanning = true;
+        m_scanAsked = 0;
+        m_scanTotal = 0;
+        update({kScanProgress});
+    });
+    connect(session, &FarmSession::scanProgress, this, [this](int asked, int total, int) {
+        m_scanAsked = asked;
+        m_scanTotal = total;
+        update({kScanProgress});
+    });
+    connect(session->scanEngine(), &ScanEngine::isScanningChanged, this, [this](bool scanning) {
+        m_scanning = scanning;
+        update({kScanProgress});
+    });
+    connect(session->batchRunner(), &BatchRunner::summaryReady, this, [this](const BatchRunSummary &summary) {
+        // Only the runs started here; the desktop page tells its own.
+        if (!m_runs.removeOne(summary.runId))
+            return;
+        emit noteRequested(RunSummaryText::of(summary), !summary.failList.isEmpty());
+    });
+}
+
+QList<MachineLogModel> HomeViewModel::checkedRows() const
+{
+    QList<MachineLogModel> rows;
+    for (qint64 id : m_checkedIds) {
+        const auto row = std::find_if(m_machineList.cbegin(), m_machineList.cend(),
+                                      [id](const MachineLogModel &record) { return record.id == id; });
+        if (row != m_machineList.cend())
+            rows << *row;
+    }
+    return rows;
+}
+
 void HomeViewModel::onActionPressed(const QString &code, const QString &label)
 {
     Logger::log(QStringLiteral("点击按钮: ") + code + QStringLiteral(", value: ") + label);
-    Dialogs::alert(Tr::t(label), Tr::t(QStringLiteral("当前已经选择的Card : ")) + idsText(m_checkedIds));
+    if (!m_session || !BatchCommands::isCommonCommandCode(code)) {
+        Dialogs::alert(Tr::t(label), Tr::t(QStringLiteral("当前已经选择的Card : ")) + idsText(m_checkedIds));
+        return;
+    }
+    BatchRun *run = nullptr;
+    try {
+        // Nothing selected: the runner says "请选择机器".
+        run = m_session->batchRunner()->commonCommandAction(code, checkedRows());
+    } catch (const std::exception &e) {
+        Logger::log(QStringLiteral("执行指令出现异常: ") + errorText(e));
+    }
+    if (!run)
+        return;
+    run->setOperation(label);
+    m_runs << run->id();
+    emit noteRequested(Tr::t(label) + QStringLiteral(": ") + Tr::t(QStringLiteral("指令正在执行中")), false);
 }
 
 void HomeViewModel::onCardMenuChosen(const QString &code, const QString &label, const QString &ip)

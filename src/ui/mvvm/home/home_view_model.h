@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+class FarmSession;
 class MachineDetailQuery;
 class MachineLogDao;
 class MachineLogDataSource;
@@ -122,10 +123,24 @@ public:
     bool isColumnShown(const QString &key) const { return m_columnFlags.value(key, true); }
     void showOrHideColumn(const QString &key, bool flag);
 
+    // ---- the farm session ------------------------------------------------------------------------
+    // The program's running work: its scans (whichever layout started one) show here as they
+    // go, and the action buttons run their operations through its batch runner. The program's
+    // session is taken at construction; tests give their own.
+    void setSession(FarmSession *session);
+    FarmSession *session() const { return m_session; }
+    bool isScanning() const { return m_scanning; }
+    int scanAsked() const { return m_scanAsked; }
+    int scanTotal() const { return m_scanTotal; }
+
     // ---- actions -------------------------------------------------------------------------------
-    // An action button of the selection bar: logged, then a message box titled with the
-    // label naming the selected ids.
+    // An action button of the selection bar, logged. LED on/off, reboot, DHCP, static, sleep
+    // and wake go to the selected miners through the session (nothing selected: "请选择机器");
+    // a note says the operation runs and its summary follows as a note. The operations with a
+    // form (pools, mode, change IP, command, upgrade) name the selection in a message box.
     void onActionPressed(const QString &code, const QString &label);
+    // The selected rows among those loaded, in selection order.
+    QList<MachineLogModel> checkedRows() const;
     // An entry of a card's menu: logged only.
     void onCardMenuChosen(const QString &code, const QString &label, const QString &ip);
     // A long press on a table row: logged only.
@@ -156,9 +171,13 @@ public:
     static QString temperatureUnit();                              // " ℃" or " ℉"
     static QString fanText(const MachineLogModel &record);         // fanr, "0" when absent
 
+    static inline const QString kScanProgress = QStringLiteral("home_scan_progress");
+
 signals:
     // A detail refresh stored this row (the table and the cards show it already).
     void detailSaved(qint64 id);
+    // A short text for the operator without actions (an operation started, its summary).
+    void noteRequested(const QString &text, bool failed);
 
 private:
     void _construct(MachineLogDao *machineLogDao);
@@ -170,6 +189,11 @@ private:
     MachineLogDataSource *m_dataSource = nullptr;
     MachineDetailQuery *m_detailQuery = nullptr;
     QTimer *m_reportTimer = nullptr;
+    FarmSession *m_session = nullptr;
+    bool m_scanning = false;
+    int m_scanAsked = 0;
+    int m_scanTotal = 0;
+    QList<quint64> m_runs; // operations started here, until their summary
 
     QList<MachineLogModel> m_machineList;
     int m_pageIndex = 1;

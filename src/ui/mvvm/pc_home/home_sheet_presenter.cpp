@@ -11,7 +11,7 @@
 #include "mvvm/pc_home/widgets/sheet_page/send_command_sheet_page.h"
 #include "mvvm/pc_home/widgets/sheet_page/switch_mode_sheet_page.h"
 #include "mvvm/pc_home/widgets/sheet_page/upgrade_sheet_page.h"
-#include "mvvm/pc_home/widgets/snack_bar.h"
+#include "widget/snack_bar.h"
 #include "responsive/modal_sheet.h"
 #include "responsive/responsive_widget.h"
 

@@ -8,6 +8,8 @@
 #include "engine/batch_runner.h"
 #include "engine/machine_detail_query.h"
 #include "feedback/dialogs.h"
+#include "feedback/farm_session_alerts.h"
+#include "feedback/run_summary_text.h"
 #include "i18n/tr.h"
 #include "utils/hi_constant.h"
 #include "utils/logger.h"
@@ -18,12 +20,9 @@
 void PcHomeController::_connectBatchRunner()
 {
     connect(m_batchRunner, &BatchRunner::summaryReady, this, &PcHomeController::showRunSummary);
-    connect(m_batchRunner, &BatchRunner::alert, this,
-            [](const QString &title, const QString &message) { Dialogs::alert(Tr::t(title), Tr::t(message)); });
-    connect(m_batchRunner, &BatchRunner::devicesSkipped, this, [](const QString &reason, const QStringList &ips) {
-        Dialogs::alert(Tr::t(QStringLiteral("注意")),
-                       Tr::t(reason) + QLatin1Char('\n') + ips.join(QStringLiteral(", ")));
-    });
+    // The program's session says the runner's alerts itself, whichever layout is shown.
+    if (m_ownsSession)
+        FarmSessionAlerts::sayRunnerAlerts(m_batchRunner, this);
     connect(m_detailQuery, &MachineDetailQuery::detailSaved, this, [this](qint64) {
         _loadPage(m_pageIndex, m_rowsPerPage);
         m_displayedPage = 0;
@@ -87,11 +86,7 @@ void PcHomeController::closeDialog()
 
 QString PcHomeController::snackText(int successCount, int failCount)
 {
-    QString text = Tr::t(QStringLiteral("操作成功"), {{QStringLiteral("count"), QString::number(successCount)}});
-    if (failCount > 0)
-        text += QStringLiteral(", ") +
-                Tr::t(QStringLiteral("操作失败"), {{QStringLiteral("count"), QString::number(failCount)}});
-    return text;
+    return RunSummaryText::counts(successCount, failCount);
 }
 
 void PcHomeController::showRunSummary(const BatchRunSummary &summary)
@@ -101,14 +96,7 @@ void PcHomeController::showRunSummary(const BatchRunSummary &summary)
     m_failList = summary.failList;
     m_summaryOperation = summary.operation;
     m_readback = summary.readback;
-    QString text = snackText(int(m_successList.size()), int(m_failList.size()));
-    // The run's own operation: a late run (a read-back that waited for restarts) never takes
-    // the name of the operation chosen since.
-    if (!summary.operation.isEmpty())
-        text = Tr::t(summary.operation) + QStringLiteral(": ") + text;
-    if (m_readback)
-        text += QLatin1Char('\n') + readbackText(*m_readback);
-    emit snackMessageRequested(text, !m_failList.isEmpty());
+    emit snackMessageRequested(RunSummaryText::of(summary), !m_failList.isEmpty());
     if (summary.runId != 0)
         emit runProgressDone(summary.runId);
 }

@@ -4,15 +4,12 @@
 
 #include "engine/batch_run.h"
 #include "engine/batch_runner.h"
-#include "i18n/tr.h"
+#include "feedback/run_summary_text.h"
 #include "utils/logger.h"
 
 QString PcHomeController::readbackText(const ReadbackSummary &summary)
 {
-    return Tr::t(QStringLiteral("回读结果"),
-                 {{QStringLiteral("applied"), QString::number(summary.applied.size())},
-                  {QStringLiteral("notApplied"), QString::number(summary.notApplied.size())},
-                  {QStringLiteral("unreachable"), QString::number(summary.unreachable.size())}});
+    return RunSummaryText::readback(summary);
 }
 
 bool PcHomeController::canRetryNotApplied() const

@@ -7,6 +7,7 @@
 #include "engine/farm_session.h"
 #include "engine/scan_engine.h"
 #include "feedback/dialogs.h"
+#include "feedback/farm_session_alerts.h"
 #include "i18n/tr.h"
 #include "service/place_service.h"
 #include "service/scan_history.h"
@@ -29,10 +30,8 @@ void PcHomeController::_connectScanEngine()
         _loadPage(1, m_rowsPerPage);
     });
     // The program's session says the engine's alerts itself, whichever pages are shown.
-    if (m_ownsSession) {
-        connect(m_scanEngine, &ScanEngine::alert, this,
-                [](const QString &title, const QString &message) { Dialogs::alert(Tr::t(title), Tr::t(message)); });
-    }
+    if (m_ownsSession)
+        FarmSessionAlerts::sayEngineAlerts(m_scanEngine, this);
     // The pager counts the rows the table can show (those matching the search, of this farm).
     connect(m_scanEngine, &ScanEngine::totalCountChanged, this, [this](int) { _countRows(); });
     connect(m_scanEngine, &ScanEngine::isScanningChanged, this, [this](bool scanning) {

@@ -16,7 +16,7 @@
 #include "mvvm/pc_home/widgets/pc_data_grid.h"
 #include "mvvm/pc_home/widgets/pc_search_widget.h"
 #include "mvvm/pc_home/widgets/scan_diff_banner.h"
-#include "mvvm/pc_home/widgets/scan_progress_bar.h"
+#include "widget/scan_progress_bar.h"
 #include "responsive/responsive_layout.h"
 #include "service/place_service.h"
 #include "service/service_registry.h"

@@ -3,6 +3,7 @@
 #include "engine/farm_session.h"
 #include "engine/scan_engine.h"
 #include "feedback/dialogs.h"
+#include "feedback/farm_session_alerts.h"
 #include "feedback/loading.h"
 #include "i18n/tr.h"
 #include "mvvm/home/home_view_model.h"
@@ -53,9 +54,7 @@ void SettingViewModel::_construct(PlaceService *places, MachineLogDao *machineLo
             _connectScanEngine();
             // The program's session says its engine's alerts itself; an engine of this page's
             // own (tests, previews) has them said here.
-            connect(m_scanEngine, &ScanEngine::alert, this, [](const QString &title, const QString &message) {
-                Dialogs::alert(Tr::t(title), message.isEmpty() ? QString() : Tr::t(message));
-            });
+            FarmSessionAlerts::sayEngineAlerts(m_scanEngine, this);
         }
     }
     doInit();

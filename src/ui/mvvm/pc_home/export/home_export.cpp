@@ -4,7 +4,7 @@
 #include "i18n/tr.h"
 #include "mvvm/pc_home/export/home_csv_records.h"
 #include "mvvm/pc_home/pc_home_controller.h"
-#include "mvvm/pc_home/widgets/snack_bar.h"
+#include "widget/snack_bar.h"
 #include "utils/csv_writer.h"
 #include "utils/logger.h"
 

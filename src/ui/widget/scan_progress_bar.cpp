@@ -1,4 +1,4 @@
-#include "mvvm/pc_home/widgets/scan_progress_bar.h"
+#include "widget/scan_progress_bar.h"
 
 #include "style/theme.h"
 

@@ -1,4 +1,4 @@
-#include "mvvm/pc_home/widgets/snack_bar.h"
+#include "widget/snack_bar.h"
 
 #include "i18n/custom_material_localizations.h"
 #include "i18n/tr.h"
