@@ -96,13 +96,13 @@ ScanFigures measureScan(QCoreApplication &app, ScanEngine &engine, MachineLogDao
     QObject context;
     QElapsedTimer wall;
     // What the home page does after every saved message: reload page 1.
-    QObject::connect(&engine, &ScanEngine::reloadFirstPage, &context, [&] {
+    QObject::connect(&engine, &ScanEngine::rowsStored, &context, [&] {
         logDao.getMachineLogList(1, 15);
         if (f.firstRowsMs < 0 && wall.isValid() && logDao.selectCount() > 0)
             f.firstRowsMs = wall.elapsed();
     });
-    QObject::connect(&engine, &ScanEngine::refresh, &context, [&](const QStringList &ids) {
-        if (ids.contains(QStringLiteral("scan_progress_indicator")) && engine.scanDone() > 0)
+    QObject::connect(&engine, &ScanEngine::progressChanged, &context, [&] {
+        if (engine.scanDone() > 0)
             ++f.messages;
     });
     QObject::connect(&engine, &ScanEngine::scanFinished, &context, [&app] { app.exit(0); });

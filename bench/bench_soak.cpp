@@ -136,7 +136,7 @@ int main(int argc, char *argv[])
     QObject context;
     QObject::connect(&timer, &AutoScanTimer::scanRequested, &engine, [&engine] { engine.reScan(); });
     // What the home page does after every saved message.
-    QObject::connect(&engine, &ScanEngine::reloadFirstPage, &context,
+    QObject::connect(&engine, &ScanEngine::rowsStored, &context,
                      [&db] { db.machineLogDao()->getMachineLogList(1, 15); });
 
     int done = 0;

@@ -263,7 +263,7 @@ int main(int argc, char **argv)
     ScanEngine engine(&places, &logDao, &scanIpDao);
     int reloads = 0;
     double reloadMaxMs = 0;
-    QObject::connect(&engine, &ScanEngine::reloadFirstPage, &engine, [&] {
+    QObject::connect(&engine, &ScanEngine::rowsStored, &engine, [&] {
         QElapsedTimer t;
         t.start();
         source.loadPage(1, 15);

@@ -91,16 +91,17 @@ private slots:
         m_reloads = m_messages = m_lastScanDone = 0;
         m_firstScanTotal = -1;
         m_workerNames.clear();
-        connect(m_engine.get(), &ScanEngine::alert, this, [this](const QString &title, const QString &message) {
+        connect(m_engine.get(), &ScanEngine::problem, this, [this](ScanProblem problem) {
+            const QString title = ScanProblems::titleKey(problem), message = ScanProblems::messageKey(problem);
             m_alerts.append({title, message});
         });
         connect(m_engine.get(), &ScanEngine::isScanningChanged, this, [this](bool on) { m_scanningChanges << on; });
-        connect(m_engine.get(), &ScanEngine::reloadFirstPage, this, [this] {
+        connect(m_engine.get(), &ScanEngine::rowsStored, this, [this] {
             ++m_reloads;
             m_store->logDao->getMachineLogList(1, 15); // what the home page does
         });
-        connect(m_engine.get(), &ScanEngine::refresh, this, [this](const QStringList &ids) {
-            if (!ids.contains(QStringLiteral("scan_progress_indicator")) || m_engine->scanDone() == 0)
+        connect(m_engine.get(), &ScanEngine::progressChanged, this, [this] {
+            if (m_engine->scanDone() == 0)
                 return;
             ++m_messages;
             if (m_firstScanTotal < 0)

@@ -18,14 +18,14 @@ public:
     ScanEngineProbe() : store(std::make_unique<FarmStore>())
     {
         engine = std::make_unique<ScanEngine>(store->places.get(), store->logDao.get(), store->scanIpDao.get());
-        QObject::connect(engine.get(), &ScanEngine::alert, &context,
-                         [this](const QString &title, const QString &message) {
+        QObject::connect(engine.get(), &ScanEngine::problem, &context, [this](ScanProblem problem) {
+            const QString title = ScanProblems::titleKey(problem), message = ScanProblems::messageKey(problem);
                              alerts.append({title, message});
                          });
         QObject::connect(engine.get(), &ScanEngine::isScanningChanged, &context,
                          [this](bool on) { scanningChanges << on; });
         QObject::connect(engine.get(), &ScanEngine::scanFinished, &context, [this] { ++finished; });
-        QObject::connect(engine.get(), &ScanEngine::reloadFirstPage, &context, [this] {
+        QObject::connect(engine.get(), &ScanEngine::rowsStored, &context, [this] {
             ++reloads;
             store->logDao->getMachineLogList(1, 15);
         });

@@ -123,13 +123,12 @@ private slots:
         QTimer pulse;
         pulse.setInterval(0);
         connect(&pulse, &QTimer::timeout, &p.context, [&passes] { ++passes; });
-        connect(p.engine.get(), &ScanEngine::reloadFirstPage, &p.context, [&] {
+        connect(p.engine.get(), &ScanEngine::rowsStored, &p.context, [&] {
             if (passesBeforeEmptied < 0)
                 passesBeforeEmptied = passes;
         });
-        connect(p.engine.get(), &ScanEngine::refresh, &p.context, [&](const QStringList &ids) {
-            if (ids.contains(QStringLiteral("scan_progress_indicator")) && p.engine->scanDone() > 0 &&
-                firstScanTotal < 0)
+        connect(p.engine.get(), &ScanEngine::progressChanged, &p.context, [&] {
+            if (p.engine->scanDone() > 0 && firstScanTotal < 0)
                 firstScanTotal = p.engine->scanTotal();
         });
         pulse.start();

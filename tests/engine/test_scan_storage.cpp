@@ -30,7 +30,7 @@ private slots:
         QTest::addColumn<int>("stored");     // rows in the table afterwards
         QTest::addColumn<QString>("message");
 
-        const QString disk = ScanEngine::kDiskProblemMessage;
+        const QString disk = ScanProblems::messageKey(ScanProblem::DiskProblem);
         // The file may not grow past what it holds now: saves fail with SQLITE_FULL.
         QTest::newRow("disk full") << "PRAGMA max_page_count = %1" << false << "PRAGMA max_page_count = 1073741823"
                                    << false << 100 << disk;
@@ -42,7 +42,7 @@ private slots:
         QTest::newRow("one message refused")
             << "CREATE TRIGGER refuse_one BEFORE INSERT ON tb_machine_log WHEN NEW.ip = '127.91.60.150' "
                "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END"
-            << true << "DROP TRIGGER refuse_one" << true << 150 << ScanEngine::kUnsavedRowsMessage;
+            << true << "DROP TRIGGER refuse_one" << true << 150 << ScanProblems::messageKey(ScanProblem::UnsavedRows);
     }
 
     void failedSaves()
@@ -67,7 +67,7 @@ private slots:
             database()->exec(fault.contains(QLatin1String("%1")) ? fault.arg(pageCount()) : fault);
         };
         bool applied = false;
-        connect(p.engine.get(), &ScanEngine::reloadFirstPage, &p.context, [&] {
+        connect(p.engine.get(), &ScanEngine::rowsStored, &p.context, [&] {
             if (!applied && p.store->logDao->selectCount() > 0 && p.engine->minersFound() > 0) {
                 applied = true;
                 applyFault();

@@ -121,12 +121,14 @@ int CliScanCommand::run(const QStringList &arguments, CliProfile &profile)
                                                     {QStringLiteral("total"), QString::number(engine.scanTotal())},
                                                     {QStringLiteral("found"), QString::number(engine.minersFound())}}));
     };
-    QObject::connect(&engine, &ScanEngine::alert, &loop, [&alerted](const QString &title, const QString &message) {
+    QObject::connect(&engine, &ScanEngine::problem, &loop, [&alerted](ScanProblem problem) {
         alerted = true;
-        CliText::err(CliText::t(title) + (message.isEmpty() ? QString() : QStringLiteral(": ") + CliText::t(message)));
+        const QString message = ScanProblems::messageKey(problem);
+        CliText::err(CliText::t(ScanProblems::titleKey(problem)) +
+                     (message.isEmpty() ? QString() : QStringLiteral(": ") + CliText::t(message)));
     });
-    QObject::connect(&engine, &ScanEngine::refresh, &loop, [&](const QStringList &views) {
-        if (!views.contains(QStringLiteral("scan_progress_indicator")) || engine.scanTotal() == 0)
+    QObject::connect(&engine, &ScanEngine::progressChanged, &loop, [&] {
+        if (engine.scanTotal() == 0)
             return;
         if (sinceProgress.isValid() && sinceProgress.elapsed() < kProgressEveryMs &&
             engine.scanDone() < engine.scanTotal())

@@ -29,9 +29,9 @@ FarmSession::FarmSession(PlaceService *places, MachineLogDao *machineLog, ScanIp
     // The timer only asks; the engine refuses a second run while one goes on.
     connect(m_scanTimer, &AutoScanTimer::scanRequested, this, [this] { reScan(ScanTrigger::AutoScan); });
     connect(m_scanEngine, &ScanEngine::isScanningChanged, this, &FarmSession::_onScanning);
-    // The engine zeroes its counts before it says the run is over: they are noted on each of
-    // its refreshes while the run goes on, the last of which comes with the final counts.
-    connect(m_scanEngine, &ScanEngine::refresh, this, &FarmSession::_noteProgress);
+    // The engine zeroes its counts before it says the run is over: they are noted on each
+    // change while the run goes on, the last of which comes with the final counts.
+    connect(m_scanEngine, &ScanEngine::progressChanged, this, &FarmSession::_noteProgress);
     // Only a run that really ran ends with scanFinished; a start that failed leaves the
     // summary of the run before.
     connect(m_scanEngine, &ScanEngine::scanFinished, this, &FarmSession::_onFinished);

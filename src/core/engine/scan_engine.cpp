@@ -24,14 +24,6 @@
 #endif
 
 const QString ScanEngine::kWorkerPrefix = QStringLiteral("scan-worker-");
-const QString ScanEngine::kDiskProblemMessage =
-    QStringLiteral("磁盘已满或数据库无法写入, 扫描已停止。已保存的数据保留, 请释放磁盘空间后重新扫描");
-const QString ScanEngine::kUnsavedRowsMessage = QStringLiteral("部分扫描结果未能保存, 详情见日志");
-const QString ScanEngine::kProfileBusyMessage = QStringLiteral("另一个程序正在扫描此配置, 请等它结束后再扫描");
-const QString ScanEngine::kSegmentButton = QStringLiteral("segment_button");
-const QString ScanEngine::kDataTable = QStringLiteral("data_table");
-const QString ScanEngine::kDataPager = QStringLiteral("data_pager");
-const QString ScanEngine::kProgress = QStringLiteral("scan_progress_indicator");
 
 namespace {
 
@@ -134,7 +126,7 @@ void ScanEngine::_pump()
         const QList<MachineLogModel> rows = std::move(*front.rows);
         m_run->queue.pop_front();
         _saveRows(rows);
-        emit refresh({kProgress});
+        emit progressChanged();
         // One transaction per event-loop pass, and the page reload in a pass of its own:
         // what else is ready waits until the reload ran.
         _schedulePump();
@@ -182,8 +174,7 @@ void ScanEngine::_flushReload()
     if (!m_reloadPending)
         return;
     m_reloadPending = false;
-    emit reloadFirstPage();
-    emit refresh({kDataTable, kDataPager});
+    emit rowsStored();
 }
 
 quint64 ScanEngine::_startParsing(const QStringList &entries)
@@ -250,7 +241,7 @@ void ScanEngine::_parseAndSave(const QStringList &entries)
         return;
     m_scanDone += int(entries.size());
     const QList<MachineLogModel> rows = _parseEntries(entries, _makeParser());
-    emit refresh({kProgress});
+    emit progressChanged();
     _saveRows(rows);
     _flushReload();
 }
@@ -280,13 +271,13 @@ void ScanEngine::_stopForDisk()
 {
     Logger::log(QStringLiteral("磁盘已满或数据库无法写入, 停止扫描, 已保存的矿机数: [%1]").arg(m_minersFound));
     if (!m_run) {
-        emit alert(QStringLiteral("注意"), kDiskProblemMessage);
+        emit problem(ScanProblem::DiskProblem);
         return;
     }
     // Page 1 already shows what was stored: every save before this one had its reload.
     _closeEarly();
     emit scanFinished();
-    emit alert(QStringLiteral("注意"), kDiskProblemMessage);
+    emit problem(ScanProblem::DiskProblem);
 }
 
 void ScanEngine::_releaseMemory()
@@ -345,13 +336,12 @@ void ScanEngine::_endRun()
     // Likewise a trend point of a run that lost rows would chart those miners as offline.
     if (unsaved == 0)
         TrendRecorder::afterScan(placeId);
-    emit refresh({kDataTable, kDataPager});
     _resetProgress();
     _setScanning(false);
     _releaseMemory();
     emit scanFinished();
     if (unsaved > 0)
-        emit alert(QStringLiteral("注意"), kUnsavedRowsMessage);
+        emit problem(ScanProblem::UnsavedRows);
 }
 
 // Ends a run that cannot go on; what was stored stays and is counted again.
@@ -364,7 +354,6 @@ void ScanEngine::_closeEarly()
     } catch (const std::exception &e) {
         Logger::log(QStringLiteral("统计机器数量失败 - ") + errorText(e));
     }
-    emit refresh({kDataTable, kDataPager});
     _resetProgress();
     _setScanning(false);
 }
@@ -386,7 +375,7 @@ void ScanEngine::_abortRun(const QString &reason, bool diskProblem)
 {
     Logger::log(QStringLiteral("扫描启动失败 - ") + reason);
     _closeEarly();
-    emit alert(QStringLiteral("注意"), diskProblem ? kDiskProblemMessage : QStringLiteral("扫描启动失败"));
+    emit problem(diskProblem ? ScanProblem::DiskProblem : ScanProblem::StartFailed);
 }
 
 void ScanEngine::_resetProgress()
@@ -395,7 +384,7 @@ void ScanEngine::_resetProgress()
     m_minersFound = 0;
     m_unsavedRows = 0;
     m_scanTotal = 0;
-    emit refresh({kProgress});
+    emit progressChanged();
 }
 
 void ScanEngine::_setScanning(bool scanning)

@@ -2,6 +2,7 @@
 
 #include "engine/message_port.h"
 #include "engine/scan_entry_parser.h"
+#include "engine/scan_problem.h"
 #include "engine/scan_worker_data.h"
 #include "engine/worker_thread.h"
 #include "model/scan_ip_model.h"
@@ -41,28 +42,28 @@ class ScanIpDao;
 // engine's parse thread (reading a hundred replies would hold the window for tens of
 // milliseconds); the UI thread then saves its rows in one transaction and has page 1 of the
 // grid reloaded, one message per event-loop pass, in arrival order. A save that fails
-// because the disk is full or the database cannot be written stops the run at once (alert
-// "注意" with the disk message; the rows stored so far stay); other failed saves cost their
-// message's rows and are alerted once at the end. When every worker has reported that it is
+// because the disk is full or the database cannot be written stops the run at once (problem
+// DiskProblem; the rows stored so far stay); other failed saves cost their message's rows and
+// are told once at the end (UnsavedRows). When every worker has reported that it is
 // finished (and every earlier message is saved), the run stops the workers, recounts the
 // rows and ends; the memory its replies took is then given back to the system.
 //
-// Lives on the UI thread; it touches no view. The home controller connects:
-//  - refresh(viewIds): rebuild those views ("segment_button", "data_table", "data_pager",
-//    "scan_progress_indicator");
-//  - clearSelection(): empty the search box, the selection map and the grid's selection;
-//  - reloadFirstPage(): reload page 1 with the controller's rows per page. The engine goes
-//    on when the slot returns, so connect it directly (the default on the same thread);
-//  - alert(title, message): show an alert with an OK button;
+// Lives on the UI thread and speaks of the scan only (no view, no text for the operator):
+//  - progressChanged(): scanTotal, scanDone and minersFound changed (the counts are zeroed
+//    after a run ends, after the signal that carried its final counts);
+//  - tableCleared(): the status table was emptied for the run that starts;
+//  - rowsStored(): rows were stored (at most one signal per pass of the event loop); views
+//    reload what they show. The engine goes on when the slot returns, so connect it directly
+//    (the default on the same thread);
+//  - problem(ScanProblem): why a run did not start or did not end complete;
 //  - isScanningChanged(bool); totalCountChanged(count), sent on every recount (at the start,
-//    at the end, after a failed start); scanFinished() after a run's end. scanTotal and
-//    scanDone are read on refresh("scan_progress_indicator").
+//    at the end, after a failed start); scanFinished() after a run's end.
 //
 // One run at a time: reScan() while a run is preparing or running is refused and logged,
 // so a timer tick can never empty the table under a running scan. The same holds between
 // programs: a run holds the profile's scan lock (ProfileLock, next to the database) from
 // before the table is emptied until it ends, and a start while another program holds it is
-// refused with the alert "注意"/kProfileBusyMessage.
+// refused with the problem ProfileBusy.
 class ScanEngine final : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isScanning READ isScanning NOTIFY isScanningChanged)
@@ -82,10 +83,6 @@ public:
     // Above this many stored addresses a start is prepared in steps; pages of kPageRows.
     static constexpr int kSliceRows = 8192;
     static constexpr int kPageRows = 4096;
-    // The alerts of a scan whose rows cannot all be stored (keys of the translation table).
-    static const QString kDiskProblemMessage;
-    static const QString kUnsavedRowsMessage;
-    static const QString kProfileBusyMessage;
 
     // How a worker thread is started; tests replace it to make a start fail. A null result or
     // a worker that did not start counts as a failed start.
@@ -99,8 +96,8 @@ public:
     // Starts a scan of the current place; returns once its workers are starting, or its
     // preparation in steps has begun (true), or false when nothing was started: a scan
     // already runs, the place has no enabled segment or no stored address, or the preparation
-    // failed (logged and alerted "注意"/"扫描启动失败", or the disk message when the database
-    // cannot be written; the flag is back to false). A preparation in steps that fails later
+    // failed (logged, problem StartFailed, or DiskProblem when the database cannot be
+    // written; the flag is back to false). A preparation in steps that fails later
     // ends the same way. Connect a timer or a button to it directly.
     bool reScan();
 
@@ -164,12 +161,12 @@ public:
 signals:
     void isScanningChanged(bool isScanning);
     void totalCountChanged(int totalCount);
-    void refresh(const QStringList &viewIds);
+    void progressChanged();
     // The status table was emptied for the run that starts (its miners are stored again as
     // they answer).
     void tableCleared();
-    void reloadFirstPage();
-    void alert(const QString &title, const QString &message);
+    void rowsStored();
+    void problem(ScanProblem problem);
     void scanFinished();
 
 private:
@@ -208,11 +205,6 @@ private:
         qint64 afterId = 0;
         QList<ScanIpModel> rows;
     };
-
-    static const QString kSegmentButton;
-    static const QString kDataTable;
-    static const QString kDataPager;
-    static const QString kProgress;
 
     bool _prepareAndStart();
     // Takes the profile's scan lock for the run; false (alerted) when another program holds it.

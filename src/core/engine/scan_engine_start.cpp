@@ -30,7 +30,6 @@ bool ScanEngine::reScan()
     if (!_takeProfileLock())
         return false;
     _setScanning(true);
-    emit refresh({kSegmentButton});
     try {
         return _prepareAndStart();
     } catch (const std::exception &e) {
@@ -48,7 +47,7 @@ bool ScanEngine::_takeProfileLock()
         return true;
     case ProfileLock::Result::Busy:
         Logger::log(QStringLiteral("另一个程序(进程 %1)正在扫描此配置, 跳过本次扫描请求").arg(lock->holderPid()));
-        emit alert(QStringLiteral("注意"), kProfileBusyMessage);
+        emit problem(ScanProblem::ProfileBusy);
         return false;
     case ProfileLock::Result::Unavailable:
         break;
@@ -63,7 +62,7 @@ bool ScanEngine::_prepareAndStart()
 {
     const QStringList segments = m_segmentFilter.isEmpty() ? m_placeService->currentEnableSegment() : m_segmentFilter;
     if (segments.isEmpty()) {
-        emit alert(QStringLiteral("注意"), QStringLiteral("无IP Segment数据"));
+        emit problem(ScanProblem::NoSegments);
         _setScanning(false);
         return false;
     }
@@ -91,7 +90,7 @@ bool ScanEngine::_prepareAndStart()
 
 bool ScanEngine::_noAddresses()
 {
-    emit alert(QStringLiteral("无IP数据"), QString());
+    emit problem(ScanProblem::NoAddresses);
     _setScanning(false);
     return false;
 }
@@ -125,9 +124,9 @@ bool ScanEngine::_launch(std::unique_ptr<Run> run)
     m_scanTotal = run->addressCount;
     m_machineLogDao->cleanMachineLog();
     emit tableCleared();
-    emit reloadFirstPage();
+    emit rowsStored();
     _setTotalCount(m_machineLogDao->selectCount());
-    emit refresh({kDataTable, kDataPager, kProgress});
+    emit progressChanged();
     if (!_startRun(std::move(run)))
         throw HiError(QStringLiteral("the scan workers could not be started"));
     Logger::log(QStringLiteral("主线程已经执行完毕"));

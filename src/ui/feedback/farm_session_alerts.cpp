@@ -9,8 +9,9 @@ namespace FarmSessionAlerts {
 
 void sayEngineAlerts(ScanEngine *engine, QObject *context)
 {
-    QObject::connect(engine, &ScanEngine::alert, context, [](const QString &title, const QString &message) {
-        Dialogs::alert(Tr::t(title), message.isEmpty() ? QString() : Tr::t(message));
+    QObject::connect(engine, &ScanEngine::problem, context, [](ScanProblem problem) {
+        const QString message = ScanProblems::messageKey(problem);
+        Dialogs::alert(Tr::t(ScanProblems::titleKey(problem)), message.isEmpty() ? QString() : Tr::t(message));
     });
 }
 

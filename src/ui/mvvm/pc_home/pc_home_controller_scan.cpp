@@ -17,7 +17,7 @@
 
 void PcHomeController::_connectScanEngine()
 {
-    connect(m_scanEngine, &ScanEngine::refresh, this, [this](const QStringList &viewIds) { update(viewIds); });
+    connect(m_scanEngine, &ScanEngine::progressChanged, this, [this] { update({kScanProgressIndicator}); });
     // The operator's own scan starts afresh (search box and selection emptied, again once the
     // table is emptied); an auto-scan leaves both as the operator set them.
     connect(m_scanEngine, &ScanEngine::tableCleared, this, [this] {
@@ -25,9 +25,10 @@ void PcHomeController::_connectScanEngine()
             _clearSelection();
     });
     // Direct: the engine goes on once the page is loaded.
-    connect(m_scanEngine, &ScanEngine::reloadFirstPage, this, [this] {
+    connect(m_scanEngine, &ScanEngine::rowsStored, this, [this] {
         m_displayedPage = 0;
         _loadPage(1, m_rowsPerPage);
+        update({kDataTable, kDataPager});
     });
     // The program's session says the engine's alerts itself, whichever pages are shown.
     if (m_ownsSession)
@@ -38,7 +39,7 @@ void PcHomeController::_connectScanEngine()
         emit isScanningChanged(scanning);
         // The progress bar, the rescan button, the empty-state picture and the last-scan line
         // (blank while a run goes on) follow the flag.
-        update({kScanProgressIndicator, kDataTable, kLastScanLine});
+        update({kScanProgressIndicator, kDataTable, kDataPager, kSegmentButton, kLastScanLine});
     });
     _connectLastScan();
 }

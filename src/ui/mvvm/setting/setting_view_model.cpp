@@ -63,12 +63,9 @@ void SettingViewModel::_construct(PlaceService *places, MachineLogDao *machineLo
 void SettingViewModel::_connectScanEngine()
 {
     connect(m_scanEngine, &ScanEngine::isScanningChanged, this, [this] { update({kScanState, kCurrentPlace}); });
-    connect(m_scanEngine, &ScanEngine::refresh, this, [this](const QStringList &viewIds) {
-        if (viewIds.contains(QStringLiteral("scan_progress_indicator")))
-            update({kScanState});
-    });
+    connect(m_scanEngine, &ScanEngine::progressChanged, this, [this] { update({kScanState}); });
     // Directly: the engine goes on once the slot has returned.
-    connect(m_scanEngine, &ScanEngine::reloadFirstPage, this, &SettingViewModel::_reloadCompactHome);
+    connect(m_scanEngine, &ScanEngine::rowsStored, this, &SettingViewModel::_reloadCompactHome);
     connect(m_scanEngine, &ScanEngine::scanFinished, this, &SettingViewModel::_reloadCompactHome);
 }
 
