@@ -149,7 +149,7 @@ private slots:
 
         QVERIFY(m_runner->commonCommandAction(QStringLiteral("10"), rows));
         QCOMPARE(skipped.count(), 1);
-        QCOMPARE(skipped.first().at(1).toStringList(), QStringList{QStringLiteral("127.55.3.2")});
+        QCOMPARE(skipped.first().at(0).toStringList(), QStringList{QStringLiteral("127.55.3.2")});
         const std::optional<Summary> result = waitForSummary(summary);
         QVERIFY(result);
         QCOMPARE(result->successList.size(), 2);
@@ -171,14 +171,14 @@ private slots:
 
     void refusals()
     {
-        QSignalSpy alert(m_runner.get(), &BatchRunner::alert);
+        QSignalSpy refused(m_runner.get(), &BatchRunner::refused);
         QVERIFY(!m_runner->commonCommandAction(QStringLiteral("1"), {}));
-        QCOMPARE(alert.takeFirst().at(1).toString(), QStringLiteral("请选择机器"));
+        QCOMPARE(refused.takeFirst().at(0).value<BatchRunner::Refusal>(), BatchRunner::Refusal::NoMiners);
         ScanIpModel device;
         device.ip = QStringLiteral("127.55.3.9");
         device.port = 4028;
         QVERIFY(!m_runner->multiCommonAction({{device}}, {}));
-        QCOMPARE(alert.takeFirst().at(1).toString(), QStringLiteral("指令为空"));
+        QCOMPARE(refused.takeFirst().at(0).value<BatchRunner::Refusal>(), BatchRunner::Refusal::NoCommands);
         // No shards: no worker, no end.
         QSignalSpy started(m_runner.get(), &BatchRunner::runStarted);
         QVERIFY(!m_runner->multiCommonAction({}, {QString(HiConstant::CMD_LED_ON)}));

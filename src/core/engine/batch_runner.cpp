@@ -15,7 +15,6 @@
 
 namespace {
 
-const QString kErrorTitle = QStringLiteral("错误");
 
 QString shardsText(const BatchRun::Shards &shards)
 {
@@ -84,7 +83,7 @@ BatchRun *BatchRunner::commonCommandAction(const QString &code, const QList<Mach
         if (!skipped.isEmpty()) {
             Logger::log(QStringLiteral("以下机器缺少IP、掩码或网关, 不发送指令: ") +
                         skipped.join(QStringLiteral(", ")));
-            emit devicesSkipped(QStringLiteral("缺少IP、掩码或网关的机器已跳过"), skipped);
+            emit devicesSkipped(skipped);
         }
         // Wake is a bare reboot like the reboot action: only its code tells what to read back.
         const ReadbackPlan readback = code == QLatin1String("12") ? ReadbackPlan::wake() : ReadbackPlan();
@@ -250,14 +249,14 @@ bool BatchRunner::_checkCommands(const QStringList &cmdList)
 {
     if (!cmdList.isEmpty())
         return true;
-    emit alert(kErrorTitle, QStringLiteral("指令为空"));
+    emit refused(Refusal::NoCommands);
     Logger::log(QStringLiteral("错误: 指令为空 cmdList = []"));
     return false;
 }
 
 void BatchRunner::_alertNoSelection()
 {
-    emit alert(kErrorTitle, QStringLiteral("请选择机器"));
+    emit refused(Refusal::NoMiners);
 }
 
 void BatchRunner::_parseResult(const QStringList &texts, QStringList &successList, QStringList &failList,

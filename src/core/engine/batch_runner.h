@@ -27,8 +27,8 @@
 //    action searches for; readback is set when the run's miners were asked again after the
 //    change (pool, mode, sleep, wake, LED, DHCP/static, new addresses) and the read-back is
 //    switched on; retryNotApplied(readback) runs it again for the miners reported not applied;
-//  - alert(title, message): "请选择机器", "指令为空";
-//  - devicesSkipped(reason, ips): miners left out of an operation, the others go on.
+//  - refused(reason): nothing selected (NoMiners) or nothing to send (NoCommands);
+//  - devicesSkipped(ips): miners left out of an operation, the others go on.
 // Every method that starts something returns the run, or nullptr when nothing was
 // started (then no summary follows and the caller closes its progress sheet).
 class BatchRunner final : public QObject {
@@ -41,6 +41,10 @@ public:
     using ThreadCountProvider = std::function<int()>;
     // Whether changes are read back; the default reads HiCache (on when absent).
     using ReadbackEnabledProvider = std::function<bool()>;
+
+    // Why an operation started nothing.
+    enum class Refusal { NoMiners, NoCommands };
+    Q_ENUM(Refusal)
 
     explicit BatchRunner(QObject *parent = nullptr);
 
@@ -92,10 +96,11 @@ public:
 signals:
     void runStarted(BatchRun *run);
     void summaryReady(const BatchRunSummary &summary);
-    void alert(const QString &title, const QString &message);
-    // Selected miners that an operation had to leave out, with the reason (a text to
-    // translate): STATIC needs each miner's address, mask and gateway.
-    void devicesSkipped(const QString &reason, const QStringList &ips);
+    // Nothing was started, and why.
+    void refused(BatchRunner::Refusal reason);
+    // Selected miners that an operation had to leave out (STATIC needs each miner's address,
+    // mask and gateway); the others go on.
+    void devicesSkipped(const QStringList &ips);
 
 private:
     BatchRun *_runWithSummary(const BatchRun::Shards &shards, const QStringList &cmdList, bool modeWorker,

@@ -17,10 +17,14 @@ void sayEngineAlerts(ScanEngine *engine, QObject *context)
 
 void sayRunnerAlerts(BatchRunner *runner, QObject *context)
 {
-    QObject::connect(runner, &BatchRunner::alert, context,
-                     [](const QString &title, const QString &message) { Dialogs::alert(Tr::t(title), Tr::t(message)); });
-    QObject::connect(runner, &BatchRunner::devicesSkipped, context, [](const QString &reason, const QStringList &ips) {
-        Dialogs::alert(Tr::t(QStringLiteral("注意")), Tr::t(reason) + QLatin1Char('\n') + ips.join(QStringLiteral(", ")));
+    QObject::connect(runner, &BatchRunner::refused, context, [](BatchRunner::Refusal reason) {
+        Dialogs::alert(Tr::t(QStringLiteral("错误")), Tr::t(reason == BatchRunner::Refusal::NoMiners
+                                                                 ? QStringLiteral("请选择机器")
+                                                                 : QStringLiteral("指令为空")));
+    });
+    QObject::connect(runner, &BatchRunner::devicesSkipped, context, [](const QStringList &ips) {
+        Dialogs::alert(Tr::t(QStringLiteral("注意")), Tr::t(QStringLiteral("缺少IP、掩码或网关的机器已跳过")) +
+                                                          QLatin1Char('\n') + ips.join(QStringLiteral(", ")));
     });
 }
 
