@@ -12,6 +12,7 @@
 
 #include "miner_farm.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -39,6 +40,9 @@ class TestScanEngine : public QObject {
     QList<QPair<QString, QString>> m_alerts;
     QList<bool> m_scanningChanges;
     int m_reloads = 0;
+    QList<qint64> m_reloadTimes; // ms since the test's clock started, one per reload
+    QElapsedTimer m_clock;
+    int m_rowsAtLastReload = -1;
     int m_messages = 0;        // progress refreshes during a run = results messages handled
     int m_firstScanTotal = -1; // scanTotal as the first results message saw it
     int m_lastScanDone = 0;    // scanDone after the last results message
@@ -89,6 +93,9 @@ private slots:
         m_alerts.clear();
         m_scanningChanges.clear();
         m_reloads = m_messages = m_lastScanDone = 0;
+        m_reloadTimes.clear();
+        m_clock.start();
+        m_rowsAtLastReload = -1;
         m_firstScanTotal = -1;
         m_workerNames.clear();
         connect(m_engine.get(), &ScanEngine::problem, this, [this](ScanProblem problem) {
@@ -98,6 +105,8 @@ private slots:
         connect(m_engine.get(), &ScanEngine::isScanningChanged, this, [this](bool on) { m_scanningChanges << on; });
         connect(m_engine.get(), &ScanEngine::rowsStored, this, [this] {
             ++m_reloads;
+            m_reloadTimes << m_clock.elapsed();
+            m_rowsAtLastReload = m_store->logDao->selectCount();
             m_store->logDao->getMachineLogList(1, 15); // what the home page does
         });
         connect(m_engine.get(), &ScanEngine::progressChanged, this, [this] {
@@ -155,7 +164,13 @@ private slots:
         QCOMPARE(m_lastScanDone, 250);
         QCOMPARE(logCount(QStringLiteral("准备解析并入库 32\n")), 7);
         QCOMPARE(logCount(QStringLiteral("准备解析并入库 26\n")), 1);
-        QCOMPARE(m_reloads, 1 + 8);
+        // The emptied table, then the stored rows: at most one reload per 250 ms while rows
+        // come, and a last one with every row.
+        QVERIFY2(m_reloads >= 2 && m_reloads <= 1 + 8, qPrintable(QString::number(m_reloads)));
+        for (int i = 1; i + 1 < m_reloadTimes.size(); ++i)
+            QVERIFY2(m_reloadTimes.at(i) - m_reloadTimes.at(i - 1) >= ScanEngine::kReloadGapMs - 5,
+                     qPrintable(QStringLiteral("reloads %1 ms apart").arg(m_reloadTimes.at(i) - m_reloadTimes.at(i - 1))));
+        QCOMPARE(m_rowsAtLastReload, 250);
 
         // The end state.
         QCOMPARE(m_scanningChanges, (QList<bool>{true, false}));

@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTimer>
 
 #include <exception>
 
@@ -136,8 +137,8 @@ void ScanEngine::_pump()
 
 void ScanEngine::_schedulePump()
 {
-    if (!m_run || m_run->pumpScheduled || m_reloadPending)
-        return; // a pending reload schedules the pump once it ran
+    if (!m_run || m_run->pumpScheduled || (m_reloadPending && !m_reloadDeferred))
+        return; // a reload due now has its pass first and schedules the pump once it ran
     if (m_run->queue.empty() || (m_run->queue.front().kind != Finished && !m_run->queue.front().rows))
         return; // nothing ready: a parse completion or a message asks again
     m_run->pumpScheduled = true;
@@ -158,15 +159,21 @@ void ScanEngine::_scheduleReload()
     if (m_reloadPending)
         return;
     m_reloadPending = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (!m_reloadPending)
-                return; // flushed by the end of the run
-            _flushReload();
-            _schedulePump();
-        },
-        Qt::QueuedConnection);
+    // At most one reload per kReloadGapMs while rows keep coming: a farm that answers fast
+    // would otherwise have the page read again after every message. The saves go on meanwhile;
+    // the end of the run flushes a reload still waiting.
+    const qint64 since = m_lastReload.isValid() ? m_lastReload.elapsed() : kReloadGapMs;
+    m_reloadDeferred = since < kReloadGapMs;
+    const auto reload = [this] {
+        if (!m_reloadPending)
+            return; // flushed by the end of the run
+        _flushReload();
+        _schedulePump();
+    };
+    if (m_reloadDeferred)
+        QTimer::singleShot(int(kReloadGapMs - since), Qt::PreciseTimer, this, reload);
+    else
+        QMetaObject::invokeMethod(this, reload, Qt::QueuedConnection);
 }
 
 void ScanEngine::_flushReload()
@@ -174,6 +181,13 @@ void ScanEngine::_flushReload()
     if (!m_reloadPending)
         return;
     m_reloadPending = false;
+    m_reloadDeferred = false;
+    _announceRows();
+}
+
+void ScanEngine::_announceRows()
+{
+    m_lastReload.start();
     emit rowsStored();
 }
 

@@ -7,6 +7,7 @@
 #include "engine/worker_thread.h"
 #include "model/scan_ip_model.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -83,6 +84,8 @@ public:
     // Above this many stored addresses a start is prepared in steps; pages of kPageRows.
     static constexpr int kSliceRows = 8192;
     static constexpr int kPageRows = 4096;
+    // Rows stored during a run are announced at most once per this many milliseconds.
+    static constexpr int kReloadGapMs = 250;
 
     // How a worker thread is started; tests replace it to make a start fail. A null result or
     // a worker that did not start counts as a failed start.
@@ -235,6 +238,8 @@ private:
     // Page 1 is reloaded in the event-loop pass after a save, never in the same one.
     void _scheduleReload();
     void _flushReload();
+    // rowsStored(), and the time of it.
+    void _announceRows();
     quint64 _startParsing(const QStringList &entries);
     void _onParsed(quint64 runSerial, quint64 job, const QList<MachineLogModel> &rows);
     void _saveRows(const QList<MachineLogModel> &rows);
@@ -272,6 +277,8 @@ private:
     bool m_sweepEnabled = true;
     quint64 m_runSerial = 0;
     bool m_reloadPending = false;
+    bool m_reloadDeferred = false; // the pending reload waits for the gap since the last one
+    QElapsedTimer m_lastReload;
     std::unique_ptr<Run> m_run;
     std::unique_ptr<Preparation> m_preparation;
     // Parses results messages off the UI thread, one at a time; also plans a large start

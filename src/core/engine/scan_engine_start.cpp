@@ -124,7 +124,7 @@ bool ScanEngine::_launch(std::unique_ptr<Run> run)
     m_scanTotal = run->addressCount;
     m_machineLogDao->cleanMachineLog();
     emit tableCleared();
-    emit rowsStored();
+    _announceRows();
     _setTotalCount(m_machineLogDao->selectCount());
     emit progressChanged();
     if (!_startRun(std::move(run)))
