@@ -3,6 +3,7 @@
 #include "db/machine_log_dao.h"
 #include "engine/farm_session.h"
 #include "engine/scan_engine.h"
+#include "engine/schedule_executor.h"
 #include "miner_farm.h"
 #include "mvvm/home/home_page.h"
 #include "mvvm/pc_home/pc_home_controller.h"
@@ -73,6 +74,9 @@ private slots:
         QVERIFY(session);
         QCOMPARE(ScanEngine::instanceCount(), 1);
         QCOMPARE(m_app.home()->scanEngine(), session->scanEngine());
+        // The schedules send through the session's runner and wait for its scans.
+        QCOMPARE(ServiceRegistry::find<ScheduleExecutor>()->runner(), session->batchRunner());
+        QCOMPARE(m_app.home()->batchRunner(), session->batchRunner());
 
         resizeWindow(kNarrow);
         QTRY_VERIFY(m_app.window()->findChild<HomePage *>());

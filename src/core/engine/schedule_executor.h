@@ -30,6 +30,9 @@ public:
 
     ScheduleExecutor(BatchRunner *runner, MachineLogDao *machineLogDao, QObject *parent = nullptr);
 
+    // The runner its runs go to (the program's farm session's).
+    BatchRunner *runner() const { return m_runner; }
+
     // Whether a scan runs now (the scan engine's isScanning); none means never.
     void setScanningQuery(ScanningQuery query);
     // Length of one wait step while a scan runs (tests shorten it).

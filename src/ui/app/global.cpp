@@ -70,12 +70,11 @@ void Global::startFarmSession()
 void Global::startScheduleExecutor()
 {
     // Schedules run for the whole life of the program, whichever layout is shown and while
-    // the window is minimised; they wait while a scan runs.
-    auto *runner = new BatchRunner;
-    auto *executor = new ScheduleExecutor(runner, DbService::to()->machineLogDao());
-    runner->setParent(executor);
-    // Whichever layout's scan it is (the desktop home's or the compact settings').
-    executor->setScanningQuery([] { return ScanEngine::anyScanning(); });
+    // the window is minimised, on the farm session's batch runner (their runs have no summary);
+    // they wait while the session scans.
+    FarmSession *session = FarmSession::to();
+    auto *executor = new ScheduleExecutor(session->batchRunner(), DbService::to()->machineLogDao());
+    executor->setScanningQuery([session] { return session->scanEngine()->isScanning(); });
     executor->install(PlaceService::to());
     ServiceRegistry::put(executor);
 }
