@@ -1,4 +1,5 @@
 #include "app_window_fixture.h"
+#include "home_views.h"
 
 #include "engine/led_watch.h"
 #include "engine/worker_thread.h"
@@ -49,7 +50,7 @@ class TestChangeIpE2e final : public QObject {
     Q_OBJECT
 
     AppWindowFixture m_app;
-    std::unique_ptr<MinerFarm> m_farm;
+    MinerFarm *m_farm = nullptr;
     PcHomePage *m_page = nullptr;
 
     PcHomeController *home() const { return m_app.home(); }
@@ -86,18 +87,7 @@ class TestChangeIpE2e final : public QObject {
     }
 
     // The grid as drawn by the sheet: "order|ip|led|target" per row.
-    QStringList gridTexts() const
-    {
-        const ChangeIpTableModel *model = sheet()->grid()->model();
-        QStringList texts;
-        for (int row = 0; row < model->rowCount(); ++row) {
-            QStringList cells;
-            for (int column = 0; column < ChangeIpTableModel::ColumnCount; ++column)
-                cells << model->index(row, column).data().toString();
-            texts << cells.join(QLatin1Char('|'));
-        }
-        return texts;
-    }
+    QStringList gridTexts() const { return HomeViews::changeIpGridTexts(sheet()->grid()->model()); }
 
     void light(const QString &ip)
     {
@@ -115,25 +105,11 @@ class TestChangeIpE2e final : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_app.prepareProfile());
-
-        m_farm = std::make_unique<MinerFarm>();
-        m_farm->addMiners(kRange);
-        m_farm->start();
-
-        QVERIFY(m_app.openServices());
-        PlaceService *places = PlaceService::to();
-        QCOMPARE(places->addNetworkSegmentAndExpand(*places->currentPlace(), kRange, QString()), 8);
-        places->changeThreadDelay(0);
-
+        QVERIFY(m_farm = m_app.openFarm(kRange));
         QVERIFY(m_page = m_app.showWindow());
     }
 
-    void cleanupTestCase()
-    {
-        m_app.close();
-        m_farm.reset();
-    }
+    void cleanupTestCase() { m_app.close(); }
 
     void scanFindsTheFarm()
     {

@@ -35,7 +35,6 @@ class TestFarmSessionE2e final : public QObject {
     Q_OBJECT
 
     AppWindowFixture m_app;
-    std::unique_ptr<MinerFarm> m_farm;
 
     static int storedRows() { return DbService::to()->machineLogDao()->countMatching(std::nullopt); }
 
@@ -45,26 +44,15 @@ class TestFarmSessionE2e final : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_app.prepareProfile());
         // Slow replies: a scan of the 40 miners lasts long enough to be narrowed and widened.
         FarmOptions options;
         options.estatsDelayMs = 250;
         options.otherDelayMs = 250;
-        m_farm = std::make_unique<MinerFarm>(options);
-        m_farm->addMiners(kRange);
-        m_farm->start();
-        QVERIFY(m_app.openServices());
-        PlaceService *places = PlaceService::to();
-        QCOMPARE(places->addNetworkSegmentAndExpand(*places->currentPlace(), kRange, QString()), 40);
-        places->changeThreadDelay(0);
+        QVERIFY(m_app.openFarm(kRange, options));
         QVERIFY(m_app.showWindow(QSize(kWide, 900)));
     }
 
-    void cleanupTestCase()
-    {
-        m_app.close();
-        m_farm.reset();
-    }
+    void cleanupTestCase() { m_app.close(); }
 
     // Both layouts, the compact settings' scan and the schedules use the session's engine: one
     // engine in the process, the same before and after a trip through the compact layout.

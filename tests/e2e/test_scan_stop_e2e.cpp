@@ -30,7 +30,7 @@ class TestScanStopE2e final : public QObject {
     Q_OBJECT
 
     AppWindowFixture m_app;
-    std::unique_ptr<MinerFarm> m_farm;
+    MinerFarm *m_farm = nullptr;
     PcHomePage *m_page = nullptr;
 
     int storedRows() const { return DbService::to()->machineLogDao()->countMatching(std::nullopt); }
@@ -38,27 +38,18 @@ class TestScanStopE2e final : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_app.prepareProfile());
         FarmOptions options;
         options.estatsDelayMs = 250;
         options.otherDelayMs = 250;
-        m_farm = std::make_unique<MinerFarm>(options);
-        m_farm->addMiners(kRange);
-        // Slow, yet within the scan's reply timeout, so the full rescan still stores it.
-        m_farm->updateBehavior(kLastMiner, [](MinerBehavior &behavior) { behavior.delayMs = 1500; });
-        m_farm->start();
-        QVERIFY(m_app.openServices());
-        PlaceService *places = PlaceService::to();
-        QCOMPARE(places->addNetworkSegmentAndExpand(*places->currentPlace(), kRange, QString()), 40);
-        places->changeThreadDelay(0);
+        // The last miner slow, yet within the scan's reply timeout, so the full rescan still
+        // stores it.
+        QVERIFY(m_farm = m_app.openFarm(kRange, options, [](MinerFarm &farm) {
+                    farm.updateBehavior(kLastMiner, [](MinerBehavior &behavior) { behavior.delayMs = 1500; });
+                }));
         QVERIFY(m_page = m_app.showWindow());
     }
 
-    void cleanupTestCase()
-    {
-        m_app.close();
-        m_farm.reset();
-    }
+    void cleanupTestCase() { m_app.close(); }
 
     void stopEndsTheScanAndKeepsTheRows()
     {

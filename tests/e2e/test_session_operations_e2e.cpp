@@ -1,4 +1,5 @@
 #include "app_window_fixture.h"
+#include "home_views.h"
 
 #include "engine/auto_scan_timer.h"
 #include "engine/batch_runner.h"
@@ -50,7 +51,7 @@ class TestSessionOperationsE2e final : public QObject {
     Q_OBJECT
 
     AppWindowFixture m_app;
-    std::unique_ptr<MinerFarm> m_farm;
+    MinerFarm *m_farm = nullptr;
 
     PcHomeController *home() const { return m_app.home(); }
     FarmSession *session() const { return FarmSession::to(); }
@@ -60,18 +61,7 @@ class TestSessionOperationsE2e final : public QObject {
         return qobject_cast<ChangeIpSheetPage *>(m_app.page()->sheets()->operationSheet());
     }
 
-    QStringList changeIpGrid() const
-    {
-        const ChangeIpTableModel *model = changeIpPage()->widget()->grid()->model();
-        QStringList texts;
-        for (int row = 0; row < model->rowCount(); ++row) {
-            QStringList cells;
-            for (int column = 0; column < ChangeIpTableModel::ColumnCount; ++column)
-                cells << model->index(row, column).data().toString();
-            texts << cells.join(QLatin1Char('|'));
-        }
-        return texts;
-    }
+    QStringList changeIpGrid() const { return HomeViews::changeIpGridTexts(changeIpPage()->widget()->grid()->model()); }
 
     void typeInto(const QString &field, const QString &text)
     {
@@ -89,34 +79,13 @@ class TestSessionOperationsE2e final : public QObject {
         QCOMPARE(home()->multipleMap().size(), ips.size());
     }
 
-    QStringList selectedIps() const
-    {
-        QStringList ips;
-        for (const PcTableDataSource::GridRow &row : home()->multipleMap().values())
-            ips << PcTableDataSource::bareIp(row);
-        return ips;
-    }
-
-    QStringList gridSelectedIps() const
-    {
-        QStringList ips;
-        for (const QModelIndex &index : home()->dataGridController()->selectedRows(PcTableDataSource::Ip))
-            ips << PcTableDataSource::bareIp(home()->dataSource()->rows().at(index.row()));
-        ips.sort();
-        return ips;
-    }
+    QStringList selectedIps() const { return HomeViews::selectedIps(home()); }
+    QStringList gridSelectedIps() const { return HomeViews::gridSelectedIps(home()); }
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_app.prepareProfile());
-        m_farm = std::make_unique<MinerFarm>();
-        m_farm->addMiners(kRange);
-        m_farm->start();
-        QVERIFY(m_app.openServices());
-        PlaceService *places = PlaceService::to();
-        QCOMPARE(places->addNetworkSegmentAndExpand(*places->currentPlace(), kRange, QString()), 8);
-        places->changeThreadDelay(0);
+        QVERIFY(m_farm = m_app.openFarm(kRange));
         QVERIFY(m_app.showWindow(QSize(1400, 900)));
         // Restarts of a few seconds instead of minutes.
         ReadbackTiming quick;
@@ -128,11 +97,7 @@ private slots:
         QCOMPARE(m_app.pageIps().size(), 8);
     }
 
-    void cleanupTestCase()
-    {
-        m_app.close();
-        m_farm.reset();
-    }
+    void cleanupTestCase() { m_app.close(); }
 
     // Wake to two miners that stay down for a while after their restart: its read-back waits.
     // Meanwhile LED ON to two others finishes with its own summary, and the Change IP sheet is

@@ -19,6 +19,7 @@
 #include "mvvm/pc_home/widgets/home_selection_row.h"
 #include "mvvm/pc_home/widgets/pc_data_grid.h"
 #include "mvvm/pc_home/widgets/pc_grid_table_view.h"
+#include "service/place_service.h"
 #include "service/service_registry.h"
 #include "utils/hi_cache.h"
 #include "utils/hi_constant.h"
@@ -33,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 // The program's real window on a fresh profile of its own, driven as an operator would.
@@ -129,6 +131,30 @@ public:
         return shown ? page : nullptr;
     }
 
+    // The farm of an end-to-end test: a profile of its own, a simulated farm serving `range`
+    // (prepare() may adjust its miners before it starts), the program's services, and one
+    // segment of that range on the current farm, expanded, with reboots unpaced. The farm is the
+    // fixture's until close(); null when any step failed.
+    MinerFarm *openFarm(const QString &range, const FarmOptions &options = FarmOptions(),
+                        const std::function<void(MinerFarm &)> &prepare = {})
+    {
+        if (!prepareProfile())
+            return nullptr;
+        m_farm = std::make_unique<MinerFarm>(options);
+        const qsizetype miners = m_farm->addMiners(range).size();
+        if (prepare)
+            prepare(*m_farm);
+        m_farm->start();
+        if (!openServices())
+            return nullptr;
+        PlaceService *places = PlaceService::to();
+        if (places->addNetworkSegmentAndExpand(*places->currentPlace(), range, QString()) != miners)
+            return nullptr;
+        places->changeThreadDelay(0);
+        return m_farm.get();
+    }
+    MinerFarm *farm() const { return m_farm.get(); }
+
     void close()
     {
         if (!m_open)
@@ -143,6 +169,7 @@ public:
         HiCache::reset();
         HiConstant::forgetSettingConfig();
         HiDBManager::closeAll();
+        m_farm.reset();
     }
 
     MainWindow *window() const { return m_window.get(); }
@@ -233,6 +260,7 @@ private:
     std::unique_ptr<ScriptedDialogs> m_dialogs;
     std::unique_ptr<RecordingLoading> m_loading;
     std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<MinerFarm> m_farm;
     PcHomePage *_currentPage() const { return m_window ? m_window->findChild<PcHomePage *>() : nullptr; }
 
     QPointer<PcHomePage> m_page;

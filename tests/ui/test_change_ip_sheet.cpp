@@ -1,4 +1,5 @@
 #include "farm_store.h"
+#include "home_views.h"
 
 #include "engine/batch_runner.h"
 #include "engine/led_watch.h"
@@ -91,18 +92,7 @@ class TestChangeIpSheet final : public QObject {
     }
 
     // The grid as shown: one "order|ip|led|target" text per row.
-    QStringList gridTexts() const
-    {
-        const ChangeIpTableModel *model = sheet()->grid()->model();
-        QStringList texts;
-        for (int row = 0; row < model->rowCount(); ++row) {
-            QStringList cells;
-            for (int column = 0; column < ChangeIpTableModel::ColumnCount; ++column)
-                cells << model->index(row, column).data().toString();
-            texts << cells.join(QLatin1Char('|'));
-        }
-        return texts;
-    }
+    QStringList gridTexts() const { return HomeViews::changeIpGridTexts(sheet()->grid()->model()); }
 
     void light(const QString &ip)
     {

@@ -1,4 +1,5 @@
 #include "farm_store.h"
+#include "home_views.h"
 
 #include "db/hi_db_manager.h"
 #include "db/machine_log_dao.h"
@@ -96,21 +97,8 @@ class TestPcHomeController final : public QObject {
                                      QItemSelectionModel::Rows);
     }
 
-    QStringList selectedIps() const
-    {
-        QStringList ips;
-        for (const PcTableDataSource::GridRow &row : home()->multipleMap().values())
-            ips << PcTableDataSource::bareIp(row);
-        return ips;
-    }
-
-    QStringList gridSelectedIps() const
-    {
-        QStringList ips;
-        for (const QModelIndex &index : home()->dataGridController()->selectedRows(PcTableDataSource::Ip))
-            ips << index.data(PcTableDataSource::BareIpRole).toString();
-        return sorted(ips);
-    }
+    QStringList selectedIps() const { return HomeViews::selectedIps(home()); }
+    QStringList gridSelectedIps() const { return HomeViews::gridSelectedIps(home()); }
 
     void scan(const QString &segment)
     {
