@@ -24,6 +24,7 @@
 #include "mvvm/pc_home/widgets/sheet_page/send_command_sheet_page.h"
 #include "mvvm/pc_home/widgets/sheet_page/switch_mode_sheet_page.h"
 #include "mvvm/pc_home/widgets/sheet_page/upgrade_sheet_page.h"
+#include "widget/run_progress_strip.h"
 #include "widget/snack_bar.h"
 #include "service/db_service.h"
 #include "service/place_service.h"
@@ -298,8 +299,11 @@ private slots:
         const QList<QAbstractButton *> buttons = m_page->selectionRow()->buttons()->buttons();
         QCOMPARE(buttons.first()->text(), QStringLiteral("LED ON"));
         buttons.first()->click();
-        QVERIFY(m_page->sheets()->delayPage());
+        // The run's progress shows over the table, without a sheet in the way.
+        QCOMPARE(m_page->runStrip()->runCount(), 1);
+        QVERIFY(!m_page->sheets()->topSheet());
         QTRY_VERIFY_WITH_TIMEOUT(SnackBar::current(m_app.window()), kLimitMs);
+        QTRY_COMPARE(m_page->runStrip()->runCount(), 0);
         SnackBar *bar = SnackBar::current(m_app.window());
         QCOMPARE(bar->text(),
                  QStringLiteral("LED ON: 2 successful, 2 failed\nApplied 2 · Not applied 0 · Unreachable 0"));

@@ -11,6 +11,7 @@
 #include "mvvm/pc_home/widgets/sheet_page/change_pool_card.h"
 #include "mvvm/pc_home/widgets/sheet_page/change_pool_sheet_page.h"
 #include "mvvm/pc_home/widgets/sheet_page/switch_mode_sheet_page.h"
+#include "widget/run_progress_strip.h"
 #include "widget/snack_bar.h"
 #include "mvvm/pc_navigator/pc_navigator_controller.h"
 #include "mvvm/pc_setting/pc_setting_controller.h"
@@ -77,12 +78,12 @@ class TestPoolModeE2e final : public QObject {
 
     int rebootsSince(const QString &ip) const { return m_farm->state(ip).rebootCount - m_reboots.value(ip); }
 
-    // Waits for the summary of the run just confirmed: the progress sheet was shown, then
-    // closed with the summary; gives the summary's text.
+    // Waits for the summary of the run just confirmed: its progress showed over the table, and
+    // went with the summary; gives the summary's text.
     QString waitForSummary()
     {
-        if (!m_page->sheets()->delayPage())
-            return QStringLiteral("no progress sheet");
+        if (m_page->runStrip()->runCount() != 1)
+            return QStringLiteral("no run progress");
         if (!QTest::qWaitFor([this] { return SnackBar::current(m_app.window()) != nullptr; }, kLimitMs))
             return QStringLiteral("no summary");
         // Gone for good, not only closing: a sheet still closing resets the operation state

@@ -19,6 +19,7 @@
 #include "mvvm/pc_home/widgets/sheet_page/change_ip_table_model.h"
 #include "mvvm/pc_home/widgets/sheet_page/change_ip_widget.h"
 #include "service/place_service.h"
+#include "widget/run_progress_strip.h"
 #include "widget/snack_bar.h"
 #include "widget/text_form_widget.h"
 
@@ -111,15 +112,17 @@ private slots:
             m_farm->setBehavior(address, slow);
         }
         QSignalSpy summaries(home(), &C::snackMessageRequested);
-        QSignalSpy progress(home(), &C::showDelayDialogRequested);
+        QSignalSpy progress(home(), &C::runShown);
 
         selectOnly({ip(1), ip(2)});
         m_app.pressAction(QStringLiteral("Wakeup"));
         QCOMPARE(progress.size(), 1);
-        // The operator puts the progress sheet away (Escape) and goes on working.
-        QTRY_VERIFY(m_app.page()->sheets()->topSheet());
-        QVERIFY(m_app.page()->sheets()->closeTopSheet());
-        QTRY_VERIFY(!m_app.page()->sheets()->topSheet());
+        // Its progress shows over the table; nothing blocks the window meanwhile.
+        const quint64 wakeRun = progress.at(0).at(0).toULongLong();
+        RunProgressStrip *runs = m_app.page()->runStrip();
+        QVERIFY(runs->hasRun(wakeRun));
+        QVERIFY(runs->lineText(wakeRun).startsWith(QStringLiteral("Wakeup: 0 / 2")));
+        QVERIFY(!m_app.page()->sheets()->topSheet());
 
         selectOnly({ip(3), ip(4)});
         m_app.pressAction(QStringLiteral("LED ON"));
@@ -127,7 +130,7 @@ private slots:
         QCOMPARE(summaries.at(0).at(0).toString(),
                  QStringLiteral("LED ON: 2 successful\nApplied 2 · Not applied 0 · Unreachable 0"));
         QVERIFY(m_farm->state(ip(3)).led && m_farm->state(ip(4)).led);
-        QTRY_VERIFY(!m_app.page()->sheets()->topSheet()); // its own progress sheet closed
+        QCOMPARE(runs->runCount(), 1); // LED ON's line went with its summary; Wake's stays
 
         // Change IP for the two lit miners, one of them found at the rack.
         m_farm->updateState(ip(3), [](MinerState &s) { s.led = false; });
@@ -154,11 +157,41 @@ private slots:
         QCOMPARE(changeIpGrid().value(0), found);
         QVERIFY(home()->ledWatch()->isListening());
         QCOMPARE(home()->readback()->applied.size(), 2);
+        QVERIFY(!runs->hasRun(wakeRun));
 
         QVERIFY(m_app.page()->sheets()->closeTopSheet());
         QTRY_VERIFY(!home()->ledWatch()->isListening());
         for (const QString &address : {ip(1), ip(2)})
             m_farm->setBehavior(address, MinerBehavior());
+    }
+
+    // A run waiting for its read-back can be stopped from its progress line: it ends at once,
+    // without a summary, and a note says so.
+    void stopEndsAWaitingRun()
+    {
+        m_farm->setBehavior(ip(1), [] {
+            MinerBehavior slow;
+            slow.rebootDowntimeMs = 60000;
+            return slow;
+        }());
+        QSignalSpy shown(home(), &C::runShown);
+        QSignalSpy summaries(home(), &C::snackMessageRequested);
+        QSignalSpy notes(home(), &C::noteRequested);
+        selectOnly({ip(1)});
+        const int reboots = m_farm->state(ip(1)).rebootCount;
+        m_app.pressAction(QStringLiteral("Wakeup"));
+        QCOMPARE(shown.size(), 1);
+        const quint64 run = shown.at(0).at(0).toULongLong();
+        QPushButton *stop = m_app.page()->runStrip()->stopButton(run);
+        QVERIFY(stop);
+        QTRY_VERIFY(m_farm->state(ip(1)).rebootCount > reboots); // sent; the read-back now waits
+        QTest::mouseClick(stop, Qt::LeftButton);
+        QVERIFY(!m_app.page()->runStrip()->hasRun(run));
+        QCOMPARE(notes.size(), 1);
+        QCOMPARE(notes.at(0).at(0).toString(), QStringLiteral("Wakeup: stopped"));
+        QTest::qWait(500);
+        QCOMPARE(summaries.size(), 0);
+        m_farm->setBehavior(ip(1), MinerBehavior());
     }
 
     // An auto-scan while miners are selected and a search is typed keeps both: the selected

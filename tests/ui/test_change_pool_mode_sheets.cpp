@@ -127,7 +127,7 @@ private slots:
             home()->selectPool(places()->poolList().at(1));
         if (deleteChosen)
             places()->delPool(places()->poolList().at(1));
-        QSignalSpy delays(home(), &PcHomeController::showDelayDialogRequested);
+        QSignalSpy delays(home(), &PcHomeController::runShown);
         QSignalSpy runs(home()->batchRunner(), &BatchRunner::runStarted);
         home()->changePool();
         QCOMPARE(m_dialogs->questions().size(), 1);
@@ -164,7 +164,7 @@ private slots:
     {
         places()->addPool(pool(QStringLiteral("pa"), QStringLiteral("A")));
         selectAllMiners();
-        QSignalSpy delays(home(), &PcHomeController::showDelayDialogRequested);
+        QSignalSpy delays(home(), &PcHomeController::runShown);
         QSignalSpy closes(home(), &PcHomeController::closeTopSheetRequested);
         QSignalSpy runs(home()->batchRunner(), &BatchRunner::runStarted);
 
@@ -341,7 +341,7 @@ private slots:
     void modeSwitchWithoutSelection()
     {
         home()->changeSwitchMode(QStringLiteral("2"));
-        QSignalSpy delays(home(), &PcHomeController::showDelayDialogRequested);
+        QSignalSpy delays(home(), &PcHomeController::runShown);
         home()->saveSwitchMode();
         QCOMPARE(messages(), QStringList({QStringLiteral("Please select machine")}));
         QCOMPARE(delays.size(), 0);

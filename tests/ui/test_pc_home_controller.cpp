@@ -424,7 +424,7 @@ private slots:
         QCOMPARE(home()->scanDone(), 0);
 
         // No selection: only the alert.
-        QSignalSpy delays(home(), &PcHomeController::showDelayDialogRequested);
+        QSignalSpy delays(home(), &PcHomeController::runShown);
         home()->onSegmentPressed(QStringLiteral("1"));
         QCOMPARE(delays.size(), 0);
         QCOMPARE(m_dialogs->questions().size(), 1);
@@ -484,7 +484,7 @@ private slots:
     void actionCodesWithSheetsAskForTheirSheet()
     {
         QSignalSpy sheets(home(), &PcHomeController::operationSheetRequested);
-        QSignalSpy delays(home(), &PcHomeController::showDelayDialogRequested);
+        QSignalSpy delays(home(), &PcHomeController::runShown);
         for (const QString &code :
              {QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("9")})
             home()->onSegmentPressed(code);

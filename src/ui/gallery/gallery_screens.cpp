@@ -132,7 +132,7 @@ const QList<GalleryScreen> &galleryScreens()
         {QStringLiteral("pc_data_grid"), GalleryDataGrid::page},
         {QStringLiteral("pc_data_grid_scrolled"), GalleryDataGrid::page, GalleryDataGrid::scrollToEnd},
         {QStringLiteral("sheet_custom_columns"), freshMainPage, GallerySheetSamples::openColumnChooser},
-        {QStringLiteral("sheet_command_progress"), freshMainPage, GallerySheetSamples::openProgressSheet},
+        {QStringLiteral("home_run_progress"), freshMainPage, GallerySheetSamples::showRunProgress, kWide},
         {QStringLiteral("snack_bar_result"), freshMainPage, GallerySheetSamples::showResultSnackBar},
         {QStringLiteral("snack_bar_readback"), freshMainPage, GallerySheetSamples::showReadbackSnackBar},
         {QStringLiteral("sheet_machine_detail"), freshMainPage, GallerySheetSamples::openMachineDetail},

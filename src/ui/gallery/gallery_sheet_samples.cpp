@@ -3,9 +3,10 @@
 #include "i18n/tr.h"
 #include "model/custom_columns_model.h"
 #include "mvvm/pc_home/pc_home_controller.h"
-#include "mvvm/pc_home/widgets/sheet_page/common_command_sheet_page.h"
+#include "mvvm/pc_home/pc_home_page.h"
 #include "mvvm/pc_home/widgets/sheet_page/custom_columns_sheet_page.h"
 #include "mvvm/pc_home/widgets/sheet_page/machine_detail_sheet_page.h"
+#include "widget/run_progress_strip.h"
 #include "widget/snack_bar.h"
 #include "responsive/responsive_widget.h"
 
@@ -36,9 +37,14 @@ void GallerySheetSamples::openColumnChooser(QWidget *window)
     ResponsiveWidget::showModalSheet(window, new CustomColumnsSheetPage(model));
 }
 
-void GallerySheetSamples::openProgressSheet(QWidget *window)
+void GallerySheetSamples::showRunProgress(QWidget *window)
 {
-    ResponsiveWidget::showModalSheet(window, new CommonCommandSheetPage);
+    // Two runs going on over the table: LED ON half done, a wake waiting for its restarts.
+    PcHomePage *page = window->findChild<PcHomePage *>();
+    if (!page)
+        return;
+    page->runStrip()->showRun(1, QStringLiteral("开灯"), 48, 120);
+    page->runStrip()->showRun(2, QStringLiteral("唤醒"), 0, 40);
 }
 
 void GallerySheetSamples::showResultSnackBar(QWidget *window)

@@ -9,7 +9,7 @@ class QWidget;
 class GallerySheetSamples final {
 public:
     static void openColumnChooser(QWidget *window);
-    static void openProgressSheet(QWidget *window);
+    static void showRunProgress(QWidget *window);
     static void showResultSnackBar(QWidget *window);
     // A summary with the read-back counts and "重试未生效".
     static void showReadbackSnackBar(QWidget *window);

@@ -175,6 +175,8 @@ constexpr Row kRows[] = {
     {"启用的网段", "Enable Segment", nullptr},
     {"操作成功", "@count successful", "操作成功 @count 条"},
     {"操作失败", "@count failed", "操作失败 @count 条"},
+    {"批量运行进度", "@done / @total miners done", "已完成 @done / @total 台"},
+    {"批量运行已停止", "stopped", "已停止"},
     {"机器升级描述",
      "Choose a firmware file (.kfw) and send it to the selected miners; each restarts after a successful upgrade.",
      "选择固件文件(.kfw)并发送到所选机器, 升级成功后机器会自动重启"},

@@ -4,7 +4,6 @@
 #include "mvvm/pc_home/pc_home_controller.h"
 #include "mvvm/pc_home/widgets/sheet_page/change_ip_sheet_page.h"
 #include "mvvm/pc_home/widgets/sheet_page/change_pool_sheet_page.h"
-#include "mvvm/pc_home/widgets/sheet_page/common_command_sheet_page.h"
 #include "mvvm/pc_home/widgets/sheet_page/custom_columns_sheet_page.h"
 #include "mvvm/pc_home/widgets/sheet_page/detail_content.h"
 #include "mvvm/pc_home/widgets/sheet_page/machine_detail_sheet_page.h"
@@ -20,8 +19,6 @@
 HomeSheetPresenter::HomeSheetPresenter(PcHomeController *controller, QWidget *host)
     : QObject(host), m_controller(controller), m_host(host)
 {
-    connect(controller, &PcHomeController::showDelayDialogRequested, this, &HomeSheetPresenter::_showDelayDialog);
-    connect(controller, &PcHomeController::runProgressDone, this, &HomeSheetPresenter::_closeDelayDialog);
     connect(controller, &PcHomeController::operationSheetDone, this, [this](const QString &code) {
         if (m_operationSheet && m_operationCode == code)
             _dismissSheetOf(m_operationSheet);
@@ -75,11 +72,6 @@ MachineDetailSheetPage *HomeSheetPresenter::detailPage() const
     return m_detailPage;
 }
 
-CommonCommandSheetPage *HomeSheetPresenter::delayPage() const
-{
-    return m_delayPage;
-}
-
 SnackBar *HomeSheetPresenter::snackBar() const
 {
     return m_snackBar;
@@ -116,23 +108,6 @@ ModalSheet *HomeSheetPresenter::_present(QWidget *content)
 void HomeSheetPresenter::_dismissSheetOf(QWidget *content)
 {
     m_sheets.dismissSheetOf(content);
-}
-
-void HomeSheetPresenter::_showDelayDialog(quint64 runId)
-{
-    auto *page = new CommonCommandSheetPage;
-    m_delayPage = page;
-    m_delayPages.insert(runId, page);
-    _present(page);
-}
-
-void HomeSheetPresenter::_closeDelayDialog(quint64 runId)
-{
-    // Only the sheet of the run that ended: a sheet opened since (the Change IP sheet, another
-    // run's progress) stays as it is.
-    const QPointer<CommonCommandSheetPage> page = m_delayPages.take(runId);
-    if (page)
-        _dismissSheetOf(page);
 }
 
 void HomeSheetPresenter::_showColumnChooser()

@@ -2,7 +2,6 @@
 
 #include "responsive/sheet_stack.h"
 
-#include <QHash>
 #include <QList>
 #include <QMenu>
 #include <QObject>
@@ -10,7 +9,6 @@
 #include <QPointer>
 #include <QStringList>
 
-class CommonCommandSheetPage;
 class CustomColumnsSheetPage;
 class MachineDetailSheetPage;
 class ModalSheet;
@@ -19,8 +17,8 @@ class PcHomeController;
 class QWidget;
 class SnackBar;
 
-// Answers the home controller's requests for things on screen: the progress sheet, the
-// column chooser, the machine detail sheet, the result snack bar and the row context menu.
+// Answers the home controller's requests for things on screen: the column chooser, the
+// machine detail sheet, the result snack bar and the row context menu.
 // Sheets are presented over the host's window (ResponsiveWidget::showModalSheet) and kept
 // in opening order, so "close the top sheet" closes the latest one still open.
 // Nothing here waits: menus pop up and sheets open without a nested event loop.
@@ -37,7 +35,6 @@ public:
 
     CustomColumnsSheetPage *columnChooser() const;
     MachineDetailSheetPage *detailPage() const;
-    CommonCommandSheetPage *delayPage() const;
     // The operation sheet on display (change pool, switch mode, change IP, upgrade, send
     // command), or nullptr; its code ("7", "5", "4", "9", "6") in operationCode().
     QWidget *operationSheet() const;
@@ -50,8 +47,6 @@ public:
 
 private:
     ModalSheet *_present(QWidget *content);
-    void _showDelayDialog(quint64 runId);
-    void _closeDelayDialog(quint64 runId);
     void _showOperationSheet(const QString &code);
     void _showColumnChooser();
     void _showMachineDetail(qint64 id);
@@ -64,8 +59,6 @@ private:
     SheetStack m_sheets;
     QPointer<CustomColumnsSheetPage> m_columnChooser;
     QPointer<MachineDetailSheetPage> m_detailPage;
-    QPointer<CommonCommandSheetPage> m_delayPage; // the latest
-    QHash<quint64, QPointer<CommonCommandSheetPage>> m_delayPages; // by run, until its summary
     QPointer<QWidget> m_operationSheet;
     QString m_operationCode;
     QPointer<SnackBar> m_snackBar;

@@ -14,9 +14,11 @@
 #include "mvvm/view_controller.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QItemSelection>
 #include <QList>
 #include <QPoint>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -217,9 +219,12 @@ public:
     // other codes ask the page for their sheet (operationSheetRequested).
     void onSegmentPressed(const QString &code);
     void _buildCommonCommandDialog(const KeyValueModel &entry);
-    // The progress sheet of a run that started; the run's own summary closes it, and only it.
-    // The run is named by the operation chosen last (its summary's title).
-    void _showRunProgress(BatchRun *run);
+    // A run that started shows its progress (runShown, then runProgressChanged) until its
+    // own summary or a stop ends it (runProgressDone). It is named by `operation` (a
+    // translation key), which its summary carries as its title.
+    void _showRunProgress(BatchRun *run, const QString &operation);
+    // The Stop button of a run's progress: the run ends at once (no summary), and a note says so.
+    void stopRun(quint64 runId);
     // Closes the top sheet and resets the operation state.
     void closeDialog();
     // Summary of a finished run: the snack bar with its counts under its own operation's
@@ -444,8 +449,10 @@ public:
 signals:
     void isScanningChanged(bool isScanning);
     // Requests to the page.
-    void showDelayDialogRequested(quint64 runId);
-    // The run's progress sheet has served (its summary came): closed if still open.
+    // A run's progress, shown without blocking the window: once when it starts (runShown),
+    // then on every result, until runProgressDone (its summary came, or it was stopped).
+    void runShown(quint64 runId);
+    void runProgressChanged(quint64 runId, const QString &operationKey, int done, int total);
     void runProgressDone(quint64 runId);
     // The operation sheet of this code has served (its own run ended): closed if it shows.
     void operationSheetDone(const QString &code);
@@ -596,6 +603,8 @@ private:
     QStringList m_successList;
     QStringList m_failList;
     QString m_summaryOperation;
+    // The runs whose progress shows, until their summary or stop.
+    QHash<quint64, QPointer<BatchRun>> m_runsShown;
     quint64 m_summarySerial = 0;
     std::optional<ReadbackSummary> m_readback;
 };

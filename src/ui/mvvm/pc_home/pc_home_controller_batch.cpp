@@ -67,14 +67,31 @@ void PcHomeController::_buildCommonCommandDialog(const KeyValueModel &entry)
     }
     // Nothing was sent (the runner said why): no progress to show.
     if (run)
-        _showRunProgress(run);
+        _showRunProgress(run, m_operationKey);
 }
 
-void PcHomeController::_showRunProgress(BatchRun *run)
+void PcHomeController::_showRunProgress(BatchRun *run, const QString &operation)
 {
     Logger::log(QStringLiteral("展示过渡动画"));
-    run->setOperation(m_operationKey);
-    emit showDelayDialogRequested(run->id());
+    run->setOperation(operation);
+    const quint64 id = run->id();
+    m_runsShown.insert(id, run);
+    connect(run, &BatchRun::progress, this,
+            [this, id, operation](int done, int total) { emit runProgressChanged(id, operation, done, total); });
+    emit runShown(id);
+    emit runProgressChanged(id, operation, 0, run->deviceCount());
+}
+
+void PcHomeController::stopRun(quint64 runId)
+{
+    const QPointer<BatchRun> run = m_runsShown.take(runId);
+    if (run && run->isRunning()) {
+        const QString operation = run->operation();
+        Logger::log(QStringLiteral("点击了停止批量运行: ") + operation);
+        run->stop();
+        emit noteRequested(Tr::t(operation) + QStringLiteral(": ") + Tr::t(QStringLiteral("批量运行已停止")));
+    }
+    emit runProgressDone(runId);
 }
 
 void PcHomeController::closeDialog()
@@ -97,8 +114,10 @@ void PcHomeController::showRunSummary(const BatchRunSummary &summary)
     m_summaryOperation = summary.operation;
     m_readback = summary.readback;
     emit snackMessageRequested(RunSummaryText::of(summary), !m_failList.isEmpty());
-    if (summary.runId != 0)
+    if (summary.runId != 0) {
+        m_runsShown.remove(summary.runId);
         emit runProgressDone(summary.runId);
+    }
 }
 
 void PcHomeController::showSnackMessage(const QStringList &successList, const QStringList &failList)

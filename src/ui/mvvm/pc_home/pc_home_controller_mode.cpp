@@ -80,10 +80,10 @@ void PcHomeController::saveSwitchMode()
     // Nothing was sent (no miner with an address): the sheet stays.
     if (!run)
         return;
-    // The sheet gives way to the progress sheet, so a second press cannot send it all again;
-    // the summary closes the progress sheet.
+    // The sheet closes, so a second press cannot send it all again; the run's progress shows
+    // over the table until its summary.
     emit closeTopSheetRequested();
-    _showRunProgress(run);
+    _showRunProgress(run, m_operationKey);
 }
 
 void PcHomeController::_resetSwitchMode()

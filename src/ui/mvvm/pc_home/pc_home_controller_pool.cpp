@@ -79,7 +79,7 @@ void PcHomeController::changePool()
     if (!run)
         return;
     emit closeTopSheetRequested();
-    _showRunProgress(run);
+    _showRunProgress(run, m_operationKey);
 }
 
 QString PcHomeController::_selectedIdsText() const

@@ -24,9 +24,6 @@ void PcHomeController::retryNotApplied(quint64 serial)
     const ReadbackSummary summary = *m_readback;
     Logger::log(QStringLiteral("点击重试未生效: ") + summary.notApplied.join(QStringLiteral(", ")));
     // Nothing was sent: no progress to show.
-    if (BatchRun *run = m_batchRunner->retryNotApplied(summary)) {
-        Logger::log(QStringLiteral("展示过渡动画"));
-        run->setOperation(m_summaryOperation);
-        emit showDelayDialogRequested(run->id());
-    }
+    if (BatchRun *run = m_batchRunner->retryNotApplied(summary))
+        _showRunProgress(run, m_summaryOperation);
 }

@@ -16,6 +16,7 @@
 #include "mvvm/pc_home/widgets/pc_data_grid.h"
 #include "mvvm/pc_home/widgets/pc_search_widget.h"
 #include "mvvm/pc_home/widgets/scan_diff_banner.h"
+#include "widget/run_progress_strip.h"
 #include "widget/scan_progress_bar.h"
 #include "responsive/responsive_layout.h"
 #include "service/place_service.h"
@@ -70,6 +71,7 @@ void PcHomePage::_build()
 {
     m_progress = new ScanProgressBar;
     m_header = new HomeHeaderRow;
+    m_runs = new RunProgressStrip;
     m_selection = new HomeSelectionRow;
     m_grid = new PcDataGrid;
     m_grid->setDataSource(m_controller->dataSource());
@@ -102,6 +104,7 @@ void PcHomePage::_build()
     content->setContentsMargins(16, 16, 16, 8);
     content->setSpacing(12);
     content->addWidget(m_header);
+    content->addWidget(m_runs);
     content->addWidget(m_strip);
     content->addWidget(m_tableArea, 1);
     column->addLayout(content, 1);
@@ -152,6 +155,9 @@ void PcHomePage::_connect()
     connect(m_header, &HomeHeaderRow::customColumnsPressed, c, &PcHomeController::openCustomColumns);
     connect(m_header, &HomeHeaderRow::exportPressed, c, &PcHomeController::exportTable);
     connect(c, &PcHomeController::exportTableRequested, m_export, &HomeExport::exportTable);
+    connect(c, &PcHomeController::runProgressChanged, m_runs, &RunProgressStrip::showRun);
+    connect(c, &PcHomeController::runProgressDone, m_runs, &RunProgressStrip::removeRun);
+    connect(m_runs, &RunProgressStrip::stopRequested, c, &PcHomeController::stopRun);
     connect(c, &PcHomeController::exportFailuresRequested, m_export, &HomeExport::exportFailures);
     connect(m_selection, &HomeSelectionRow::segmentPressed, c, &PcHomeController::onSegmentPressed);
     connect(m_grid, &PcDataGrid::contextMenuRequested, c, &PcHomeController::showContextMenu);

@@ -17,6 +17,7 @@ class PcHomeController;
 class ScanDiffBanner;
 class ScanDiffPresenter;
 class QStackedWidget;
+class RunProgressStrip;
 class ScanProgressBar;
 
 // The desktop home page: a rounded panel with the scan progress bar, the header row (search,
@@ -41,6 +42,8 @@ public:
     PcDataGrid *grid() const { return m_grid; }
     HomeEmptyState *emptyState() const { return m_empty; }
     ScanProgressBar *progressBar() const { return m_progress; }
+    // The batch runs going on (their progress and Stop), over the table.
+    RunProgressStrip *runStrip() const { return m_runs; }
     HomeBottomBar *bottomBar() const { return m_bottom; }
     HomeSheetPresenter *sheets() const { return m_sheets; }
     HomeExport *exporter() const { return m_export; }
@@ -72,6 +75,7 @@ private:
     DecoratedBox *m_panel = nullptr;
     ScanProgressBar *m_progress = nullptr;
     HomeHeaderRow *m_header = nullptr;
+    RunProgressStrip *m_runs = nullptr;
     HomeSelectionRow *m_selection = nullptr;
     QStackedWidget *m_tableArea = nullptr;
     PcDataGrid *m_grid = nullptr;

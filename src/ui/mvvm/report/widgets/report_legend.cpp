@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kCompactGap = 4;
+constexpr int kCompactLineGap = 4;
 constexpr int kDetailedRowHeight = 34;
 constexpr int kColumnGap = 28;
 const QString kSeparator = QStringLiteral("  ·  ");
@@ -84,7 +84,7 @@ QSize ReportLegend::sizeHint() const
         int width = 0;
         for (const QString &line : lineTexts())
             width = std::max(width, metrics.horizontalAdvance(line));
-        return {kDotSize + kDotSpace + width + 2, rows * lineHeight() + std::max(0, rows - 1) * kCompactGap};
+        return {kDotSize + kDotSpace + width + 2, rows * lineHeight() + std::max(0, rows - 1) * kCompactLineGap};
     }
     const QList<int> columns = columnWidths();
     const int width = columns.at(0) + columns.at(1) + columns.at(2) + 2 * kColumnGap;
@@ -108,7 +108,7 @@ void ReportLegend::paintEvent(QPaintEvent *)
         painter.setFont(textFont());
         const QStringList lines = lineTexts();
         for (int i = 0; i < m_groups.size(); ++i) {
-            const int y = i * (line + kCompactGap);
+            const int y = i * (line + kCompactLineGap);
             dot(y, m_groups.at(i).color);
             painter.setPen(s.onSurface);
             painter.drawText(QRect(kDotSize + kDotSpace, y, width() - kDotSize - kDotSpace, line),
