@@ -108,7 +108,7 @@ private slots:
     {
         for (const QString &address : {ip(1), ip(2)}) {
             MinerBehavior slow;
-            slow.rebootDowntimeMs = 3000;
+            slow.rebootDowntimeMs = 8000; // long enough for the steps below, also in a sanitizer build
             m_farm->setBehavior(address, slow);
         }
         QSignalSpy summaries(home(), &C::snackMessageRequested);
