@@ -91,7 +91,7 @@ int scanUntilKilled(const QString &profile)
     ScanEngine engine(&places, db.machineLogDao(), db.scanIpDao());
     QObject context;
     bool told = false;
-    QObject::connect(&engine, &ScanEngine::rowsStored, &context, [&] {
+    QObject::connect(&engine, &ScanEngine::progressChanged, &context, [&] {
         if (!told && engine.minersFound() > 0) {
             told = true;
             tell("storing");

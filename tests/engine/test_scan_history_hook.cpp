@@ -52,7 +52,7 @@ private slots:
 
         bool applied = false;
         if (ending == QLatin1String("disk")) {
-            connect(p.engine.get(), &ScanEngine::rowsStored, &p.context, [&] {
+            connect(p.engine.get(), &ScanEngine::progressChanged, &p.context, [&] {
                 if (!applied && p.engine->minersFound() > 0) {
                     applied = true;
                     database()->exec(QStringLiteral("PRAGMA max_page_count = %1").arg(pageCount()));

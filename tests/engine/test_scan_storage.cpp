@@ -67,7 +67,8 @@ private slots:
             database()->exec(fault.contains(QLatin1String("%1")) ? fault.arg(pageCount()) : fault);
         };
         bool applied = false;
-        connect(p.engine.get(), &ScanEngine::rowsStored, &p.context, [&] {
+        // Right after a save (every save is followed by the progress it made).
+        connect(p.engine.get(), &ScanEngine::progressChanged, &p.context, [&] {
             if (!applied && p.store->logDao->selectCount() > 0 && p.engine->minersFound() > 0) {
                 applied = true;
                 applyFault();
