@@ -5,20 +5,22 @@
 #include "engine/worker_thread.h"
 #include "miner_farm.h"
 #include "mvvm/binding/sheet_form.h"
+#include "mvvm/operations/change_ip_operation.h"
+#include "mvvm/operations/home_operations.h"
+#include "mvvm/operations/sheet/change_ip_grid.h"
+#include "mvvm/operations/sheet/change_ip_inputs.h"
+#include "mvvm/operations/sheet/change_ip_sheet_page.h"
+#include "mvvm/operations/sheet/change_ip_table_model.h"
+#include "mvvm/operations/sheet/change_ip_widget.h"
 #include "mvvm/pc_home/home_sheet_presenter.h"
 #include "mvvm/pc_home/pc_home_controller.h"
 #include "mvvm/pc_home/pc_home_page.h"
-#include "mvvm/pc_home/widgets/sheet_page/change_ip_grid.h"
-#include "mvvm/pc_home/widgets/sheet_page/change_ip_inputs.h"
-#include "mvvm/pc_home/widgets/sheet_page/change_ip_sheet_page.h"
-#include "mvvm/pc_home/widgets/sheet_page/change_ip_table_model.h"
-#include "mvvm/pc_home/widgets/sheet_page/change_ip_widget.h"
-#include "widget/snack_bar.h"
 #include "responsive/modal_sheet.h"
 #include "service/place_service.h"
 #include "widget/circular_elevated_button.h"
 #include "widget/modal_sheet_close_button.h"
 #include "widget/sheet_top_bar.h"
+#include "widget/snack_bar.h"
 #include "widget/text_form_widget.h"
 
 #include <QAbstractButton>
@@ -54,7 +56,7 @@ class TestChangeIpE2e final : public QObject {
     PcHomePage *m_page = nullptr;
 
     PcHomeController *home() const { return m_app.home(); }
-    LedWatch *watch() const { return home()->ledWatch(); }
+    LedWatch *watch() const { return home()->operations()->changeIp()->ledWatch(); }
     ChangeIpSheetPage *sheetPage() const
     {
         return qobject_cast<ChangeIpSheetPage *>(m_page->sheets()->operationSheet());
@@ -66,7 +68,7 @@ class TestChangeIpE2e final : public QObject {
     {
         m_app.pressAction(QStringLiteral("Change IP"));
         QVERIFY(sheetPage());
-        QCOMPARE(m_page->sheets()->operationCode(), QStringLiteral("4"));
+        QVERIFY(m_page->sheets()->operation() == Operation::ChangeIp);
         QTRY_VERIFY(sheetPage()->isVisible());
     }
 
@@ -79,11 +81,11 @@ class TestChangeIpE2e final : public QObject {
 
     void fill(const QString &segment)
     {
-        type(C::kFieldChangeIpSegment, segment);
-        type(C::kFieldChangeIpMask, kMask);
-        type(C::kFieldChangeIpGateway, kGateway);
-        type(C::kFieldChangeIpDns1, kDns1);
-        type(C::kFieldChangeIpDns2, kDns2);
+        type(ChangeIpOperation::kFieldSegment, segment);
+        type(ChangeIpOperation::kFieldMask, kMask);
+        type(ChangeIpOperation::kFieldGateway, kGateway);
+        type(ChangeIpOperation::kFieldDns1, kDns1);
+        type(ChangeIpOperation::kFieldDns2, kDns2);
     }
 
     // The grid as drawn by the sheet: "order|ip|led|target" per row.
@@ -165,7 +167,7 @@ private slots:
         QTRY_VERIFY(!m_page->sheets()->topSheet());
         QTRY_VERIFY(!m_page->sheets()->operationSheet());
         QVERIFY(watch()->changeIpList().isEmpty());
-        QVERIFY(home()->changeIpForm()->text(C::kFieldChangeIpSegment).isEmpty());
+        QVERIFY(home()->operations()->changeIp()->form()->text(ChangeIpOperation::kFieldSegment).isEmpty());
 
         const QStringList order{first, second, third};
         for (int i = 0; i < order.size(); ++i) {
@@ -225,7 +227,7 @@ private slots:
         const int after = ledQueries();
         QTest::qWait(300); // several poll rounds of a watch that would still run
         QCOMPARE(ledQueries(), after);
-        QVERIFY(home()->changeIpForm()->text(C::kFieldChangeIpSegment).isEmpty());
+        QVERIFY(home()->operations()->changeIp()->form()->text(ChangeIpOperation::kFieldSegment).isEmpty());
         QCOMPARE(m_app.dialogs()->unanswered(), 0);
     }
 };

@@ -4,10 +4,13 @@
 #include "engine/ordered_result_map.h"
 #include "miner_farm.h"
 #include "model/pool_model.h"
+#include "mvvm/operations/change_pool_operation.h"
+#include "mvvm/operations/home_operations.h"
+#include "mvvm/operations/send_command_operation.h"
+#include "mvvm/operations/sheet/send_command_sheet_page.h"
 #include "mvvm/pc_home/home_sheet_presenter.h"
 #include "mvvm/pc_home/pc_home_controller.h"
 #include "mvvm/pc_home/pc_home_page.h"
-#include "mvvm/pc_home/widgets/sheet_page/send_command_sheet_page.h"
 #include "service/place_service.h"
 #include "widget/text_form_widget.h"
 
@@ -118,8 +121,8 @@ class TestNoSecrets final : public QObject {
         QTest::keyClick(edit, Qt::Key_Delete);
         QTest::keyClicks(edit, command);
         QTest::mouseClick(commandSheet()->sendButton(), Qt::LeftButton);
-        QVERIFY(home()->isSending());
-        QTRY_VERIFY_WITH_TIMEOUT(!home()->isSending(), kLimitMs);
+        QVERIFY(home()->operations()->command()->isSending());
+        QTRY_VERIFY_WITH_TIMEOUT(!home()->operations()->command()->isSending(), kLimitMs);
     }
 
 private slots:
@@ -179,10 +182,10 @@ private slots:
         bool summarised = false;
         QObject context;
         connect(home()->batchRunner(), &BatchRunner::summaryReady, &context, [&] { summarised = true; });
-        home()->selectPool(PlaceService::to()->poolList().first());
-        home()->setWorkType(PcHomeController::kWorkTypeWorker);
+        home()->operations()->pool()->selectPool(PlaceService::to()->poolList().first());
+        home()->operations()->pool()->setWorkType(ChangePoolOperation::kWorkTypeWorker);
         m_app.dialogs()->answerConfirm(true);
-        home()->changePool();
+        home()->operations()->pool()->start();
         QTRY_VERIFY_WITH_TIMEOUT(summarised, kLimitMs);
 
         // The passwords did go out: the miners that took the command hold them now.
@@ -205,7 +208,7 @@ private slots:
                   QStringLiteral(",w,") + kPoolPasswordB);
         QCOMPARE(m_farm->state(QStringLiteral("127.94.10.2")).pools.at(1).password, kPoolPasswordB);
         sendTyped(QStringLiteral("pools"));
-        QVERIFY(home()->commandResultMap().size() > 0);
+        QVERIFY(home()->operations()->command()->resultMap().size() > 0);
         home()->closeDialog();
         QTRY_VERIFY(!m_page->sheets()->topSheet());
         verifySettingsOwnerOnly();

@@ -2,25 +2,28 @@
 
 #include "miner_farm.h"
 #include "model/pool_model.h"
+#include "mvvm/operations/change_pool_operation.h"
+#include "mvvm/operations/home_operations.h"
+#include "mvvm/operations/sheet/change_pool_card.h"
+#include "mvvm/operations/sheet/change_pool_sheet_page.h"
+#include "mvvm/operations/sheet/switch_mode_sheet_page.h"
+#include "mvvm/operations/switch_mode_operation.h"
 #include "mvvm/pc_home/home_sheet_presenter.h"
 #include "mvvm/pc_home/pc_home_controller.h"
 #include "mvvm/pc_home/pc_home_page.h"
 #include "mvvm/pc_home/widgets/home_header_row.h"
 #include "mvvm/pc_home/widgets/home_selection_row.h"
 #include "mvvm/pc_home/widgets/pc_search_widget.h"
-#include "mvvm/pc_home/widgets/sheet_page/change_pool_card.h"
-#include "mvvm/pc_home/widgets/sheet_page/change_pool_sheet_page.h"
-#include "mvvm/pc_home/widgets/sheet_page/switch_mode_sheet_page.h"
-#include "widget/run_progress_strip.h"
-#include "widget/snack_bar.h"
 #include "mvvm/pc_navigator/pc_navigator_controller.h"
 #include "mvvm/pc_setting/pc_setting_controller.h"
 #include "mvvm/pc_setting/pc_setting_page.h"
 #include "mvvm/pc_setting/widgets/setting_choice.h"
 #include "service/place_service.h"
 #include "widget/modal_sheet_close_button.h"
+#include "widget/run_progress_strip.h"
 #include "widget/segmented_buttons_widget.h"
 #include "widget/sheet_top_bar.h"
+#include "widget/snack_bar.h"
 #include "widget/text_form_widget.h"
 
 #include <QAbstractButton>
@@ -180,7 +183,7 @@ private slots:
 
     void changePoolWithWorkerDotIp()
     {
-        runPoolChange(PcHomeController::kWorkTypeWorkerIp);
+        runPoolChange(ChangePoolOperation::kWorkTypeWorkerIp);
         for (const QString &ip : m_farm->minerAddresses()) {
             const MinerState miner = m_farm->state(ip);
             if (ip == kOtherAdmin) {
@@ -203,7 +206,7 @@ private slots:
 
     void changePoolWithWorkerAlone()
     {
-        runPoolChange(PcHomeController::kWorkTypeWorker);
+        runPoolChange(ChangePoolOperation::kWorkTypeWorker);
         for (const QString &ip : m_farm->minerAddresses()) {
             if (ip == kOtherAdmin)
                 continue;
@@ -214,7 +217,7 @@ private slots:
         // The worker form stays for the next sheet.
         auto *sheet = openSheet<ChangePoolSheetPage>(QStringLiteral("Change pool"));
         QVERIFY(sheet);
-        QVERIFY(sheet->workTypeButton(PcHomeController::kWorkTypeWorker)->isChecked());
+        QVERIFY(sheet->workTypeButton(ChangePoolOperation::kWorkTypeWorker)->isChecked());
         QTest::mouseClick(sheet->topBar()->closeButton()->findChild<QAbstractButton *>(), Qt::LeftButton);
         QTRY_VERIFY(!m_page->sheets()->operationSheet());
         closeSummary();
@@ -237,14 +240,14 @@ private slots:
 
         auto *sheet = openSheet<SwitchModeSheetPage>(QStringLiteral("Change Mode"));
         QVERIFY(sheet);
-        QVERIFY(sheet->modeChoice()->pick(PcHomeController::kPowerMode));
+        QVERIFY(sheet->modeChoice()->pick(SwitchModeOperation::kPowerMode));
         QVERIFY(sheet->isPowerLevelShown());
         // Saving without a level only shows the message.
         QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
         QCOMPARE(sheet->powerLevelInput()->errorText(), QStringLiteral("This field is required"));
         const int asked = int(m_app.dialogs()->questions().size());
         QTest::keyClicks(sheet->powerLevelInput()->lineEdit(), QStringLiteral("5"));
-        QVERIFY(sheet->restartButton(PcHomeController::kRestartYes)->isChecked());
+        QVERIFY(sheet->restartButton(SwitchModeOperation::kRestartYes)->isChecked());
 
         rememberReboots();
         m_app.dialogs()->answerConfirm(true);
@@ -275,8 +278,8 @@ private slots:
         QCOMPARE(m_app.pageIps(), QStringList{refusing});
         QTRY_VERIFY(!SnackBar::current(m_app.window()));
         // The next sheet starts over at the normal mode without a level; the restart stays.
-        QVERIFY(home()->selectMode() == QStringLiteral("1") && home()->powerLevel().isEmpty());
-        QCOMPARE(home()->restartType(), PcHomeController::kRestartYes);
+        QVERIFY(home()->operations()->mode()->selectMode() == QStringLiteral("1") && home()->operations()->mode()->powerLevel().isEmpty());
+        QCOMPARE(home()->operations()->mode()->restartType(), SwitchModeOperation::kRestartYes);
     }
 };
 

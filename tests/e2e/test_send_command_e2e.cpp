@@ -1,11 +1,13 @@
 #include "app_window_fixture.h"
 
 #include "miner_farm.h"
+#include "mvvm/operations/home_operations.h"
+#include "mvvm/operations/send_command_operation.h"
+#include "mvvm/operations/sheet/command_result_list.h"
+#include "mvvm/operations/sheet/send_command_sheet_page.h"
 #include "mvvm/pc_home/home_sheet_presenter.h"
 #include "mvvm/pc_home/pc_home_controller.h"
 #include "mvvm/pc_home/pc_home_page.h"
-#include "mvvm/pc_home/widgets/sheet_page/command_result_list.h"
-#include "mvvm/pc_home/widgets/sheet_page/send_command_sheet_page.h"
 #include "service/place_service.h"
 #include "utils/logger.h"
 #include "widget/circular_elevated_button.h"
@@ -67,9 +69,9 @@ class TestSendCommandE2e final : public QObject {
         QTest::keyClick(edit, Qt::Key_Delete);
         QTest::keyClicks(edit, command);
         QTest::mouseClick(sheet()->sendButton(), Qt::LeftButton);
-        QVERIFY(home()->isSending());
+        QVERIFY(home()->operations()->command()->isSending());
         QVERIFY(sheet()->progressBar()->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(!home()->isSending(), kLimitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!home()->operations()->command()->isSending(), kLimitMs);
         QVERIFY(!sheet()->progressBar()->isVisible());
     }
 

@@ -10,14 +10,16 @@
 #include "mvvm/home/home_page.h"
 #include "mvvm/home/home_view_model.h"
 #include "mvvm/home/widgets/action_bar_widget.h"
+#include "mvvm/operations/change_ip_operation.h"
+#include "mvvm/operations/home_operations.h"
+#include "mvvm/operations/sheet/change_ip_grid.h"
+#include "mvvm/operations/sheet/change_ip_inputs.h"
+#include "mvvm/operations/sheet/change_ip_sheet_page.h"
+#include "mvvm/operations/sheet/change_ip_table_model.h"
+#include "mvvm/operations/sheet/change_ip_widget.h"
 #include "mvvm/pc_home/home_sheet_presenter.h"
 #include "mvvm/pc_home/pc_home_controller.h"
 #include "mvvm/pc_home/pc_home_page.h"
-#include "mvvm/pc_home/widgets/sheet_page/change_ip_grid.h"
-#include "mvvm/pc_home/widgets/sheet_page/change_ip_inputs.h"
-#include "mvvm/pc_home/widgets/sheet_page/change_ip_sheet_page.h"
-#include "mvvm/pc_home/widgets/sheet_page/change_ip_table_model.h"
-#include "mvvm/pc_home/widgets/sheet_page/change_ip_widget.h"
 #include "service/place_service.h"
 #include "widget/run_progress_strip.h"
 #include "widget/snack_bar.h"
@@ -137,13 +139,13 @@ private slots:
         m_farm->updateState(ip(4), [](MinerState &s) { s.led = false; });
         m_app.pressAction(QStringLiteral("Change IP"));
         QTRY_VERIFY(changeIpPage() && changeIpPage()->isVisible());
-        typeInto(C::kFieldChangeIpSegment, QStringLiteral("127.112.1.10-11"));
-        typeInto(C::kFieldChangeIpMask, QStringLiteral("255.255.0.0"));
-        typeInto(C::kFieldChangeIpGateway, QStringLiteral("127.112.0.254"));
-        typeInto(C::kFieldChangeIpDns1, QStringLiteral("127.112.0.253"));
-        typeInto(C::kFieldChangeIpDns2, QStringLiteral("127.112.0.252"));
+        typeInto(ChangeIpOperation::kFieldSegment, QStringLiteral("127.112.1.10-11"));
+        typeInto(ChangeIpOperation::kFieldMask, QStringLiteral("255.255.0.0"));
+        typeInto(ChangeIpOperation::kFieldGateway, QStringLiteral("127.112.0.254"));
+        typeInto(ChangeIpOperation::kFieldDns1, QStringLiteral("127.112.0.253"));
+        typeInto(ChangeIpOperation::kFieldDns2, QStringLiteral("127.112.0.252"));
         QTest::mouseClick(changeIpPage()->widget()->listenButton(), Qt::LeftButton);
-        QVERIFY(home()->ledWatch()->isListening());
+        QVERIFY(home()->operations()->changeIp()->ledWatch()->isListening());
         m_farm->updateState(ip(4), [](MinerState &s) { s.led = true; });
         const QString found = QStringLiteral("1|%1|on|127.112.1.10").arg(ip(4));
         QTRY_COMPARE_WITH_TIMEOUT(changeIpGrid().value(0), found, kLimitMs);
@@ -155,12 +157,12 @@ private slots:
         QTest::qWait(400); // a sheet closing would have begun by now
         QVERIFY2(changeIpPage() && changeIpPage()->isVisible(), "the late summary closed the Change IP sheet");
         QCOMPARE(changeIpGrid().value(0), found);
-        QVERIFY(home()->ledWatch()->isListening());
+        QVERIFY(home()->operations()->changeIp()->ledWatch()->isListening());
         QCOMPARE(home()->readback()->applied.size(), 2);
         QVERIFY(!runs->hasRun(wakeRun));
 
         QVERIFY(m_app.page()->sheets()->closeTopSheet());
-        QTRY_VERIFY(!home()->ledWatch()->isListening());
+        QTRY_VERIFY(!home()->operations()->changeIp()->ledWatch()->isListening());
         for (const QString &address : {ip(1), ip(2)})
             m_farm->setBehavior(address, MinerBehavior());
     }

@@ -1,14 +1,16 @@
 #include "app_window_fixture.h"
 
 #include "miner_farm.h"
+#include "mvvm/operations/home_operations.h"
+#include "mvvm/operations/sheet/upgrade_drop_area.h"
+#include "mvvm/operations/sheet/upgrade_response_list.h"
+#include "mvvm/operations/sheet/upgrade_send_to_box.h"
+#include "mvvm/operations/sheet/upgrade_sheet_page.h"
+#include "mvvm/operations/sheet/upgrade_widget.h"
+#include "mvvm/operations/upgrade_operation.h"
 #include "mvvm/pc_home/home_sheet_presenter.h"
 #include "mvvm/pc_home/pc_home_controller.h"
 #include "mvvm/pc_home/pc_home_page.h"
-#include "mvvm/pc_home/widgets/sheet_page/upgrade_drop_area.h"
-#include "mvvm/pc_home/widgets/sheet_page/upgrade_response_list.h"
-#include "mvvm/pc_home/widgets/sheet_page/upgrade_send_to_box.h"
-#include "mvvm/pc_home/widgets/sheet_page/upgrade_sheet_page.h"
-#include "mvvm/pc_home/widgets/sheet_page/upgrade_widget.h"
 #include "service/place_service.h"
 #include "widget/circular_elevated_button.h"
 #include "widget/modal_sheet_close_button.h"
@@ -105,7 +107,7 @@ private slots:
         QVERIFY(action);
         action->click();
         QVERIFY(sheet());
-        QCOMPARE(m_page->sheets()->operationCode(), QStringLiteral("9"));
+        QVERIFY(m_page->sheets()->operation() == Operation::Upgrade);
         QVERIFY(!view()->upgradeButton()->isEnabled());
         const QString sendTo = view()->sendTo()->toPlainText();
         QVERIFY(sendTo.startsWith(QStringLiteral("Send To: ")));
@@ -118,9 +120,9 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         QCOMPARE(file.write(m_firmware), m_firmware.size());
         file.close();
-        home()->setUpgradeFilePicker([path](std::function<void(const QString &)> chosen) { chosen(path); });
+        home()->operations()->upgrade()->setFilePicker([path](std::function<void(const QString &)> chosen) { chosen(path); });
         QTest::mouseClick(view()->dropArea()->uploadButton(), Qt::LeftButton);
-        QVERIFY(home()->isUpgradeLoading());
+        QVERIFY(home()->operations()->upgrade()->isLoading());
         QTRY_VERIFY_WITH_TIMEOUT(view()->upgradeButton()->isEnabled(), kLimitMs);
         QCOMPARE(view()->dropArea()->fileNameLabel()->text(), QStringLiteral("miner-2024.kfw"));
         QCOMPARE(m_app.loading()->count(RecordingLoading::Call::Success), 1);
@@ -132,9 +134,9 @@ private slots:
         m_app.dialogs()->answerConfirm(true);
         QTest::mouseClick(view()->upgradeButton(), Qt::LeftButton);
         QCOMPARE(m_app.dialogs()->questions().last().title, QStringLiteral("Confirm upgrade?"));
-        QVERIFY(home()->isUpgrading());
+        QVERIFY(home()->operations()->upgrade()->isUpgrading());
         QVERIFY(!view()->upgradeButton()->isEnabled()); // no second run over this one
-        QTRY_VERIFY_WITH_TIMEOUT(!home()->isUpgrading(), kLimitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!home()->operations()->upgrade()->isUpgrading(), kLimitMs);
         QVERIFY(view()->upgradeButton()->isEnabled());
         QCOMPARE(sheet(), m_page->sheets()->operationSheet()); // the sheet stays open
 
@@ -174,10 +176,10 @@ private slots:
         QAbstractButton *close = sheet()->topBar()->closeButton()->button();
         QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
         QTRY_VERIFY(!m_page->sheets()->operationSheet());
-        QVERIFY(home()->upgradeFileName().isEmpty());
-        QVERIFY(home()->upgradeCommandList().isEmpty());
-        QVERIFY(home()->upgradeResults().isEmpty());
-        QVERIFY(home()->upgradeSendToText().isEmpty());
+        QVERIFY(home()->operations()->upgrade()->fileName().isEmpty());
+        QVERIFY(home()->operations()->upgrade()->commandList().isEmpty());
+        QVERIFY(home()->operations()->upgrade()->results().isEmpty());
+        QVERIFY(home()->operations()->upgrade()->sendToText().isEmpty());
         QCOMPARE(m_app.dialogs()->unanswered(), 0);
         QCOMPARE(m_app.loading()->unbalancedShows(), 0);
     }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "mvvm/operations/sheet/change_ip_table_model.h"
 #include "mvvm/pc_home/datasource/pc_table_data_source.h"
 #include "mvvm/pc_home/multiple_map.h"
 #include "mvvm/pc_home/pc_home_controller.h"
-#include "mvvm/pc_home/widgets/sheet_page/change_ip_table_model.h"
 
 #include <QItemSelectionModel>
 #include <QStringList>

@@ -9,13 +9,15 @@
 #include "i18n/tr.h"
 #include "miner_farm.h"
 #include "mvvm/binding/sheet_form.h"
+#include "mvvm/operations/change_ip_operation.h"
+#include "mvvm/operations/home_operations.h"
+#include "mvvm/operations/sheet/change_ip_grid.h"
+#include "mvvm/operations/sheet/change_ip_inputs.h"
+#include "mvvm/operations/sheet/change_ip_sheet_page.h"
+#include "mvvm/operations/sheet/change_ip_spinner.h"
+#include "mvvm/operations/sheet/change_ip_table_model.h"
+#include "mvvm/operations/sheet/change_ip_widget.h"
 #include "mvvm/pc_home/pc_home_controller.h"
-#include "mvvm/pc_home/widgets/sheet_page/change_ip_grid.h"
-#include "mvvm/pc_home/widgets/sheet_page/change_ip_inputs.h"
-#include "mvvm/pc_home/widgets/sheet_page/change_ip_sheet_page.h"
-#include "mvvm/pc_home/widgets/sheet_page/change_ip_spinner.h"
-#include "mvvm/pc_home/widgets/sheet_page/change_ip_table_model.h"
-#include "mvvm/pc_home/widgets/sheet_page/change_ip_widget.h"
 #include "utils/hi_cache.h"
 #include "widget/text_form_widget.h"
 
@@ -54,7 +56,7 @@ class TestChangeIpSheet final : public QObject {
     QStringList m_miners;
 
     PcHomeController *home() const { return m_home.get(); }
-    LedWatch *watch() const { return m_home->ledWatch(); }
+    LedWatch *watch() const { return m_home->operations()->changeIp()->ledWatch(); }
     ChangeIpWidget *sheet() const { return m_page->widget(); }
     TextFormWidget *input(const QString &field) const { return sheet()->inputs()->input(field); }
 
@@ -70,7 +72,7 @@ class TestChangeIpSheet final : public QObject {
             }
         }
         QCOMPARE(home()->multipleMap().size(), ips.size());
-        m_page = std::make_unique<ChangeIpSheetPage>(home());
+        m_page = std::make_unique<ChangeIpSheetPage>(home()->operations()->changeIp());
         m_page->resize(ChangeIpSheetPage::kWidth, 700);
         m_page->show();
     }
@@ -84,11 +86,11 @@ class TestChangeIpSheet final : public QObject {
 
     void fill(const QString &segment)
     {
-        type(C::kFieldChangeIpSegment, segment);
-        type(C::kFieldChangeIpMask, kMask);
-        type(C::kFieldChangeIpGateway, kGateway);
-        type(C::kFieldChangeIpDns1, kDns1);
-        type(C::kFieldChangeIpDns2, kDns2);
+        type(ChangeIpOperation::kFieldSegment, segment);
+        type(ChangeIpOperation::kFieldMask, kMask);
+        type(ChangeIpOperation::kFieldGateway, kGateway);
+        type(ChangeIpOperation::kFieldDns1, kDns1);
+        type(ChangeIpOperation::kFieldDns2, kDns2);
     }
 
     // The grid as shown: one "order|ip|led|target" text per row.
@@ -181,23 +183,23 @@ private slots:
         const QString required = QStringLiteral("该字段为必填项");
         const QString address = QStringLiteral("e.g. 192.168.3.1");
         const QString segment = QStringLiteral("e.g. 192.168.3.1\ne.g. 192.168.3.1-10");
-        QTest::newRow("segment empty") << C::kFieldChangeIpSegment << QString() << required;
-        QTest::newRow("segment single") << C::kFieldChangeIpSegment << QStringLiteral("10.0.0.50") << QString();
-        QTest::newRow("segment range") << C::kFieldChangeIpSegment << QStringLiteral("10.0.0.10-12") << QString();
+        QTest::newRow("segment empty") << ChangeIpOperation::kFieldSegment << QString() << required;
+        QTest::newRow("segment single") << ChangeIpOperation::kFieldSegment << QStringLiteral("10.0.0.50") << QString();
+        QTest::newRow("segment range") << ChangeIpOperation::kFieldSegment << QStringLiteral("10.0.0.10-12") << QString();
         QTest::newRow("segment one-address range")
-            << C::kFieldChangeIpSegment << QStringLiteral("10.0.0.10-10") << QString();
-        QTest::newRow("segment backwards") << C::kFieldChangeIpSegment << QStringLiteral("10.0.0.12-10") << segment;
-        QTest::newRow("segment octet too big") << C::kFieldChangeIpSegment << QStringLiteral("10.0.0.1-256") << segment;
+            << ChangeIpOperation::kFieldSegment << QStringLiteral("10.0.0.10-10") << QString();
+        QTest::newRow("segment backwards") << ChangeIpOperation::kFieldSegment << QStringLiteral("10.0.0.12-10") << segment;
+        QTest::newRow("segment octet too big") << ChangeIpOperation::kFieldSegment << QStringLiteral("10.0.0.1-256") << segment;
         QTest::newRow("segment third-octet range")
-            << C::kFieldChangeIpSegment << QStringLiteral("10.0.1-2.1-5") << segment;
-        QTest::newRow("segment blank after") << C::kFieldChangeIpSegment << QStringLiteral("10.0.0.1 ") << segment;
-        QTest::newRow("mask empty") << C::kFieldChangeIpMask << QString() << required;
-        QTest::newRow("mask ok") << C::kFieldChangeIpMask << QStringLiteral("255.255.255.0") << QString();
-        QTest::newRow("mask range") << C::kFieldChangeIpMask << QStringLiteral("255.255.255.0-5") << address;
-        QTest::newRow("gateway words") << C::kFieldChangeIpGateway << QStringLiteral("gateway") << address;
-        QTest::newRow("dns 1 three numbers") << C::kFieldChangeIpDns1 << QStringLiteral("8.8.8") << address;
-        QTest::newRow("dns 2 ok") << C::kFieldChangeIpDns2 << QStringLiteral("8.8.4.4") << QString();
-        QTest::newRow("dns 2 empty") << C::kFieldChangeIpDns2 << QString() << required;
+            << ChangeIpOperation::kFieldSegment << QStringLiteral("10.0.1-2.1-5") << segment;
+        QTest::newRow("segment blank after") << ChangeIpOperation::kFieldSegment << QStringLiteral("10.0.0.1 ") << segment;
+        QTest::newRow("mask empty") << ChangeIpOperation::kFieldMask << QString() << required;
+        QTest::newRow("mask ok") << ChangeIpOperation::kFieldMask << QStringLiteral("255.255.255.0") << QString();
+        QTest::newRow("mask range") << ChangeIpOperation::kFieldMask << QStringLiteral("255.255.255.0-5") << address;
+        QTest::newRow("gateway words") << ChangeIpOperation::kFieldGateway << QStringLiteral("gateway") << address;
+        QTest::newRow("dns 1 three numbers") << ChangeIpOperation::kFieldDns1 << QStringLiteral("8.8.8") << address;
+        QTest::newRow("dns 2 ok") << ChangeIpOperation::kFieldDns2 << QStringLiteral("8.8.4.4") << QString();
+        QTest::newRow("dns 2 empty") << ChangeIpOperation::kFieldDns2 << QString() << required;
     }
     void inputChecks()
     {
@@ -209,8 +211,8 @@ private slots:
         type(field, text.isEmpty() ? QStringLiteral("1") : text);
         if (text.isEmpty())
             QTest::keyClick(input(field)->lineEdit(), Qt::Key_Backspace);
-        QCOMPARE(home()->changeIpForm()->text(field), text);
-        QCOMPARE(home()->changeIpForm()->error(field).value_or(QString()), message);
+        QCOMPARE(home()->operations()->changeIp()->form()->text(field), text);
+        QCOMPARE(home()->operations()->changeIp()->form()->error(field).value_or(QString()), message);
         QCOMPARE(input(field)->errorText(), message.isEmpty() ? QString() : Tr::t(message));
     }
 
@@ -252,10 +254,10 @@ private slots:
         m_dialogs->answerConfirm(true);
         QSignalSpy summary(home(), &PcHomeController::snackMessageRequested);
         sheet()->saveButton()->click();
-        QVERIFY(home()->isChangeIpSaving());
+        QVERIFY(home()->operations()->changeIp()->isSaving());
         QVERIFY(!sheet()->saveButton()->isEnabled());
         QTRY_COMPARE_WITH_TIMEOUT(summary.size(), 1, kLimitMs);
-        QTRY_VERIFY(!home()->isChangeIpSaving());
+        QTRY_VERIFY(!home()->operations()->changeIp()->isSaving());
         QVERIFY(sheet()->saveButton()->isEnabled());
         QCOMPARE(questionTexts(), QStringList({question("提示", "修改后机器会自动进行重启")}));
         QCOMPARE(m_farm->state(b).network.ip, QStringLiteral("127.73.9.10"));
@@ -275,16 +277,16 @@ private slots:
         QPushButton *listen = sheet()->listenButton();
         listen->click();
         QVERIFY(!watch()->isListening());
-        QCOMPARE(input(C::kFieldChangeIpSegment)->errorText(), Tr::t(QStringLiteral("该字段为必填项")));
+        QCOMPARE(input(ChangeIpOperation::kFieldSegment)->errorText(), Tr::t(QStringLiteral("该字段为必填项")));
 
         fill(QStringLiteral("127.73.9.20-21"));
         listen->click();
         QVERIFY(watch()->isListening());
         QVERIFY(sheet()->inputs()->isReadOnly());
-        for (const QString &field : home()->changeIpForm()->fields())
+        for (const QString &field : home()->operations()->changeIp()->form()->fields())
             QVERIFY(input(field)->lineEdit()->isReadOnly());
-        QTest::keyClicks(input(C::kFieldChangeIpMask)->lineEdit(), QStringLiteral("9"));
-        QCOMPARE(home()->changeIpForm()->text(C::kFieldChangeIpMask), kMask);
+        QTest::keyClicks(input(ChangeIpOperation::kFieldMask)->lineEdit(), QStringLiteral("9"));
+        QCOMPARE(home()->operations()->changeIp()->form()->text(ChangeIpOperation::kFieldMask), kMask);
 
         light(b);
         QTRY_COMPARE_WITH_TIMEOUT(gridTexts().first(), QStringLiteral("1|%1|on|127.73.9.20").arg(b), kLimitMs);
@@ -292,7 +294,7 @@ private slots:
         listen->click();
         QVERIFY(!watch()->isListening());
         QVERIFY(!sheet()->inputs()->isReadOnly());
-        QVERIFY(!input(C::kFieldChangeIpMask)->lineEdit()->isReadOnly());
+        QVERIFY(!input(ChangeIpOperation::kFieldMask)->lineEdit()->isReadOnly());
         QCOMPARE(listen->text(), QStringLiteral("Listen start"));
         QCOMPARE(gridTexts(), QStringList({QStringLiteral("|%1|off|").arg(a), QStringLiteral("|%1|off|").arg(b)}));
     }
@@ -320,7 +322,7 @@ private slots:
                  QStringList({question("提示", "修改后机器会自动进行重启"), question("注意", "仅仅改这一条数据吗?")}));
         if (!onlyThisOne) {
             QCOMPARE(gridTexts(), QStringList({QStringLiteral("|%1|off|").arg(miner)}));
-            QVERIFY(!home()->isChangeIpSaving());
+            QVERIFY(!home()->operations()->changeIp()->isSaving());
             QCOMPARE(m_farm->state(miner).connections, 0);
             return;
         }
@@ -356,7 +358,7 @@ private slots:
         QCOMPARE(questionTexts(),
                  QStringList({question("提示", "修改后机器会自动进行重启"), question("提示", "无IP数据")}));
         QCOMPARE(m_dialogs->questions().last().kind, ScriptedDialogs::Kind::Alert);
-        QVERIFY(!home()->isChangeIpSaving());
+        QVERIFY(!home()->operations()->changeIp()->isSaving());
         for (const QString &ip : m_miners.mid(0, miners))
             QCOMPARE(m_farm->state(ip).connections, 0);
     }
@@ -396,8 +398,8 @@ private slots:
         QVERIFY(watch()->changeIpList().isEmpty());
         for (const StopPortHandle &port : ports)
             QVERIFY(port->isOver());
-        for (const QString &field : home()->changeIpForm()->fields())
-            QVERIFY(home()->changeIpForm()->text(field).isEmpty());
+        for (const QString &field : home()->operations()->changeIp()->form()->fields())
+            QVERIFY(home()->operations()->changeIp()->form()->text(field).isEmpty());
         QVERIFY(gridTexts().isEmpty());
         QVERIFY(!sheet()->spinner()->isSpinning());
         for (const std::shared_ptr<WorkerThread> &worker : workers)

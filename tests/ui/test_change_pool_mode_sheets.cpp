@@ -4,10 +4,14 @@
 #include "feedback/scripted_dialogs.h"
 #include "i18n/app_locale.h"
 #include "mvvm/binding/sheet_form.h"
+#include "mvvm/operations/change_pool_operation.h"
+#include "mvvm/operations/home_operations.h"
+#include "mvvm/operations/sheet/change_pool_card.h"
+#include "mvvm/operations/sheet/change_pool_sheet_page.h"
+#include "mvvm/operations/sheet/switch_mode_sheet_page.h"
+#include "mvvm/operations/sheet_operation.h"
+#include "mvvm/operations/switch_mode_operation.h"
 #include "mvvm/pc_home/pc_home_controller.h"
-#include "mvvm/pc_home/widgets/sheet_page/change_pool_card.h"
-#include "mvvm/pc_home/widgets/sheet_page/change_pool_sheet_page.h"
-#include "mvvm/pc_home/widgets/sheet_page/switch_mode_sheet_page.h"
 #include "mvvm/pc_navigator/pc_navigator_controller.h"
 #include "mvvm/pc_setting/pc_setting_controller.h"
 #include "mvvm/pc_setting/widgets/setting_choice.h"
@@ -124,18 +128,18 @@ private slots:
         if (select)
             selectAllMiners();
         if (choose)
-            home()->selectPool(places()->poolList().at(1));
+            home()->operations()->pool()->selectPool(places()->poolList().at(1));
         if (deleteChosen)
             places()->delPool(places()->poolList().at(1));
         QSignalSpy delays(home(), &PcHomeController::runShown);
         QSignalSpy runs(home()->batchRunner(), &BatchRunner::runStarted);
-        home()->changePool();
+        home()->operations()->pool()->start();
         QCOMPARE(m_dialogs->questions().size(), 1);
         QCOMPARE(m_dialogs->questions().first().kind, ScriptedDialogs::Kind::Alert);
         QCOMPARE(m_dialogs->questions().first().title, QStringLiteral("Error"));
         QCOMPARE(m_dialogs->questions().first().message, message);
         QCOMPARE(delays.size(), 0);
-        QCOMPARE(home()->selectPoolId().isEmpty(), !choose || deleteChosen);
+        QCOMPARE(home()->operations()->pool()->selectPoolId().isEmpty(), !choose || deleteChosen);
         QCOMPARE(runs.size(), 0);
     }
 
@@ -143,16 +147,16 @@ private slots:
     void newPoolOpensThePoolSettings()
     {
         selectAllMiners();
-        QSignalSpy closes(home(), &PcHomeController::closeTopSheetRequested);
+        QSignalSpy closes(home()->operations()->pool(), &SheetOperation::sheetDone);
 
         // No desktop shell: logged, and the sheet still closes.
-        home()->changePool();
+        home()->operations()->pool()->start();
         QCOMPARE(closes.size(), 1);
         QVERIFY(m_store->box->logText().contains(QStringLiteral("更改矿池 条件校验代码执行异常异常")));
 
         auto *navigator = ServiceRegistry::put(new PcNavigatorController);
         auto *settings = ServiceRegistry::put(new PcSettingController(places(), m_store->logDao.get()));
-        home()->changePool();
+        home()->operations()->pool()->start();
         QCOMPARE(navigator->selectedIndex(), PcNavigatorController::kSetting);
         QCOMPARE(settings->selectedCategoryIndex(), int(PcSettingController::kPool));
         QCOMPARE(closes.size(), 2);
@@ -168,12 +172,12 @@ private slots:
         QSignalSpy closes(home(), &PcHomeController::closeTopSheetRequested);
         QSignalSpy runs(home()->batchRunner(), &BatchRunner::runStarted);
 
-        home()->selectPool(places()->poolList().first());
+        home()->operations()->pool()->selectPool(places()->poolList().first());
         m_dialogs->answerConfirm(false);
-        home()->changePool();
-        home()->changeSwitchMode(QStringLiteral("2"));
+        home()->operations()->pool()->start();
+        home()->operations()->mode()->changeSwitchMode(QStringLiteral("2"));
         m_dialogs->answerConfirm(false);
-        home()->saveSwitchMode();
+        home()->operations()->mode()->start();
 
         QCOMPARE(m_dialogs->questions().size(), 2);
         for (const ScriptedDialogs::Question &q : m_dialogs->questions()) {
@@ -187,8 +191,8 @@ private slots:
         QCOMPARE(delays.size(), 0);
         QCOMPARE(closes.size(), 0);
         // Both choices are still there for another try.
-        QCOMPARE(home()->selectPoolId(), QStringLiteral("pa"));
-        QCOMPARE(home()->selectMode(), QStringLiteral("2"));
+        QCOMPARE(home()->operations()->pool()->selectPoolId(), QStringLiteral("pa"));
+        QCOMPARE(home()->operations()->mode()->selectMode(), QStringLiteral("2"));
         QCOMPARE(runs.size(), 0);
     }
 
@@ -198,7 +202,7 @@ private slots:
     {
         places()->addPool(pool(QStringLiteral("pa"), QStringLiteral("A"), QStringLiteral("alpha")));
         places()->addPool(pool(QStringLiteral("pb"), QStringLiteral("B")));
-        auto sheet = std::make_unique<ChangePoolSheetPage>(home());
+        auto sheet = std::make_unique<ChangePoolSheetPage>(home()->operations()->pool());
         sheet->show();
         QCOMPARE(sheet->cards().size(), 2);
         QCOMPARE(sheet->actionButton()->text(), QStringLiteral("Save"));
@@ -211,20 +215,20 @@ private slots:
         QVERIFY(sheet->workTypeButton(1)->isChecked());
 
         QTest::mouseClick(sheet->cards().at(1), Qt::LeftButton);
-        QCOMPARE(home()->selectPoolId(), QStringLiteral("pb"));
+        QCOMPARE(home()->operations()->pool()->selectPoolId(), QStringLiteral("pb"));
         QVERIFY(!sheet->cards().at(0)->isSelected());
         QVERIFY(sheet->cards().at(1)->isSelected());
         sheet->workTypeButton(2)->click();
-        QCOMPARE(home()->workType(), 2);
+        QCOMPARE(home()->operations()->pool()->workType(), 2);
 
         QSignalSpy closes(home(), &PcHomeController::closeTopSheetRequested);
         home()->closeDialog();
         QCOMPARE(closes.size(), 1);
-        QVERIFY(home()->selectPoolId().isEmpty());
+        QVERIFY(home()->operations()->pool()->selectPoolId().isEmpty());
         QVERIFY(!sheet->cards().at(1)->isSelected());
         sheet.reset();
 
-        auto again = std::make_unique<ChangePoolSheetPage>(home());
+        auto again = std::make_unique<ChangePoolSheetPage>(home()->operations()->pool());
         for (ChangePoolCard *card : again->cards())
             QVERIFY(!card->isSelected());
         QVERIFY(again->workTypeButton(2)->isChecked());
@@ -250,34 +254,34 @@ private slots:
     {
         QFETCH(bool, byCloseButton);
         places()->addPool(pool(QStringLiteral("pa"), QStringLiteral("A")));
-        home()->selectPool(places()->poolList().first());
-        home()->setWorkType(2);
-        home()->changeSwitchMode(QStringLiteral("3"));
-        home()->switchModeForm()->setText(PcHomeController::kFieldPowerLevel, QStringLiteral("5"));
-        home()->setRestartType(2);
+        home()->operations()->pool()->selectPool(places()->poolList().first());
+        home()->operations()->pool()->setWorkType(2);
+        home()->operations()->mode()->changeSwitchMode(QStringLiteral("3"));
+        home()->operations()->mode()->form()->setText(SwitchModeOperation::kFieldPowerLevel, QStringLiteral("5"));
+        home()->operations()->mode()->setRestartType(2);
         if (byCloseButton)
             home()->closeDialog();
         else
             home()->onOperationSheetClosed();
-        QVERIFY(home()->selectPoolId().isEmpty());
-        QCOMPARE(home()->selectMode(), QStringLiteral("1"));
-        QVERIFY(home()->powerLevel().isEmpty());
-        QCOMPARE(home()->workType(), 2);
-        QCOMPARE(home()->restartType(), 2);
+        QVERIFY(home()->operations()->pool()->selectPoolId().isEmpty());
+        QCOMPARE(home()->operations()->mode()->selectMode(), QStringLiteral("1"));
+        QVERIFY(home()->operations()->mode()->powerLevel().isEmpty());
+        QCOMPARE(home()->operations()->pool()->workType(), 2);
+        QCOMPARE(home()->operations()->mode()->restartType(), 2);
         // Out-of-range values are not taken.
-        home()->setWorkType(3);
-        home()->setRestartType(0);
-        home()->changeSwitchMode(QStringLiteral("4"));
-        QCOMPARE(home()->workType(), 2);
-        QCOMPARE(home()->restartType(), 2);
-        QCOMPARE(home()->selectMode(), QStringLiteral("1"));
+        home()->operations()->pool()->setWorkType(3);
+        home()->operations()->mode()->setRestartType(0);
+        home()->operations()->mode()->changeSwitchMode(QStringLiteral("4"));
+        QCOMPARE(home()->operations()->pool()->workType(), 2);
+        QCOMPARE(home()->operations()->mode()->restartType(), 2);
+        QCOMPARE(home()->operations()->mode()->selectMode(), QStringLiteral("1"));
     }
 
     // The mode drop-down shows the power level only for the power mode; a change of mode
     // empties it; the restart radio buttons set the restart choice.
     void modeChoice()
     {
-        SwitchModeSheetPage sheet(home());
+        SwitchModeSheetPage sheet(home()->operations()->mode());
         sheet.show();
         QCOMPARE(sheet.modeChoice()->count(), 3);
         QCOMPARE(sheet.modeChoice()->itemText(2), QStringLiteral("Power Mode"));
@@ -286,20 +290,20 @@ private slots:
         QVERIFY(sheet.restartButton(1)->isChecked());
 
         QVERIFY(sheet.modeChoice()->pick(QStringLiteral("3")));
-        QCOMPARE(home()->selectMode(), QStringLiteral("3"));
+        QCOMPARE(home()->operations()->mode()->selectMode(), QStringLiteral("3"));
         QVERIFY(sheet.isPowerLevelShown());
         QTest::keyClicks(sheet.powerLevelInput()->lineEdit(), QStringLiteral("7"));
-        QCOMPARE(home()->powerLevel(), QStringLiteral("7"));
+        QCOMPARE(home()->operations()->mode()->powerLevel(), QStringLiteral("7"));
 
         QVERIFY(sheet.modeChoice()->pick(QStringLiteral("2")));
         QVERIFY(!sheet.isPowerLevelShown());
-        QVERIFY(home()->powerLevel().isEmpty());
+        QVERIFY(home()->operations()->mode()->powerLevel().isEmpty());
         QVERIFY(sheet.modeChoice()->pick(QStringLiteral("3")));
         QVERIFY(sheet.powerLevelInput()->text().isEmpty());
         QVERIFY(sheet.powerLevelInput()->errorText().isEmpty());
 
         QTest::mouseClick(sheet.restartButton(2), Qt::LeftButton);
-        QCOMPARE(home()->restartType(), 2);
+        QCOMPARE(home()->operations()->mode()->restartType(), 2);
         QVERIFY(sheet.restartButton(2)->isChecked());
         // The sheet keeps its size whatever the mode (once the layouts have settled).
         QCoreApplication::sendPostedEvents();
@@ -327,7 +331,7 @@ private slots:
         QFETCH(QString, level);
         QFETCH(bool, asks);
         selectAllMiners();
-        SwitchModeSheetPage sheet(home());
+        SwitchModeSheetPage sheet(home()->operations()->mode());
         sheet.show();
         QVERIFY(sheet.modeChoice()->pick(mode));
         if (!level.isEmpty())
@@ -340,9 +344,9 @@ private slots:
 
     void modeSwitchWithoutSelection()
     {
-        home()->changeSwitchMode(QStringLiteral("2"));
+        home()->operations()->mode()->changeSwitchMode(QStringLiteral("2"));
         QSignalSpy delays(home(), &PcHomeController::runShown);
-        home()->saveSwitchMode();
+        home()->operations()->mode()->start();
         QCOMPARE(messages(), QStringList({QStringLiteral("Please select machine")}));
         QCOMPARE(delays.size(), 0);
     }

@@ -8,6 +8,7 @@
 #include "feedback/scripted_dialogs.h"
 #include "i18n/app_locale.h"
 #include "miner_farm.h"
+#include "mvvm/operations/home_operations.h"
 #include "mvvm/pc_home/pc_home_controller.h"
 #include "service/place_service.h"
 #include "utils/hi_cache.h"
@@ -483,13 +484,13 @@ private slots:
     // The buttons with a sheet ask the page for it (the end-to-end test opens each one).
     void actionCodesWithSheetsAskForTheirSheet()
     {
-        QSignalSpy sheets(home(), &PcHomeController::operationSheetRequested);
+        QSignalSpy sheets(home()->operations(), &HomeOperations::sheetRequested);
         QSignalSpy delays(home(), &PcHomeController::runShown);
         for (const QString &code :
              {QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("9")})
             home()->onSegmentPressed(code);
         QCOMPARE(sheets.size(), 5);
-        QCOMPARE(sheets.at(3).first().toString(), QStringLiteral("7"));
+        QVERIFY(sheets.at(3).first().value<Operation>() == Operation::ChangePool);
         QCOMPARE(delays.size(), 0);
         QVERIFY(m_dialogs->questions().isEmpty());
         QVERIFY(m_store->box->logText().contains(QStringLiteral("点击按钮: 9, value: 升级")));

@@ -6,9 +6,11 @@
 #include "i18n/app_locale.h"
 #include "miner_farm.h"
 #include "mvvm/binding/sheet_form.h"
+#include "mvvm/operations/home_operations.h"
+#include "mvvm/operations/send_command_operation.h"
+#include "mvvm/operations/sheet/command_result_list.h"
+#include "mvvm/operations/sheet/send_command_sheet_page.h"
 #include "mvvm/pc_home/pc_home_controller.h"
-#include "mvvm/pc_home/widgets/sheet_page/command_result_list.h"
-#include "mvvm/pc_home/widgets/sheet_page/send_command_sheet_page.h"
 #include "widget/linear_progress_indicator.h"
 #include "widget/text_form_widget.h"
 #include "widget/text_widget.h"
@@ -49,7 +51,7 @@ class TestSendCommandSheet final : public QObject {
 
     void openSheet()
     {
-        m_sheet = std::make_unique<SendCommandSheetPage>(home());
+        m_sheet = std::make_unique<SendCommandSheetPage>(home()->operations()->command());
         m_sheet->resize(SendCommandSheetPage::kWidth, 700);
         m_sheet->show();
     }
@@ -153,7 +155,7 @@ private slots:
         const int before = received(kFirst);
         send();
         QCOMPARE(sheet()->commandInput()->errorText(), QStringLiteral("This field is required"));
-        QVERIFY(!home()->isSending());
+        QVERIFY(!home()->operations()->command()->isSending());
         QVERIFY(!sheet()->progressBar()->isVisible());
         QVERIFY(shownResults().isEmpty());
         QCOMPARE(received(kFirst), before);
@@ -167,7 +169,7 @@ private slots:
         type(QStringLiteral("version"));
         send();
         QCOMPARE(sheet()->commandInput()->errorText(), QString());
-        QVERIFY(!home()->isSending());
+        QVERIFY(!home()->operations()->command()->isSending());
         QVERIFY(!sheet()->progressBar()->isVisible());
         QVERIFY(m_dialogs->questions().isEmpty());
     }
@@ -189,10 +191,10 @@ private slots:
 
         type(QStringLiteral("version"));
         send();
-        QVERIFY(home()->isSending());
+        QVERIFY(home()->operations()->command()->isSending());
         QVERIFY(sheet()->progressBar()->isVisible());
         QVERIFY(sheet()->progressBar()->isRunning());
-        QTRY_VERIFY_WITH_TIMEOUT(!home()->isSending(), kRunLimitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!home()->operations()->command()->isSending(), kRunLimitMs);
         QVERIFY(!sheet()->progressBar()->isVisible());
         // The sheet stays open with the replies, in the order they arrived.
         QCOMPARE(shownResults().size(), 3);
@@ -219,21 +221,20 @@ private slots:
         openSheet();
         type(QStringLiteral("version"));
         send();
-        QTRY_VERIFY_WITH_TIMEOUT(!home()->isSending(), kRunLimitMs);
-        QCOMPARE(home()->commandResultMap().size(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(!home()->operations()->command()->isSending(), kRunLimitMs);
+        QCOMPARE(home()->operations()->command()->resultMap().size(), 2);
 
         m_farm->updateBehavior(kFirst, [](MinerBehavior &b) { b.delayMs = 1500; });
         type(QStringLiteral("pools"));
         send();
-        QVERIFY(home()->isSending());
+        QVERIFY(home()->operations()->command()->isSending());
         QTRY_VERIFY_WITH_TIMEOUT(m_farm->state(kFirst).count(QStringLiteral("pools")) == 1, kRunLimitMs);
         home()->closeDialog();
-        QVERIFY(!home()->isSending());
-        QVERIFY(home()->commandResultMap().isEmpty());
-        QCOMPARE(home()->commandText(), QString());
-        QCOMPARE(home()->sendToText(), QString());
+        QVERIFY(!home()->operations()->command()->isSending());
+        QVERIFY(home()->operations()->command()->resultMap().isEmpty());
+        QCOMPARE(home()->operations()->command()->commandText(), QString());
         QTest::qWait(2000); // past the slow miner's answer
-        QVERIFY(home()->commandResultMap().isEmpty());
+        QVERIFY(home()->operations()->command()->resultMap().isEmpty());
 
         // Reopened: an empty sheet, the targets of the selection built anew.
         openSheet();
@@ -253,7 +254,7 @@ private slots:
         openSheet();
         type(QStringLiteral("version"));
         send();
-        QTRY_VERIFY_WITH_TIMEOUT(!home()->isSending(), kRunLimitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!home()->operations()->command()->isSending(), kRunLimitMs);
         QCOMPARE(shownValue(kFirst), markup);
         const QTextDocument *document = sheet()->resultList()->document();
         QVERIFY(document->toPlainText().contains(markup));

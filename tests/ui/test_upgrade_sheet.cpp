@@ -4,12 +4,14 @@
 #include "feedback/recording_loading.h"
 #include "feedback/scripted_dialogs.h"
 #include "i18n/app_locale.h"
+#include "mvvm/operations/home_operations.h"
+#include "mvvm/operations/sheet/upgrade_drop_area.h"
+#include "mvvm/operations/sheet/upgrade_response_list.h"
+#include "mvvm/operations/sheet/upgrade_send_to_box.h"
+#include "mvvm/operations/sheet/upgrade_sheet_page.h"
+#include "mvvm/operations/sheet/upgrade_widget.h"
+#include "mvvm/operations/upgrade_operation.h"
 #include "mvvm/pc_home/pc_home_controller.h"
-#include "mvvm/pc_home/widgets/sheet_page/upgrade_drop_area.h"
-#include "mvvm/pc_home/widgets/sheet_page/upgrade_response_list.h"
-#include "mvvm/pc_home/widgets/sheet_page/upgrade_send_to_box.h"
-#include "mvvm/pc_home/widgets/sheet_page/upgrade_sheet_page.h"
-#include "mvvm/pc_home/widgets/sheet_page/upgrade_widget.h"
 
 #include <QFile>
 #include <QFutureWatcher>
@@ -83,7 +85,7 @@ class TestUpgradeSheet final : public QObject {
             home()->dataGridController()->select(home()->dataSource()->index(row, PcTableDataSource::Ip),
                                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
         QCOMPARE(home()->multipleMap().size(), 2);
-        m_sheet = std::make_unique<UpgradeSheetPage>(home());
+        m_sheet = std::make_unique<UpgradeSheetPage>(home()->operations()->upgrade());
         m_sheet->resize(900, 700);
         m_sheet->show();
     }
@@ -93,7 +95,7 @@ class TestUpgradeSheet final : public QObject {
     {
         m_picked = path;
         QTest::mouseClick(dropArea()->uploadButton(), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!home()->isUpgradeLoading(), kLimitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!home()->operations()->upgrade()->isLoading(), kLimitMs);
     }
 
     void sendDrag(QEvent::Type type, const QStringList &paths)
@@ -138,7 +140,7 @@ private slots:
         m_home =
             std::make_unique<PcHomeController>(m_store->places.get(), m_store->logDao.get(), m_store->scanIpDao.get());
         m_picked.clear();
-        m_home->setUpgradeFilePicker([this](std::function<void(const QString &)> chosen) { chosen(m_picked); });
+        m_home->operations()->upgrade()->setFilePicker([this](std::function<void(const QString &)> chosen) { chosen(m_picked); });
         openSheet();
     }
 
@@ -176,12 +178,12 @@ private slots:
             QVERIFY(dropArea()->isDragging());
             sendDrag(QEvent::Drop, {path});
             QVERIFY(!dropArea()->isDragging());
-            QTRY_VERIFY_WITH_TIMEOUT(!home()->isUpgradeLoading(), kLimitMs);
+            QTRY_VERIFY_WITH_TIMEOUT(!home()->operations()->upgrade()->isLoading(), kLimitMs);
         } else {
             pick(path);
         }
-        QCOMPARE(home()->upgradeFileName(), taken ? name : QString());
-        QCOMPARE(home()->upgradeCommandList().size(), taken ? 3 : 0);
+        QCOMPARE(home()->operations()->upgrade()->fileName(), taken ? name : QString());
+        QCOMPARE(home()->operations()->upgrade()->commandList().size(), taken ? 3 : 0);
         QCOMPARE(dropArea()->fileNameLabel()->isVisible(), taken);
         QCOMPARE(dropArea()->uploadButton()->isVisible(), !taken);
         QCOMPARE(m_loading->count(RecordingLoading::Call::Show), taken ? 1 : 0);
@@ -207,7 +209,7 @@ private slots:
         sendDrag(QEvent::DragLeave, {});
         QVERIFY(!dropArea()->isDragging());
         QVERIFY(!fade->isEnabled());
-        QVERIFY(home()->upgradeFileName().isEmpty());
+        QVERIFY(home()->operations()->upgrade()->fileName().isEmpty());
     }
 
     // "Upgrade" works only with commands prepared: not before a file, not for an empty file
@@ -226,7 +228,7 @@ private slots:
 
         pick(writeFile(QStringLiteral("<b>fw<b>.kfw"), QByteArray(1301, '\x5a')));
         QVERIFY(upgrade->isEnabled());
-        QCOMPARE(home()->upgradeCommandList().size(), 2);
+        QCOMPARE(home()->operations()->upgrade()->commandList().size(), 2);
         QCOMPARE(dropArea()->fileNameLabel()->textFormat(), Qt::PlainText);
         QCOMPARE(dropArea()->fileNameLabel()->text(), QStringLiteral("<b>fw<b>.kfw"));
 
@@ -234,17 +236,17 @@ private slots:
         m_dialogs->answerConfirm(false);
         QTest::mouseClick(upgrade, Qt::LeftButton);
         QCOMPARE(m_dialogs->questions().last().title, QStringLiteral("Confirm upgrade?"));
-        QVERIFY(!home()->isUpgrading());
-        QVERIFY(home()->upgradeResults().isEmpty());
+        QVERIFY(!home()->operations()->upgrade()->isUpgrading());
+        QVERIFY(home()->operations()->upgrade()->results().isEmpty());
 
         QTest::mouseClick(dropArea()->clearButton(), Qt::LeftButton);
-        QVERIFY(home()->upgradeFileName().isEmpty() && home()->upgradeCommandList().isEmpty());
+        QVERIFY(home()->operations()->upgrade()->fileName().isEmpty() && home()->operations()->upgrade()->commandList().isEmpty());
         QVERIFY(!upgrade->isEnabled());
         QVERIFY(dropArea()->uploadButton()->isVisible());
 
         pick(m_store->box->path() + QStringLiteral("/gone.kfw"));
         QVERIFY(!upgrade->isEnabled());
-        QVERIFY(home()->upgradeFileName().isEmpty());
+        QVERIFY(home()->operations()->upgrade()->fileName().isEmpty());
         QCOMPARE(m_loading->count(RecordingLoading::Call::Error), 1);
         QCOMPARE(m_loading->entries().last().call, RecordingLoading::Call::Dismiss);
     }
@@ -280,7 +282,7 @@ private slots:
         QVERIFY(QFile::remove(path));
         QCOMPARE(alertMessages(), QStringList{message});
         QVERIFY(m_loading->entries().isEmpty());
-        QCOMPARE(home()->upgradeFileName(), QStringLiteral("fw.kfw"));
+        QCOMPARE(home()->operations()->upgrade()->fileName(), QStringLiteral("fw.kfw"));
         QVERIFY(view()->upgradeButton()->isEnabled());
     }
 
@@ -288,7 +290,7 @@ private slots:
     // text, failures are marked and the "no response" marker reads in the operator's language.
     void responseList()
     {
-        FirmwareUpload *upload = home()->firmwareUpload();
+        FirmwareUpload *upload = home()->operations()->upgrade()->firmwareUpload();
         UpgradeResponseList *list = view()->responseList();
         upload->_upgradeBegin(deviceText(QStringLiteral("127.74.9.2")));
         upload->_upgradeBegin(deviceText(QStringLiteral("127.74.9.1")));
@@ -319,29 +321,29 @@ private slots:
     void closeDialogResets()
     {
         pick(writeFile(QStringLiteral("fw.kfw"), QByteArray(5000, 'f')));
-        home()->firmwareUpload()->_upgradeBegin(deviceText(QStringLiteral("127.74.9.1")));
-        QVERIFY(!home()->upgradeSendToText().isEmpty());
+        home()->operations()->upgrade()->firmwareUpload()->_upgradeBegin(deviceText(QStringLiteral("127.74.9.1")));
+        QVERIFY(!home()->operations()->upgrade()->sendToText().isEmpty());
 
         m_picked = writeFile(QStringLiteral("next.kfw"), QByteArray(5000, 'n'));
-        home()->uploadFile();
-        QVERIFY(home()->isUpgradeLoading());
+        home()->operations()->upgrade()->pickFile();
+        QVERIFY(home()->operations()->upgrade()->isLoading());
         home()->closeDialog();
 
-        QVERIFY(!home()->isUpgradeLoading());
+        QVERIFY(!home()->operations()->upgrade()->isLoading());
         QCOMPARE(m_loading->unbalancedShows(), 0);
-        QVERIFY(home()->upgradeFileName().isEmpty());
-        QVERIFY(home()->upgradeCommandList().isEmpty());
-        QVERIFY(home()->upgradeResults().isEmpty());
-        QVERIFY(home()->upgradeSendToText().isEmpty());
+        QVERIFY(home()->operations()->upgrade()->fileName().isEmpty());
+        QVERIFY(home()->operations()->upgrade()->commandList().isEmpty());
+        QVERIFY(home()->operations()->upgrade()->results().isEmpty());
+        QVERIFY(home()->operations()->upgrade()->sendToText().isEmpty());
         QVERIFY(dropArea()->uploadButton()->isVisible());
         QVERIFY(view()->sendTo()->toPlainText().isEmpty());
         QVERIFY(!view()->upgradeButton()->isEnabled());
         QCOMPARE(view()->responseList()->blockCount(), 0);
         // The preparation that was cut off never comes back.
-        QTRY_VERIFY_WITH_TIMEOUT(home()->firmwareUpload()->findChildren<QFutureWatcherBase *>().isEmpty(), kLimitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(home()->operations()->upgrade()->firmwareUpload()->findChildren<QFutureWatcherBase *>().isEmpty(), kLimitMs);
         QCoreApplication::processEvents();
-        QVERIFY(home()->upgradeFileName().isEmpty());
-        QVERIFY(home()->upgradeCommandList().isEmpty());
+        QVERIFY(home()->operations()->upgrade()->fileName().isEmpty());
+        QVERIFY(home()->operations()->upgrade()->commandList().isEmpty());
     }
 };
 

@@ -157,8 +157,15 @@ BatchRun *FirmwareUpload::_multiUpgradeAction(const BatchRun::Shards &shards, co
     BatchRun *run = m_runner->startRun(
         shards, factory, [this](const QVariant &payload) { _parseUpgradeResult(payload.toStringList()); },
         [this](const QVariant &payload) { _upgradeBegin(payload.toString()); });
-    if (run)
-        connect(run, &BatchRun::finished, this, &FirmwareUpload::upgradeFinished);
+    if (run) {
+        m_upgrading = true;
+        connect(run, &BatchRun::finished, this, [this] {
+            m_upgrading = false;
+            emit upgradeFinished();
+        });
+        // A stopped run ends without finished(); it goes away all the same.
+        connect(run, &QObject::destroyed, this, [this] { m_upgrading = false; });
+    }
     return run;
 }
 

@@ -45,6 +45,8 @@ public:
     bool uploadUpgrade(const QString &path, const QString &name);
     void removeUploadFile();
     bool isLoading() const { return m_loading; }
+    // An upgrade run is in progress (from doUpgrade until its end), whoever started it.
+    bool isUpgrading() const { return m_upgrading; }
 
     // The prepared commands and a reboot to every row's miner, in at most three shards.
     // nullptr when no file is prepared or no row is selected.
@@ -77,4 +79,5 @@ private:
     OrderedResultMap m_upgradeResultMap;
     quint64 m_generation = 0;
     bool m_loading = false;
+    bool m_upgrading = false;
 };

@@ -5,6 +5,12 @@
 #include "engine/send_command_run.h"
 #include "gallery/gallery_home_farm.h"
 #include "mvvm/binding/sheet_form.h"
+#include "mvvm/operations/change_ip_operation.h"
+#include "mvvm/operations/change_pool_operation.h"
+#include "mvvm/operations/home_operations.h"
+#include "mvvm/operations/send_command_operation.h"
+#include "mvvm/operations/switch_mode_operation.h"
+#include "mvvm/operations/upgrade_operation.h"
 #include "mvvm/pc_home/pc_home_controller.h"
 #include "service/place_service.h"
 #include "service/service_registry.h"
@@ -46,29 +52,31 @@ void fillSheet(PcHomeController *home, const QString &code)
         selected << row.ip.value_or(QString());
     while (selected.size() < 3)
         selected << QStringLiteral("10.12.1.%1").arg(selected.size() + 1);
+    HomeOperations *operations = home->operations();
     if (code == QLatin1String("7")) {
-        const QList<PoolModel> pools = home->poolList();
+        const QList<PoolModel> pools = operations->pool()->poolList();
         if (!pools.isEmpty())
-            home->selectPool(pools.first());
+            operations->pool()->selectPool(pools.first());
     } else if (code == QLatin1String("5")) {
-        home->changeSwitchMode(PcHomeController::kPowerMode);
-        home->switchModeForm()->setText(PcHomeController::kFieldPowerLevel, QStringLiteral("5"));
+        operations->mode()->changeSwitchMode(SwitchModeOperation::kPowerMode);
+        operations->mode()->form()->setText(SwitchModeOperation::kFieldPowerLevel, QStringLiteral("5"));
     } else if (code == QLatin1String("4")) {
-        SheetForm *form = home->changeIpForm();
-        form->setText(PcHomeController::kFieldChangeIpSegment, QStringLiteral("10.12.2.10-40"));
-        form->setText(PcHomeController::kFieldChangeIpMask, QStringLiteral("255.255.255.0"));
-        form->setText(PcHomeController::kFieldChangeIpGateway, QStringLiteral("10.12.2.254"));
-        form->setText(PcHomeController::kFieldChangeIpDns1, QStringLiteral("10.12.0.53"));
-        form->setText(PcHomeController::kFieldChangeIpDns2, QStringLiteral("10.12.0.54"));
+        using C = ChangeIpOperation;
+        SheetForm *form = operations->changeIp()->form();
+        form->setText(C::kFieldSegment, QStringLiteral("10.12.2.10-40"));
+        form->setText(C::kFieldMask, QStringLiteral("255.255.255.0"));
+        form->setText(C::kFieldGateway, QStringLiteral("10.12.2.254"));
+        form->setText(C::kFieldDns1, QStringLiteral("10.12.0.53"));
+        form->setText(C::kFieldDns2, QStringLiteral("10.12.0.54"));
     } else if (code == QLatin1String("9")) {
-        home->uploadUpgrade(sampleFirmware(), QStringLiteral("K7-2024-06-18-release.kfw"));
-        home->firmwareUpload()->_parseUpgradeResult(
+        operations->upgrade()->loadFile(sampleFirmware(), QStringLiteral("K7-2024-06-18-release.kfw"));
+        operations->upgrade()->firmwareUpload()->_parseUpgradeResult(
             {BatchResult::toText(selected[0], QStringLiteral("STATUS=I,When=1765790000,Code=119,Msg=ASC 0 set info: "
                                                              "upgrade success, rebooting|")),
              BatchResult::toText(selected[1], QStringLiteral("未响应"))});
     } else if (code == QLatin1String("6")) {
-        home->commandForm()->setText(PcHomeController::kFieldCommand, QStringLiteral("version"));
-        home->sendCommandRun()->_parseCommandAndSave({BatchResult::toText(selected[0], versionReply(selected[0])),
+        operations->command()->form()->setText(SendCommandOperation::kFieldCommand, QStringLiteral("version"));
+        operations->command()->run()->_parseCommandAndSave({BatchResult::toText(selected[0], versionReply(selected[0])),
                                                       BatchResult::toText(selected[1], versionReply(selected[1])),
                                                       BatchResult::toText(selected[2], QStringLiteral("未响应"))});
     }

@@ -1,15 +1,11 @@
 #include "mvvm/pc_home/home_sheet_presenter.h"
 
 #include "i18n/tr.h"
+#include "mvvm/operations/operation_sheets.h"
 #include "mvvm/pc_home/pc_home_controller.h"
-#include "mvvm/pc_home/widgets/sheet_page/change_ip_sheet_page.h"
-#include "mvvm/pc_home/widgets/sheet_page/change_pool_sheet_page.h"
 #include "mvvm/pc_home/widgets/sheet_page/custom_columns_sheet_page.h"
 #include "mvvm/pc_home/widgets/sheet_page/detail_content.h"
 #include "mvvm/pc_home/widgets/sheet_page/machine_detail_sheet_page.h"
-#include "mvvm/pc_home/widgets/sheet_page/send_command_sheet_page.h"
-#include "mvvm/pc_home/widgets/sheet_page/switch_mode_sheet_page.h"
-#include "mvvm/pc_home/widgets/sheet_page/upgrade_sheet_page.h"
 #include "widget/snack_bar.h"
 #include "responsive/modal_sheet.h"
 #include "responsive/responsive_widget.h"
@@ -19,10 +15,6 @@
 HomeSheetPresenter::HomeSheetPresenter(PcHomeController *controller, QWidget *host)
     : QObject(host), m_controller(controller), m_host(host)
 {
-    connect(controller, &PcHomeController::operationSheetDone, this, [this](const QString &code) {
-        if (m_operationSheet && m_operationCode == code)
-            _dismissSheetOf(m_operationSheet);
-    });
     connect(controller, &PcHomeController::closeTopSheetRequested, this, &HomeSheetPresenter::closeTopSheet);
     connect(controller, &PcHomeController::openColumnChooserRequested, this, &HomeSheetPresenter::_showColumnChooser);
     connect(controller, &PcHomeController::machineDetailRequested, this, &HomeSheetPresenter::_showMachineDetail);
@@ -30,36 +22,17 @@ HomeSheetPresenter::HomeSheetPresenter(PcHomeController *controller, QWidget *ho
     connect(controller, &PcHomeController::noteRequested, this,
             [this](const QString &text) { SnackBar::showMessage(m_host, text); });
     connect(controller, &PcHomeController::contextMenuRequested, this, &HomeSheetPresenter::_showContextMenu);
-    connect(controller, &PcHomeController::operationSheetRequested, this, &HomeSheetPresenter::_showOperationSheet);
+    m_operationSheets = new OperationSheets(controller->operations(), &m_sheets, host);
 }
 
 QWidget *HomeSheetPresenter::operationSheet() const
 {
-    return m_operationSheet;
+    return m_operationSheets->sheet();
 }
 
-void HomeSheetPresenter::_showOperationSheet(const QString &code)
+std::optional<Operation> HomeSheetPresenter::operation() const
 {
-    SheetPage *page = nullptr;
-    if (code == QLatin1String("7"))
-        page = new ChangePoolSheetPage(m_controller);
-    else if (code == QLatin1String("5"))
-        page = new SwitchModeSheetPage(m_controller);
-    else if (code == QLatin1String("4"))
-        page = new ChangeIpSheetPage(m_controller);
-    else if (code == QLatin1String("9"))
-        page = new UpgradeSheetPage(m_controller);
-    else if (code == QLatin1String("6"))
-        page = new SendCommandSheetPage(m_controller);
-    if (!page)
-        return;
-    m_operationSheet = page;
-    m_operationCode = code;
-    connect(page, &SheetPage::closeRequested, m_controller, &PcHomeController::closeDialog);
-    ModalSheet *sheet = _present(page);
-    // However the sheet goes (close button, a click outside, Escape), what it started stops
-    // at once, not after the closing transition (a newer sheet may be open by then).
-    connect(sheet, &ModalSheet::dismissing, m_controller, &PcHomeController::onOperationSheetClosed);
+    return m_operationSheets->operation();
 }
 
 CustomColumnsSheetPage *HomeSheetPresenter::columnChooser() const

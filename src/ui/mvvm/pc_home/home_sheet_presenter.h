@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mvvm/operations/operation.h"
 #include "responsive/sheet_stack.h"
 
 #include <QList>
@@ -9,9 +10,12 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <optional>
+
 class CustomColumnsSheetPage;
 class MachineDetailSheetPage;
 class ModalSheet;
+class OperationSheets;
 class PcHomeController;
 
 class QWidget;
@@ -36,9 +40,9 @@ public:
     CustomColumnsSheetPage *columnChooser() const;
     MachineDetailSheetPage *detailPage() const;
     // The operation sheet on display (change pool, switch mode, change IP, upgrade, send
-    // command), or nullptr; its code ("7", "5", "4", "9", "6") in operationCode().
+    // command), or nullptr; its operation in operation().
     QWidget *operationSheet() const;
-    QString operationCode() const { return m_operationCode; }
+    std::optional<Operation> operation() const;
     SnackBar *snackBar() const;
     QMenu *contextMenu() const { return m_menu; }
 
@@ -47,7 +51,6 @@ public:
 
 private:
     ModalSheet *_present(QWidget *content);
-    void _showOperationSheet(const QString &code);
     void _showColumnChooser();
     void _showMachineDetail(qint64 id);
     void _showSnackMessage(const QString &text, bool withCheckAction);
@@ -59,8 +62,7 @@ private:
     SheetStack m_sheets;
     QPointer<CustomColumnsSheetPage> m_columnChooser;
     QPointer<MachineDetailSheetPage> m_detailPage;
-    QPointer<QWidget> m_operationSheet;
-    QString m_operationCode;
+    OperationSheets *m_operationSheets = nullptr;
     QPointer<SnackBar> m_snackBar;
     QPointer<QMenu> m_menu;
 };

@@ -8,6 +8,7 @@
 #include "engine/scan_engine.h"
 #include "feedback/external_link.h"
 #include "i18n/tr.h"
+#include "mvvm/operations/home_operations.h"
 #include "service/db_service.h"
 #include "service/place_service.h"
 #include "utils/hi_error.h"
@@ -51,8 +52,6 @@ void PcHomeController::_construct(FarmSession *session)
     m_scanTimer = session->autoScanTimer();
     m_batchRunner = session->batchRunner();
     m_detailQuery = session->detailQuery();
-    m_ledWatch = session->ledWatch();
-    m_firmwareUpload = session->firmwareUpload();
     m_urlOpener = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
 
     m_dataSource = new PcTableDataSource(this);
@@ -66,7 +65,7 @@ void PcHomeController::_construct(FarmSession *session)
 
     _connectScanEngine();
     _connectBatchRunner();
-    _constructSheets();
+    m_operations = new HomeOperations(this, this);
     _connectScanHistory();
     _connectFarmSummary();
 }
@@ -105,7 +104,7 @@ void PcHomeController::onClose()
     if (m_ownsSession)
         stopScanTimer();
     // A sheet's run that outlives its page (the LED watch) ends with it.
-    _resetOperationState();
+    m_operations->resetSheets();
     m_searchText.clear();
     m_appliedSearch.clear();
     m_abnormalOnly = false;

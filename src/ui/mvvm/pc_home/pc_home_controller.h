@@ -10,6 +10,7 @@
 #include "mvvm/pc_home/datasource/pc_table_data_source.h"
 #include "mvvm/pc_home/home_empty_reason.h"
 #include "mvvm/pc_home/home_view_memory.h"
+#include "mvvm/operations/operation_host.h"
 #include "mvvm/pc_home/multiple_map.h"
 #include "mvvm/view_controller.h"
 
@@ -31,8 +32,6 @@ class AutoScanTimer;
 class BatchRun;
 class BatchRunner;
 class FarmSession;
-class FirmwareUpload;
-class LedWatch;
 class MachineDetailQuery;
 class MachineLogDao;
 class OrderedResultMap;
@@ -40,8 +39,7 @@ class PlaceService;
 class QItemSelectionModel;
 class ScanEngine;
 class ScanIpDao;
-class SendCommandRun;
-class SheetForm;
+class HomeOperations;
 struct PoolModel;
 
 // Controller of the desktop home page: the table's view state (page, rows per page, search
@@ -59,7 +57,7 @@ struct PoolModel;
 // machine detail), pc_home_controller_sheets.cpp (what the operation sheets share), one file
 // per operation sheet (_pool, _mode, _change_ip, _upgrade, _command) and
 // pc_home_controller_history.cpp (the banner of what the last scan changed).
-class PcHomeController final : public ViewController {
+class PcHomeController final : public ViewController, public OperationHost {
     Q_OBJECT
     Q_PROPERTY(bool isScanning READ isScanning NOTIFY isScanningChanged)
 
@@ -74,7 +72,6 @@ public:
     static inline const QString kHomeTooltip = QStringLiteral("home_tooltip");
     static inline const QString kCustomColumnsDialog = QStringLiteral("custom_columns_dialog");
     static inline const QString kMachineDetailSheetPage = QStringLiteral("machine_detail_sheet_page");
-    static inline const QString kCommonCommandSheetPage = QStringLiteral("common_command_sheet_page");
 
     // Context menu entries (translation keys; the chosen one is handed back as it stands).
     static inline const QString kMenuDetail = QStringLiteral("详情");
@@ -194,7 +191,7 @@ public:
     void stopScan();
     void startScanTimer();
     void stopScanTimer();
-    FarmSession *session() const { return m_session; }
+    FarmSession *session() const override { return m_session; }
     ScanEngine *scanEngine() const { return m_scanEngine; }
     AutoScanTimer *scanTimer() const { return m_scanTimer; }
     // The bottom bar's line about the current farm's last scan.
@@ -215,14 +212,15 @@ public:
     void restoreViewMemory(const HomeViewMemory &memory);
 
     // ---- batch operations (pc_home_controller_batch.cpp) ------------------------------------
-    // An action button: codes "1" "2" "3" "8" "10" "11" "12" run a common command; the
-    // other codes ask the page for their sheet (operationSheetRequested).
+    // An action button (its code, "1" … "12"): a direct operation runs on the selection, one
+    // with a sheet asks for it (operations()->sheetRequested). Unknown codes are logged.
     void onSegmentPressed(const QString &code);
-    void _buildCommonCommandDialog(const KeyValueModel &entry);
+    // The pool settings (a pool change with no configuration yet).
+    void openPoolSettings() override;
     // A run that started shows its progress (runShown, then runProgressChanged) until its
     // own summary or a stop ends it (runProgressDone). It is named by `operation` (a
     // translation key), which its summary carries as its title.
-    void _showRunProgress(BatchRun *run, const QString &operation);
+    void showRunProgress(BatchRun *run, const QString &operation) override;
     // The Stop button of a run's progress: the run ends at once (no summary), and a note says so.
     void stopRun(quint64 runId);
     // Closes the top sheet and resets the operation state.
@@ -255,7 +253,7 @@ public:
     // search the box shows.
     void showOnly(const QStringList &ips);
     // The selected rows as status records (id, bare ip, mask, gateway ...), selection order.
-    QList<MachineLogModel> selectedRows() const;
+    QList<MachineLogModel> selectedRows() const override;
     BatchRunner *batchRunner() const { return m_batchRunner; }
 
     // ---- read-back (pc_home_controller_readback.cpp) ------------------------------------------
@@ -277,151 +275,15 @@ public:
     // The data-access object the table reads (the detail sheet reads its row there too).
     MachineLogDao *machineLogDao() const { return _machineLogDao(); }
 
-    // ---- operation sheets (pc_home_controller_sheets.cpp; one file per sheet below) ---------
-    // View identifiers of the five operation sheets (each sheet's body).
-    static inline const QString kChangePoolSheetPage = QStringLiteral("change_pool_sheet_page");
-    static inline const QString kSwitchModeSheetPage = QStringLiteral("switch_mode_sheet_page");
-    static inline const QString kChangeIpSheetPage = QStringLiteral("change_ip_sheet_page");
-    static inline const QString kUpgradeSheetPage = QStringLiteral("upgrade_sheet_page");
-    static inline const QString kSendCommandSheet = QStringLiteral("send_command_sheet");
+    // ---- operations (the action buttons and their sheets) ------------------------------------
+    // The operations of this screen: one object per operation with a sheet, each holding its
+    // form state; the direct ones run at once on the selection.
+    HomeOperations *operations() const { return m_operations; }
     // An operation sheet went away, however it was closed (its close button, a click outside,
     // Escape, the page going away): whatever it started that still runs stops (the LED watch
     // and its workers) and the operation state is reset as closeDialog does.
     void onOperationSheetClosed();
-    // The engine parts of the sheets; owned here, ended with the page.
-    LedWatch *ledWatch() const { return m_ledWatch; }
-    FirmwareUpload *firmwareUpload() const { return m_firmwareUpload; }
-    SendCommandRun *sendCommandRun() const { return m_sendCommandRun; }
 
-    // ---- change pool (pc_home_controller_pool.cpp) --------------------------------------------
-    // workType: how the worker name sent to the miners is formed.
-    static constexpr int kWorkTypeWorkerIp = 1; // worker.ip: each miner its own worker name
-    static constexpr int kWorkTypeWorker = 2;   // worker alone
-    // The pool configurations offered by the sheet (the place service's, shared by all places).
-    QList<PoolModel> poolList() const;
-    // id of the configuration chosen in the sheet; empty when none.
-    QString selectPoolId() const { return m_selectPoolId; }
-    // A card tapped: its configuration becomes the chosen one; refreshes "change_pool_sheet_page".
-    void selectPool(const PoolModel &pool);
-    // The worker name form, kept across sheets (a close does not reset it).
-    int workType() const { return m_workType; }
-    // Values other than 1 and 2 are ignored; refreshes "change_pool_sheet_page".
-    void setWorkType(int value);
-    // The sheet's button. Without any configuration the operator is taken to the pool
-    // settings; otherwise the checks ("请选择矿池", "请选择机器"), the restart confirmation,
-    // then the run: the sheet closes and the progress sheet shows until the summary.
-    void changePool();
-    // ---- end of change pool ---------------------------------------------------------------------
-
-    // ---- switch mode (pc_home_controller_mode.cpp) --------------------------------------------
-    // Field of the power level in switchModeForm().
-    static inline const QString kFieldPowerLevel = QStringLiteral("powerLevel");
-    static inline const QString kDefaultMode = QStringLiteral("1");
-    static inline const QString kPowerMode = QStringLiteral("3");
-    static constexpr int kRestartYes = 1;
-    static constexpr int kRestartNo = 2;
-    // The mode choices: key and label key ("1" normal, "2" high performance, "3" power mode).
-    static const QList<KeyValueModel> &modeList();
-    QString selectMode() const { return m_selectMode; }
-    // A mode picked: the power level is emptied; refreshes "switch_mode_sheet_page".
-    // Unknown keys are ignored.
-    void changeSwitchMode(const QString &key);
-    // The sheet's input (the power level, required in power mode).
-    SheetForm *switchModeForm() const { return m_switchModeForm; }
-    QString powerLevel() const;
-    // 1: reboot after the change, 2: no reboot; kept across sheets.
-    int restartType() const { return m_restartType; }
-    // Values other than 1 and 2 are ignored; refreshes "switch_mode_sheet_page".
-    void setRestartType(int value);
-    // The sheet's button: the power level check (power mode), "请选择机器", the confirmation,
-    // then the run: the sheet closes and the progress sheet shows until the summary.
-    void saveSwitchMode();
-    // ---- end of switch mode ---------------------------------------------------------------------
-
-    // ---- change IP with the LED watch (pc_home_controller_change_ip.cpp) ------------------------
-    // Parts of the change IP sheet's body.
-    static inline const QString kChangeIpSettingsInputs = QStringLiteral("change_ip_settings_inputs");
-    static inline const QString kChangeIpSettingsGrid = QStringLiteral("change_ip_settings_grid");
-    static inline const QString kChangeIpSettingsButtons = QStringLiteral("change_ip_settings_buttons");
-    // Fields of the change IP form (changeIpFormKey).
-    static inline const QString kFieldChangeIpSegment = QStringLiteral("segment");
-    static inline const QString kFieldChangeIpMask = QStringLiteral("mask");
-    static inline const QString kFieldChangeIpGateway = QStringLiteral("gateway");
-    static inline const QString kFieldChangeIpDns1 = QStringLiteral("dns1");
-    static inline const QString kFieldChangeIpDns2 = QStringLiteral("dns2");
-    // The five inputs of the sheet: target segment, mask, gateway and the two DNS servers,
-    // checked as typed. The rows and the watch itself are ledWatch()'s.
-    SheetForm *changeIpForm() const { return m_changeIpForm; }
-    // The sheet opens: one grid row per selected miner, LED "off", nothing found yet.
-    void _buildChangeIpDialog();
-    // "开始监听": validates the form, then polls the LEDs of the rows; inputs read-only.
-    void changeIpListenStart();
-    // "停止": ends the watch and forgets every order and target found so far.
-    void changeIpListenStop();
-    // "保存": validates, confirms, then gives every row with a target its DNS servers, its
-    // new static address and a reboot (one miner and a single address: that address).
-    void changeIpSave();
-    // A save's run is still sending: a second one would send it all again.
-    bool isChangeIpSaving() const;
-    // ---- end of change IP -------------------------------------------------------------------------
-
-    // ---- firmware upgrade (pc_home_controller_upgrade.cpp) ------------------------------------
-    // View identifiers of the upgrade sheet's parts.
-    static inline const QString kUpgradeUploadButton = QStringLiteral("upgrade_upload_button");
-    static inline const QString kUpgradeSendToInput = QStringLiteral("upgrade_send_to_input");
-    static inline const QString kUpgradeResponse = QStringLiteral("upgrade_response");
-    // Asks the operator for one firmware file without waiting for the answer: `chosen` is
-    // called later with the file's path, or with an empty text when the operator cancelled.
-    using UpgradeFilePicker = std::function<void(std::function<void(const QString &path)> chosen)>;
-    // Replaces the file dialog (tests); an empty function restores it.
-    void setUpgradeFilePicker(UpgradeFilePicker picker);
-    // The upgrade sheet opened: its target addresses are taken from the selection.
-    void onUpgradeSheetOpened();
-    // The button "上传或拖拽": the file picker, then as dragUploadFile.
-    void uploadFile();
-    // A dropped or picked file: refused with an alert unless its extension is "kfw".
-    void dragUploadFile(const QString &path, const QString &name);
-    // Reads and cuts the file behind the loading indicator; a file over the size limit is
-    // refused with an alert and the file loaded before stays.
-    void uploadUpgrade(const QString &path, const QString &name);
-    void removeUploadFile();
-    // The button "升级": a confirmation, then the prepared commands and a reboot to every
-    // selected miner. The sheet stays open and lists each miner's state.
-    void doUpgrade();
-    QString upgradeFileName() const;
-    const QStringList &upgradeCommandList() const;
-    // upgradeResultMap: per miner "Upgrading now...", then its reply or a result marker.
-    const QList<KeyValueModel> &upgradeResults() const;
-    // "发送到: ip , ip ..." in the current language; empty until the sheet opened.
-    QString upgradeSendToText() const;
-    bool isUpgradeLoading() const { return m_upgradeLoading; }
-    bool isUpgrading() const { return m_upgrading; }
-    // The button "升级" works: commands are prepared and no upgrade run is in progress.
-    bool canUpgrade() const;
-    // ---- end of firmware upgrade ----------------------------------------------------------------
-
-    // ---- send command (pc_home_controller_command.cpp) ----------------------------------------
-    // Field of the command in commandForm().
-    static inline const QString kFieldCommand = QStringLiteral("command");
-    // The sheet's command input: required, and a text of blanks only counts as empty.
-    SheetForm *commandForm() const { return m_commandForm; }
-    // The command as typed: it is sent exactly so.
-    QString commandText() const;
-    // "发送到: " + the selected addresses joined with " , "; built again (_buildSendTo) each
-    // time the sheet's body is built.
-    QString sendToText() const { return m_sendToText; }
-    void _buildSendTo();
-    // "发送": validates the form, then sends the command to every selected miner (nothing
-    // without a selection); replies are kept by IP as they arrive and "send_command_sheet" is
-    // refreshed. The sheet stays open.
-    void sendCommand();
-    // A send is in progress (the sheet's progress bar).
-    bool isSending() const;
-    // The replies by IP: a miner's reply, or "未响应"; a later send replaces entries in place.
-    const OrderedResultMap &commandResultMap() const;
-    // What the response list shows for a result: a result marker translated, a reply as it is.
-    static QString commandResultText(const QString &value);
-    // ---- end of send command ------------------------------------------------------------------
 
     // ---- scan history (pc_home_controller_history.cpp) ----------------------------------------
     // The banner over the table that tells what the last scan changed.
@@ -454,14 +316,11 @@ signals:
     void runShown(quint64 runId);
     void runProgressChanged(quint64 runId, const QString &operationKey, int done, int total);
     void runProgressDone(quint64 runId);
-    // The operation sheet of this code has served (its own run ended): closed if it shows.
-    void operationSheetDone(const QString &code);
     void closeTopSheetRequested();
     void snackMessageRequested(const QString &text, bool withCheckAction);
     // A note for the operator, without actions (e.g. the addresses a search did not find).
     void noteRequested(const QString &text);
     void machineDetailRequested(qint64 id);
-    void operationSheetRequested(const QString &code);
     void openColumnChooserRequested();
     // CSV export, answered by the page's HomeExport (it asks for the file).
     void exportTableRequested(const QString &searchText);
@@ -490,13 +349,6 @@ private:
     void _onRunStarted(BatchRun *run);
     static MachineLogModel _rowToModel(const GridRow &row);
     // The reset of each sheet's state (closeDialog, onOperationSheetClosed); each in its file.
-    void _resetOperationState();
-    void _resetChangePool();
-    void _resetSwitchMode();
-    void _resetChangeIp();
-    void _resetUpgrade();
-    void _resetSendCommand();
-    void _constructSheets();
 
     PlaceService *m_placeService = nullptr;
     MachineLogDao *m_machineLogDao = nullptr;
@@ -515,9 +367,6 @@ private:
 
     QString m_searchText;
     QString m_appliedSearch;
-    // The translation key of the operation the selection row started last ("重启"): the
-    // summary names it.
-    QString m_operationKey;
     MultipleMap m_multipleMap;
     int m_totalCount = 0;
     int m_rowsPerPage = kDefaultRowsPerPage;
@@ -530,47 +379,7 @@ private:
     bool m_reselecting = false;
     bool m_closed = false;
 
-    LedWatch *m_ledWatch = nullptr;
-    FirmwareUpload *m_firmwareUpload = nullptr;
-    SendCommandRun *m_sendCommandRun = nullptr;
-
-    // ---- state of change pool --------------------------------------------------------------
-    QString m_selectPoolId;
-    int m_workType = kWorkTypeWorkerIp;
-    // Log text of the selection: the ids of the selected rows.
-    QString _selectedIdsText() const;
-    // ---- end of change pool state ----------------------------------------------------------
-    // ---- state of switch mode --------------------------------------------------------------
-    QString m_selectMode = kDefaultMode;
-    int m_restartType = kRestartYes;
-    SheetForm *m_switchModeForm = _makeSwitchModeForm();
-    SheetForm *_makeSwitchModeForm();
-    // ---- end of switch mode state ----------------------------------------------------------
-    // ---- state of change IP ----------------------------------------------------------------
-    // The watch's changes reach the sheet's views (once, when a sheet first opens).
-    void _connectChangeIp();
-    bool m_changeIpConnected = false;
-    SheetForm *m_changeIpForm = _makeChangeIpForm();
-    SheetForm *_makeChangeIpForm();
-    // Set while a save's run sends; the run's end (it deletes itself) clears it.
-    bool m_changeIpSaving = false;
-    // ---- end of change IP state ------------------------------------------------------------
-    // ---- state of firmware upgrade ---------------------------------------------------------
-    void _connectUpgrade();
-    void _onUpgradeFileChosen(const QString &path);
-    void _onUpgradePrepared(bool ok);
-    UpgradeFilePicker m_upgradeFilePicker;
-    QStringList m_upgradeSendToIps;
-    bool m_upgradeLoading = false; // the loading indicator shows while the file is prepared
-    bool m_upgrading = false;      // an upgrade run is in progress
-    // ---- end of firmware upgrade state -----------------------------------------------------
-    // ---- state of send command -------------------------------------------------------------
-    // The engine's changes (replies, sending) as refreshes of "send_command_sheet".
-    void _onSendCommandChanged();
-    SheetForm *_makeCommandForm();
-    SheetForm *m_commandForm = _makeCommandForm();
-    QString m_sendToText;
-    // ---- end of send command state ---------------------------------------------------------
+    HomeOperations *m_operations = nullptr;
 
     // ---- state of farm summary ---------------------------------------------------------------
     void _connectFarmSummary();

@@ -3,7 +3,6 @@
 // themselves belong to the engine's BatchRunner and MachineDetailQuery.
 #include "mvvm/pc_home/pc_home_controller.h"
 
-#include "engine/batch_commands.h"
 #include "engine/batch_run.h"
 #include "engine/batch_runner.h"
 #include "engine/machine_detail_query.h"
@@ -11,6 +10,8 @@
 #include "feedback/farm_session_alerts.h"
 #include "feedback/run_summary_text.h"
 #include "i18n/tr.h"
+#include "mvvm/operations/home_operations.h"
+#include "mvvm/pc_setting/pc_setting_controller.h"
 #include "utils/hi_constant.h"
 #include "utils/logger.h"
 
@@ -32,45 +33,29 @@ void PcHomeController::_connectBatchRunner()
 
 void PcHomeController::onSegmentPressed(const QString &code)
 {
-    const QList<KeyValueModel> &buttons = HiConstant::buttonListTxt();
-    const auto entry = std::find_if(buttons.cbegin(), buttons.cend(),
-                                    [&code](const KeyValueModel &button) { return button.key == code; });
-    if (entry == buttons.cend()) {
+    const std::optional<Operation> operation = Operations::fromCode(code);
+    if (!operation) {
         Logger::log(QStringLiteral("点击按钮: ") + code + QStringLiteral(", value: null"));
         return;
     }
-    Logger::log(QStringLiteral("点击按钮: ") + entry->key + QStringLiteral(", value: ") + entry->value.toString());
-    m_operationKey = entry->value.toString();
-    switch (BatchCommands::segmentAction(code)) {
-    case BatchCommands::SegmentAction::CommonCommand:
-        _buildCommonCommandDialog(*entry);
-        break;
-    case BatchCommands::SegmentAction::Unknown:
-        break;
-    default:
-        emit operationSheetRequested(code);
-        break;
-    }
+    m_operations->press(*operation);
 }
 
-void PcHomeController::_buildCommonCommandDialog(const KeyValueModel &entry)
+void PcHomeController::openPoolSettings()
 {
-    if (m_multipleMap.isEmpty()) {
-        Dialogs::alert(Tr::t(QStringLiteral("错误")), Tr::t(QStringLiteral("请选择机器")));
-        return;
-    }
-    BatchRun *run = nullptr;
     try {
-        run = m_batchRunner->commonCommandAction(entry.key, selectedRows());
+        _showSettingsCategory(PcSettingController::kPool);
     } catch (const std::exception &e) {
-        Logger::log(QStringLiteral("执行指令出现异常: ") + QString::fromUtf8(e.what()));
+        Logger::log(QStringLiteral("更改矿池 条件校验代码执行异常异常") + QString::fromUtf8(e.what()));
     }
-    // Nothing was sent (the runner said why): no progress to show.
-    if (run)
-        _showRunProgress(run, m_operationKey);
 }
 
-void PcHomeController::_showRunProgress(BatchRun *run, const QString &operation)
+void PcHomeController::onOperationSheetClosed()
+{
+    m_operations->resetSheets();
+}
+
+void PcHomeController::showRunProgress(BatchRun *run, const QString &operation)
 {
     Logger::log(QStringLiteral("展示过渡动画"));
     run->setOperation(operation);
@@ -98,7 +83,7 @@ void PcHomeController::closeDialog()
 {
     Logger::log(QStringLiteral("关闭当前弹窗"));
     emit closeTopSheetRequested();
-    _resetOperationState();
+    m_operations->resetSheets();
 }
 
 QString PcHomeController::snackText(int successCount, int failCount)

@@ -25,5 +25,5 @@ void PcHomeController::retryNotApplied(quint64 serial)
     Logger::log(QStringLiteral("点击重试未生效: ") + summary.notApplied.join(QStringLiteral(", ")));
     // Nothing was sent: no progress to show.
     if (BatchRun *run = m_batchRunner->retryNotApplied(summary))
-        _showRunProgress(run, m_summaryOperation);
+        showRunProgress(run, m_summaryOperation);
 }

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kRowTextPixelSize = 16;
+constexpr int kPlaceRowTextPixelSize = 16;
 const QString kRadioName = QStringLiteral("place_radio");
 const QString kNameName = QStringLiteral("place_name");
 
@@ -90,7 +90,7 @@ void MiningPlaceConfigPage::_rebuild(const QStringList &viewIds)
         row->rowLayout()->addWidget(mark);
         auto *name = new TextWidget(place.placeName.value_or(QString()), row);
         name->setObjectName(kNameName);
-        name->setTextStyle(kRowTextPixelSize);
+        name->setTextStyle(kPlaceRowTextPixelSize);
         name->setSoftWrap(false);
         name->setMaxLines(1);
         name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
