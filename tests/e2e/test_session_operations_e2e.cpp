@@ -12,14 +12,19 @@
 #include "mvvm/home/widgets/action_bar_widget.h"
 #include "mvvm/operations/change_ip_operation.h"
 #include "mvvm/operations/home_operations.h"
+#include "mvvm/operations/operation_sheets.h"
 #include "mvvm/operations/sheet/change_ip_grid.h"
 #include "mvvm/operations/sheet/change_ip_inputs.h"
 #include "mvvm/operations/sheet/change_ip_sheet_page.h"
 #include "mvvm/operations/sheet/change_ip_table_model.h"
 #include "mvvm/operations/sheet/change_ip_widget.h"
+#include "mvvm/operations/sheet/switch_mode_sheet_page.h"
+#include "mvvm/operations/switch_mode_operation.h"
 #include "mvvm/pc_home/home_sheet_presenter.h"
 #include "mvvm/pc_home/pc_home_controller.h"
 #include "mvvm/pc_home/pc_home_page.h"
+#include "mvvm/pc_setting/widgets/setting_choice.h"
+#include "responsive/modal_sheet.h"
 #include "service/place_service.h"
 #include "widget/run_progress_strip.h"
 #include "widget/snack_bar.h"
@@ -28,6 +33,7 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -265,6 +271,56 @@ private slots:
         for (int host = 1; host <= 6; ++host)
             QVERIFY2(!m_farm->state(ip(host)).led, qPrintable(ip(host)));
         QTRY_COMPARE(SnackBar::current(m_app.window())->text(), notes.at(1).at(0).toString());
+
+        m_app.resizeWindow(1400);
+        QTRY_VERIFY(m_app.page() && m_app.page()->isVisible());
+    }
+
+    // An operation with a form in the compact layout: its sheet rises from the bottom, and
+    // its save sends the change to the miners selected there, and only to them.
+    void compactModeChangeUsesItsBottomSheet()
+    {
+        for (const QString &address : m_farm->minerAddresses())
+            m_farm->updateState(address, [](MinerState &s) { s.workMode = 1; });
+        m_app.resizeWindow(480);
+        HomePage *compact = nullptr;
+        QTRY_VERIFY((compact = m_app.window()->findChild<HomePage *>()) && compact->isVisible());
+        HomeViewModel *vm = compact->viewModel();
+        vm->setMultiSelect(false); // whatever an earlier visit selected goes
+        vm->setMultiSelect(true);
+        for (const MachineLogModel &row : vm->machineList()) {
+            if (row.ip == ip(2) || row.ip == ip(3))
+                vm->selectedMachineCard(*row.id, true);
+        }
+        QCOMPARE(vm->checkedRows().size(), 2);
+
+        QAbstractButton *changeMode = nullptr;
+        for (QAbstractButton *button : compact->actionBar()->buttons()) {
+            if (compact->actionBar()->codeOf(button) == QLatin1String("5"))
+                changeMode = button;
+        }
+        QVERIFY(changeMode);
+        QTRY_VERIFY(changeMode->isVisible());
+        QTest::mouseClick(changeMode, Qt::LeftButton);
+        SwitchModeSheetPage *sheet = nullptr;
+        QTRY_VERIFY((sheet = qobject_cast<SwitchModeSheetPage *>(compact->operationSheets()->sheet())));
+        ModalSheet *bottom = m_app.window()->findChild<ModalSheet *>();
+        QVERIFY(bottom);
+        QCOMPARE(bottom->type(), ModalType::BottomSheet);
+
+        QSignalSpy notes(vm, &HomeViewModel::noteRequested);
+        QVERIFY(sheet->modeChoice()->pick(QStringLiteral("1")));
+        sheet->restartButton(SwitchModeOperation::kRestartNo)->click();
+        m_app.dialogs()->answerConfirm(true);
+        QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(!compact->operationSheets()->sheet()); // done: the sheet goes
+        QTRY_COMPARE_WITH_TIMEOUT(notes.size(), 2, kLimitMs); // started, then the summary
+        QVERIFY2(notes.at(1).at(0).toString().startsWith(QStringLiteral("Change Mode: 2 successful")),
+                 qPrintable(notes.at(1).at(0).toString()));
+        QCOMPARE(m_farm->state(ip(2)).workMode, 0);
+        QCOMPARE(m_farm->state(ip(3)).workMode, 0);
+        for (int host : {1, 4, 5, 6, 7, 8})
+            QCOMPARE(m_farm->state(ip(host)).workMode, 1);
 
         m_app.resizeWindow(1400);
         QTRY_VERIFY(m_app.page() && m_app.page()->isVisible());

@@ -1,5 +1,6 @@
 #include "farm_store.h"
 
+#include "engine/farm_session.h"
 #include "feedback/scripted_dialogs.h"
 #include "i18n/tr.h"
 #include "mvvm/home/home_page.h"
@@ -11,6 +12,8 @@
 #include "mvvm/home/widgets/machine_card.h"
 #include "mvvm/home/widgets/machine_card_list.h"
 #include "mvvm/home/widgets/search_bar_widget.h"
+#include "mvvm/operations/operation_sheets.h"
+#include "mvvm/operations/sheet/change_pool_sheet_page.h"
 #include "mvvm/pc_home/widgets/toggle_chip.h"
 #include "service/service_registry.h"
 #include "utils/hi_constant.h"
@@ -253,11 +256,20 @@ private slots:
             QVERIFY(button->height() >= 40);
         const qint64 id = *m_vm->machineList().at(2).id;
         m_vm->selectedMachineCard(id, true);
-        buttons.at(2)->click();
-        QCOMPARE(dialogs.questions().size(), 1);
-        QCOMPARE(dialogs.questions().first().title, Tr::t(HiConstant::buttonListTxt().at(2).value.toString()));
-        QVERIFY(dialogs.questions().first().message.contains(QString::number(id)));
-        QVERIFY(m_store->box->logText().contains(QStringLiteral("点击按钮: 3, value: 重启")));
+        // Without the farm session nothing opens or runs.
+        buttons.at(3)->click();
+        QVERIFY(!m_page->operationSheets()->sheet());
+        // An operation with a form opens its sheet over the compact page, as on the desktop.
+        FarmSession session(m_store->places.get(), m_store->logDao.get(), m_store->scanIpDao.get());
+        m_vm->setSession(&session);
+        buttons.at(3)->click();
+        QVERIFY(m_store->box->logText().contains(QStringLiteral("点击按钮: 7, value: 更改矿池")));
+        QVERIFY(qobject_cast<ChangePoolSheetPage *>(m_page->operationSheets()->sheet()));
+        QVERIFY(m_page->operationSheets()->operation() == Operation::ChangePool);
+        QVERIFY(dialogs.questions().isEmpty());
+        m_page->operationSheets()->close();
+        QTRY_VERIFY(!m_page->operationSheets()->sheet());
+        m_vm->setSession(nullptr);
 
         MachineCard *card = cards()->card(0);
         QMenu *menu = card->openMenu(card->mapToGlobal(QPoint(20, 20)));

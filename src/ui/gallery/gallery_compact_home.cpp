@@ -2,9 +2,13 @@
 
 #include "gallery/gallery_home_farm.h"
 
+#include "engine/farm_session.h"
 #include "mvvm/home/home_page.h"
 #include "mvvm/home/home_view_model.h"
 #include "mvvm/home/widgets/search_bar_widget.h"
+#include "mvvm/operations/home_operations.h"
+#include "service/db_service.h"
+#include "service/place_service.h"
 #include "service/service_registry.h"
 #include "widget/icon_button_widget.h"
 
@@ -55,6 +59,23 @@ void openDetail(QWidget *window)
         home->openDetail(home->viewModel()->machineList().at(4).id.value_or(-1));
 }
 
+// Two miners selected and the LED watch of Change IP opened for them, as a bottom sheet.
+void openChangeIp(QWidget *window)
+{
+    selectTwo(window);
+    HomePage *home = homeOf(window);
+    if (!home)
+        return;
+    HomeViewModel *vm = home->viewModel();
+    // The gallery registers no program-wide session: the page gets one of its own.
+    if (!vm->session()) {
+        DbService *db = DbService::to();
+        vm->setSession(new FarmSession(PlaceService::to(), db ? db->machineLogDao() : nullptr,
+                                       db ? db->scanIpDao() : nullptr, vm));
+    }
+    vm->operations()->press(Operation::ChangeIp);
+}
+
 // A search that matches no miner: the page as it looks without rows.
 void searchNothing(QWidget *window)
 {
@@ -74,6 +95,7 @@ QList<GalleryScreen> GalleryCompact::homeScreens()
         {QStringLiteral("compact_home_table_filter"), freshHome, tableWithFilter, GalleryCompact::kSize},
         {QStringLiteral("compact_home_selection"), freshHome, selectTwo, GalleryCompact::kSize},
         {QStringLiteral("compact_home_detail"), freshHome, openDetail, GalleryCompact::kSize},
+        {QStringLiteral("compact_home_change_ip"), freshHome, openChangeIp, GalleryCompact::kSize},
         {QStringLiteral("compact_home_empty"), freshHome, searchNothing, GalleryCompact::kSize},
     };
 }

@@ -177,6 +177,8 @@ constexpr Row kRows[] = {
     {"操作失败", "@count failed", "操作失败 @count 条"},
     {"批量运行进度", "@done / @total miners done", "已完成 @done / @total 台"},
     {"批量运行已停止", "stopped", "已停止"},
+    {"先在设置中新建矿池", "No pool configuration yet: widen the window and add one in Settings, Pools.",
+     "还没有矿池配置: 请放宽窗口, 在 设置 > 矿池 中新建."},
     {"机器升级描述",
      "Choose a firmware file (.kfw) and send it to the selected miners; each restarts after a successful upgrade.",
      "选择固件文件(.kfw)并发送到所选机器, 升级成功后机器会自动重启"},

@@ -2,6 +2,7 @@
 
 #include "mvvm/home/home_view_model.h"
 #include "mvvm/home/machine_detail_page.h"
+#include "mvvm/operations/operation_sheets.h"
 #include "mvvm/home/widgets/action_bar_widget.h"
 #include "mvvm/home/widgets/filter_bar_widget.h"
 #include "mvvm/home/widgets/home_toggle_slot.h"
@@ -115,6 +116,8 @@ void HomePage::build()
     column->addWidget(m_filterReveal);
     column->addWidget(m_content, 1);
     column->addWidget(m_actionReveal);
+
+    m_operationSheets = new OperationSheets(vm->operations(), &m_sheets, this);
 
     connect(vm, &ViewController::refresh, this, &HomePage::rebuild);
     connect(vm, &HomeViewModel::noteRequested, this, [this](const QString &text, bool failed) {

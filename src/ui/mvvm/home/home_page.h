@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mvvm/home/machine_detail_page.h"
+#include "responsive/sheet_stack.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -13,6 +14,7 @@ class HomeViewModel;
 class IconButtonWidget;
 class MachineCardList;
 class MachineTableWidget;
+class OperationSheets;
 class QStackedWidget;
 class ScanProgressBar;
 class SearchBarWidget;
@@ -55,6 +57,8 @@ public:
     ScanProgressBar *scanProgress() const { return m_scanProgress; }
     // The open detail page, or nothing while the list shows.
     MachineDetailPage *detailPage() const { return m_detail; }
+    // The sheets of the operations with a form, shown as bottom sheets over the window.
+    OperationSheets *operationSheets() const { return m_operationSheets; }
 
     // The miner's detail page over the list; nothing happens for an id no longer stored.
     void openDetail(qint64 id);
@@ -69,6 +73,8 @@ private:
     void closeDetail();
 
     HomeViewModel *m_viewModel = nullptr;
+    SheetStack m_sheets;
+    OperationSheets *m_operationSheets = nullptr;
     QStackedWidget *m_pages = nullptr;
     QWidget *m_listPage = nullptr;
     AppBar *m_appBar = nullptr;

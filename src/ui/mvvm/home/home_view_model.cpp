@@ -1,7 +1,6 @@
 #include "mvvm/home/home_view_model.h"
 
 #include "db/machine_log_dao.h"
-#include "engine/batch_commands.h"
 #include "engine/batch_run.h"
 #include "engine/batch_runner.h"
 #include "engine/farm_session.h"
@@ -11,6 +10,7 @@
 #include "feedback/run_summary_text.h"
 #include "i18n/tr.h"
 #include "mvvm/home/datasource/machine_log_data_source.h"
+#include "mvvm/operations/home_operations.h"
 #include "mvvm/pc_home/datasource/pc_table_data_source.h"
 #include "service/db_service.h"
 #include "utils/hi_cache.h"
@@ -228,6 +228,7 @@ void HomeViewModel::_construct(MachineLogDao *machineLogDao)
         m_columnFlags.insert(key, true);
     m_dataSource = new MachineLogDataSource(this);
     m_detailQuery = new MachineDetailQuery(machineLogDao, this);
+    m_operations = new HomeOperations(this, this);
     m_reportTimer = new QTimer(this);
     m_reportTimer->setSingleShot(true);
     m_reportTimer->setInterval(kReportDelayMs);
@@ -427,23 +428,24 @@ QList<MachineLogModel> HomeViewModel::checkedRows() const
 
 void HomeViewModel::onActionPressed(const QString &code, const QString &label)
 {
-    Logger::log(QStringLiteral("点击按钮: ") + code + QStringLiteral(", value: ") + label);
-    if (!m_session || !BatchCommands::isCommonCommandCode(code)) {
-        Dialogs::alert(Tr::t(label), Tr::t(QStringLiteral("当前已经选择的Card : ")) + idsText(m_checkedIds));
+    const std::optional<Operation> operation = Operations::fromCode(code);
+    if (!operation) {
+        Logger::log(QStringLiteral("点击按钮: ") + code + QStringLiteral(", value: ") + label);
         return;
     }
-    BatchRun *run = nullptr;
-    try {
-        // Nothing selected: the runner says "请选择机器".
-        run = m_session->batchRunner()->commonCommandAction(code, checkedRows());
-    } catch (const std::exception &e) {
-        Logger::log(QStringLiteral("执行指令出现异常: ") + errorText(e));
-    }
-    if (!run)
-        return;
-    run->setOperation(label);
+    m_operations->press(*operation);
+}
+
+void HomeViewModel::showRunProgress(BatchRun *run, const QString &operation)
+{
+    run->setOperation(operation);
     m_runs << run->id();
-    emit noteRequested(Tr::t(label) + QStringLiteral(": ") + Tr::t(QStringLiteral("指令正在执行中")), false);
+    emit noteRequested(Tr::t(operation) + QStringLiteral(": ") + Tr::t(QStringLiteral("指令正在执行中")), false);
+}
+
+void HomeViewModel::openPoolSettings()
+{
+    Dialogs::alert(Tr::t(QStringLiteral("提示")), Tr::t(QStringLiteral("先在设置中新建矿池")));
 }
 
 void HomeViewModel::onCardMenuChosen(const QString &code, const QString &label, const QString &ip)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/machine_log_model.h"
+#include "mvvm/operations/operation_host.h"
 #include "mvvm/view_controller.h"
 
 #include <QColor>
@@ -13,6 +14,7 @@
 #include <optional>
 
 class FarmSession;
+class HomeOperations;
 class MachineDetailQuery;
 class MachineLogDao;
 class MachineLogDataSource;
@@ -29,7 +31,7 @@ class QTimer;
 // either layout, a detail refresh), a few milliseconds later so that a burst of writes
 // costs one read. No widget header here: views bind to refresh(viewIds) and ask for
 // message boxes through the Dialogs facade.
-class HomeViewModel final : public ViewController {
+class HomeViewModel final : public ViewController, public OperationHost {
     Q_OBJECT
 public:
     static constexpr int kPageSize = 20;
@@ -128,19 +130,27 @@ public:
     // go, and the action buttons run their operations through its batch runner. The program's
     // session is taken at construction; tests give their own.
     void setSession(FarmSession *session);
-    FarmSession *session() const { return m_session; }
+    FarmSession *session() const override { return m_session; }
     bool isScanning() const { return m_scanning; }
     int scanAsked() const { return m_scanAsked; }
     int scanTotal() const { return m_scanTotal; }
 
     // ---- actions -------------------------------------------------------------------------------
-    // An action button of the selection bar, logged. LED on/off, reboot, DHCP, static, sleep
-    // and wake go to the selected miners through the session (nothing selected: "请选择机器");
-    // a note says the operation runs and its summary follows as a note. The operations with a
-    // form (pools, mode, change IP, command, upgrade) name the selection in a message box.
+    // The operations of this screen, over its selection and the session (the same as the
+    // desktop's: the ones with a form open their sheet as a bottom sheet).
+    HomeOperations *operations() const { return m_operations; }
+    // An action button of the selection bar (its code), logged. LED on/off, reboot, DHCP,
+    // static, sleep and wake go to the selected miners through the session (nothing selected:
+    // "请选择机器"); a note says the operation runs and its summary follows as a note. The
+    // operations with a form (pools, mode, change IP, command, upgrade) ask for their sheet.
     void onActionPressed(const QString &code, const QString &label);
     // The selected rows among those loaded, in selection order.
     QList<MachineLogModel> checkedRows() const;
+    QList<MachineLogModel> selectedRows() const override { return checkedRows(); }
+    // A run started here: a note says it runs; its summary follows as a note.
+    void showRunProgress(BatchRun *run, const QString &operation) override;
+    // The pool settings live in the wide layout: the operator is told to add one there.
+    void openPoolSettings() override;
     // An entry of a card's menu: logged only.
     void onCardMenuChosen(const QString &code, const QString &label, const QString &ip);
     // A long press on a table row: logged only.
@@ -194,6 +204,7 @@ private:
     int m_scanAsked = 0;
     int m_scanTotal = 0;
     QList<quint64> m_runs; // operations started here, until their summary
+    HomeOperations *m_operations = nullptr;
 
     QList<MachineLogModel> m_machineList;
     int m_pageIndex = 1;

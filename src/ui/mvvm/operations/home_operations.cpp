@@ -53,6 +53,11 @@ void HomeOperations::press(Operation operation)
 {
     Logger::log(QStringLiteral("点击按钮: ") + Operations::code(operation) + QStringLiteral(", value: ") +
                 Operations::titleKey(operation));
+    // Nothing can run without the farm session (a screen made before start-up registered it).
+    if (!m_host->session()) {
+        Logger::log(QStringLiteral("没有场地会话, 操作未执行"));
+        return;
+    }
     if (Operations::hasSheet(operation))
         emit sheetRequested(operation);
     else

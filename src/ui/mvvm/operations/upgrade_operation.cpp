@@ -36,9 +36,24 @@ const QList<KeyValueModel> &noResults()
 UpgradeOperation::UpgradeOperation(OperationHost *host, QObject *parent)
     : SheetOperation(Operation::Upgrade, host, parent)
 {
-    FirmwareUpload *upload = firmwareUpload();
-    if (!upload)
-        return;
+}
+
+FirmwareUpload *UpgradeOperation::firmwareUpload() const
+{
+    FarmSession *session = host()->session();
+    FirmwareUpload *upload = session ? session->firmwareUpload() : nullptr;
+    // Its changes reach the sheet from the first use on (the host may be given its session
+    // after this object was made).
+    if (upload && upload != m_connectedTo)
+        const_cast<UpgradeOperation *>(this)->_connect(upload);
+    return upload;
+}
+
+void UpgradeOperation::_connect(FirmwareUpload *upload)
+{
+    if (m_connectedTo)
+        disconnect(m_connectedTo, nullptr, this, nullptr);
+    m_connectedTo = upload;
     connect(upload, &FirmwareUpload::uploadChanged, this, [this] { update({kUploadButton, kSendToInput}); });
     connect(upload, &FirmwareUpload::uploadFinished, this, &UpgradeOperation::_onPrepared);
     connect(upload, &FirmwareUpload::upgradeResultMapChanged, this, [this] { update({kResponse}); });
@@ -49,12 +64,6 @@ UpgradeOperation::UpgradeOperation(OperationHost *host, QObject *parent)
     });
 }
 
-FirmwareUpload *UpgradeOperation::firmwareUpload() const
-{
-    FarmSession *session = host()->session();
-    return session ? session->firmwareUpload() : nullptr;
-}
-
 void UpgradeOperation::setFilePicker(FilePicker picker)
 {
     m_filePicker = std::move(picker);
@@ -62,6 +71,7 @@ void UpgradeOperation::setFilePicker(FilePicker picker)
 
 void UpgradeOperation::open()
 {
+    firmwareUpload();
     m_open = true;
     m_sendToIps.clear();
     for (const MachineLogModel &row : selection()) {

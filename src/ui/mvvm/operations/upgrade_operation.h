@@ -4,6 +4,7 @@
 #include "mvvm/operations/sheet_operation.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -58,10 +59,12 @@ public:
     void reset() override;
 
 private:
+    void _connect(FirmwareUpload *upload);
     void _onFileChosen(const QString &path);
     void _onPrepared(bool ok);
 
     FilePicker m_filePicker;
+    QPointer<FirmwareUpload> m_connectedTo;
     QStringList m_sendToIps;
     bool m_open = false;
     bool m_loading = false; // the loading indicator shows while the file is prepared

@@ -8,6 +8,7 @@
 #include "mvvm/operations/sheet/change_ip_spinner.h"
 #include "widget/text_widget.h"
 
+#include <QBoxLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -33,17 +34,17 @@ ChangeIpWidget::ChangeIpWidget(ChangeIpOperation *operation, QWidget *parent)
     column->addWidget(m_description);
     column->addSpacing(kGap);
 
-    auto *row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(kGap);
+    m_row = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_row->setContentsMargins(0, 0, 0, 0);
+    m_row->setSpacing(kGap);
     m_inputs = new ChangeIpInputs(operation->form());
-    row->addWidget(m_inputs);
+    m_row->addWidget(m_inputs);
     m_grid = new ChangeIpGrid;
-    row->addWidget(m_grid, 1);
-    auto *rowHolder = new QWidget;
-    rowHolder->setLayout(row);
-    rowHolder->setFixedHeight(kRowHeight);
-    column->addWidget(rowHolder);
+    m_row->addWidget(m_grid, 1);
+    m_rowHolder = new QWidget;
+    m_rowHolder->setLayout(m_row);
+    m_rowHolder->setFixedHeight(kRowHeight);
+    column->addWidget(m_rowHolder);
     column->addSpacing(kGap);
 
     auto *buttons = new QHBoxLayout;
@@ -69,9 +70,26 @@ ChangeIpWidget::ChangeIpWidget(ChangeIpOperation *operation, QWidget *parent)
     rebuild({});
 }
 
+void ChangeIpWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    _placeRow(width() < kStackBelow);
+}
+
+void ChangeIpWidget::_placeRow(bool stacked)
+{
+    const QBoxLayout::Direction direction = stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+    if (m_row->direction() == direction)
+        return;
+    m_row->setDirection(direction);
+    m_rowHolder->setFixedHeight(stacked ? m_inputs->sizeHint().height() + kGap + kStackedGridHeight : kRowHeight);
+}
+
 void ChangeIpWidget::rebuild(const QStringList &viewIds)
 {
     const LedWatch *watch = m_operation->ledWatch();
+    if (!watch)
+        return;
     if (ViewController::concerns(viewIds, ChangeIpOperation::kInputs))
         m_inputs->setReadOnly(watch->isListening());
     if (ViewController::concerns(viewIds, ChangeIpOperation::kGrid))
@@ -83,6 +101,8 @@ void ChangeIpWidget::rebuild(const QStringList &viewIds)
 void ChangeIpWidget::_rebuildButtons()
 {
     const LedWatch *watch = m_operation->ledWatch();
+    if (!watch)
+        return;
     const bool listening = watch->isListening();
     const bool saving = m_operation->isSaving();
     // Ordering needs at least two miners: a single one takes the segment's address as it is.
@@ -95,7 +115,8 @@ void ChangeIpWidget::_rebuildButtons()
 
 void ChangeIpWidget::_onListenPressed()
 {
-    if (m_operation->ledWatch()->isListening())
+    const LedWatch *watch = m_operation->ledWatch();
+    if (watch && watch->isListening())
         m_operation->listenStop();
     else
         m_operation->listenStart();

@@ -7,10 +7,12 @@ class ChangeIpGrid;
 class ChangeIpInputs;
 class ChangeIpSpinner;
 class ChangeIpOperation;
+class QBoxLayout;
 class QPushButton;
 class TextWidget;
 
-// The body of the change IP sheet: the description, the inputs beside the grid, and the
+// The body of the change IP sheet: the description, the inputs beside the grid (above it
+// when the sheet is narrow), and the
 // buttons ("开始监听" or "停止" with its busy circle at the left, "保存" at the right).
 // Each part follows the operation's refresh of its view identifier.
 class ChangeIpWidget final : public QWidget {
@@ -18,6 +20,9 @@ class ChangeIpWidget final : public QWidget {
 public:
     static constexpr int kRowHeight = 500;
     static constexpr int kGap = 10;
+    // Narrower than this (a bottom sheet on a narrow window), the grid goes below the inputs.
+    static constexpr int kStackBelow = 600;
+    static constexpr int kStackedGridHeight = 240;
 
     explicit ChangeIpWidget(ChangeIpOperation *operation, QWidget *parent = nullptr);
 
@@ -30,7 +35,11 @@ public:
     QPushButton *saveButton() const { return m_save; }
     ChangeIpSpinner *spinner() const { return m_spinner; }
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void _placeRow(bool stacked);
     void _rebuildButtons();
     void _onListenPressed();
 
@@ -38,6 +47,8 @@ private:
     TextWidget *m_description = nullptr;
     ChangeIpInputs *m_inputs = nullptr;
     ChangeIpGrid *m_grid = nullptr;
+    QBoxLayout *m_row = nullptr;
+    QWidget *m_rowHolder = nullptr;
     QPushButton *m_listen = nullptr;
     QPushButton *m_save = nullptr;
     ChangeIpSpinner *m_spinner = nullptr;
