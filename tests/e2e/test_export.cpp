@@ -8,10 +8,11 @@
 #include "model/trigger_model.h"
 #include "mvvm/pc_home/export/home_export.h"
 #include "mvvm/pc_home/home_sheet_presenter.h"
-#include "widget/snack_bar.h"
+#include "mvvm/pc_home/run_summaries.h"
 #include "service/db_service.h"
 #include "service/place_service.h"
 #include "utils/hi_utils.h"
+#include "widget/snack_bar.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -244,7 +245,7 @@ private slots:
     void failureListOfASummary()
     {
         const QString gone = QStringLiteral("127.96.9.9");
-        home()->showSnackMessage({QStringLiteral("127.96.0.4")}, {QStringLiteral("127.96.0.1"), kOtherPool, gone});
+        home()->summaries()->showCounts({QStringLiteral("127.96.0.4")}, {QStringLiteral("127.96.0.1"), kOtherPool, gone});
         SnackBar *bar = m_page->sheets()->snackBar();
         QVERIFY(bar && bar->secondActionButton());
         const QList<QStringList> records = exportVia(

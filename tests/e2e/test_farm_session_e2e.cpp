@@ -63,10 +63,10 @@ private slots:
         FarmSession *session = FarmSession::to();
         QVERIFY(session);
         QCOMPARE(ScanEngine::instanceCount(), 1);
-        QCOMPARE(m_app.home()->scanEngine(), session->scanEngine());
+        QCOMPARE(m_app.home()->session()->scanEngine(), session->scanEngine());
         // The schedules send through the session's runner and wait for its scans.
         QCOMPARE(ServiceRegistry::find<ScheduleExecutor>()->runner(), session->batchRunner());
-        QCOMPARE(m_app.home()->batchRunner(), session->batchRunner());
+        QCOMPARE(m_app.home()->session()->batchRunner(), session->batchRunner());
 
         resizeWindow(kNarrow);
         QTRY_VERIFY(m_app.window()->findChild<HomePage *>());
@@ -77,7 +77,7 @@ private slots:
 
         resizeWindow(kWide);
         QTRY_VERIFY(desktopPage() && desktopPage()->isVisible());
-        QCOMPARE(desktopPage()->controller()->scanEngine(), session->scanEngine());
+        QCOMPARE(desktopPage()->controller()->session()->scanEngine(), session->scanEngine());
         QCOMPARE(ScanEngine::instanceCount(), 1);
     }
 

@@ -1,6 +1,7 @@
 #include "app_window_fixture.h"
 
 #include "engine/batch_runner.h"
+#include "engine/farm_session.h"
 #include "engine/ordered_result_map.h"
 #include "miner_farm.h"
 #include "model/pool_model.h"
@@ -9,6 +10,7 @@
 #include "mvvm/operations/send_command_operation.h"
 #include "mvvm/operations/sheet/send_command_sheet_page.h"
 #include "mvvm/pc_home/home_sheet_presenter.h"
+#include "mvvm/pc_home/run_summaries.h"
 #include "mvvm/pc_home/pc_home_controller.h"
 #include "mvvm/pc_home/pc_home_page.h"
 #include "service/place_service.h"
@@ -181,7 +183,7 @@ private slots:
 
         bool summarised = false;
         QObject context;
-        connect(home()->batchRunner(), &BatchRunner::summaryReady, &context, [&] { summarised = true; });
+        connect(home()->session()->batchRunner(), &BatchRunner::summaryReady, &context, [&] { summarised = true; });
         home()->operations()->pool()->selectPool(PlaceService::to()->poolList().first());
         home()->operations()->pool()->setWorkType(ChangePoolOperation::kWorkTypeWorker);
         m_app.dialogs()->answerConfirm(true);
@@ -192,7 +194,7 @@ private slots:
         const SimPool pool = m_farm->state(QStringLiteral("127.94.10.1")).pools.at(0);
         QCOMPARE(pool.url, kPoolUrl);
         QCOMPARE(pool.password, kPoolPasswordA);
-        QVERIFY(home()->failList().contains(kEchoLater));
+        QVERIFY(home()->summaries()->failList().contains(kEchoLater));
         verifySettingsOwnerOnly();
     }
 

@@ -9,6 +9,7 @@
 #include "mvvm/operations/sheet/switch_mode_sheet_page.h"
 #include "mvvm/operations/switch_mode_operation.h"
 #include "mvvm/pc_home/home_sheet_presenter.h"
+#include "mvvm/pc_home/run_summaries.h"
 #include "mvvm/pc_home/pc_home_controller.h"
 #include "mvvm/pc_home/pc_home_page.h"
 #include "mvvm/pc_home/widgets/home_header_row.h"
@@ -124,7 +125,7 @@ class TestPoolModeE2e final : public QObject {
         // The miner with another administrator password refuses the pool commands.
         QCOMPARE(waitForSummary(),
                  QStringLiteral("Change pool: 5 successful, 1 failed\nApplied 5 · Not applied 0 · Unreachable 0"));
-        QCOMPARE(home()->failList(), QStringList{kOtherAdmin});
+        QCOMPARE(home()->summaries()->failList(), QStringList{kOtherAdmin});
     }
 
 private slots:
@@ -257,7 +258,7 @@ private slots:
                  QStringLiteral("After modification, the machine will automatically restart"));
         QCOMPARE(waitForSummary(),
                  QStringLiteral("Change Mode: 5 successful, 1 failed\nApplied 5 · Not applied 0 · Unreachable 0"));
-        QCOMPARE(home()->failList(), QStringList{refusing});
+        QCOMPARE(home()->summaries()->failList(), QStringList{refusing});
 
         for (const QString &ip : ips) {
             const MinerState miner = m_farm->state(ip);

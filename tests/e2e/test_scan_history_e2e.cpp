@@ -4,6 +4,7 @@
 #include "miner_farm.h"
 #include "mvvm/pc_home/datasource/scan_diff_table_model.h"
 #include "mvvm/pc_home/export/home_export.h"
+#include "mvvm/pc_home/run_summaries.h"
 #include "mvvm/pc_home/scan_diff_presenter.h"
 #include "mvvm/pc_home/widgets/scan_diff_banner.h"
 #include "mvvm/pc_home/widgets/sheet_page/scan_diff_sheet_page.h"
@@ -189,8 +190,8 @@ private slots:
         QAbstractButton *ledOn = m_app.actionButton(QStringLiteral("LED ON"));
         QVERIFY(ledOn);
         ledOn->click();
-        QTRY_COMPARE_WITH_TIMEOUT(home()->successList().size() + home()->failList().size(), 5, kLimitMs);
-        QCOMPARE(home()->failList(), QStringList{kGone2});
+        QTRY_COMPARE_WITH_TIMEOUT(home()->summaries()->successList().size() + home()->summaries()->failList().size(), 5, kLimitMs);
+        QCOMPARE(home()->summaries()->failList(), QStringList{kGone2});
         for (const QString &ip : {kGone1, kAdded, kMovedTo, kUpgraded})
             QVERIFY2(m_farm->state(ip).led, qPrintable(ip));
         QVERIFY(!m_farm->state(kMovedFrom).led);

@@ -1,5 +1,6 @@
 #include "app_window_fixture.h"
 #include "home_views.h"
+#include "mvvm/pc_home/run_summaries.h"
 
 #include "engine/auto_scan_timer.h"
 #include "engine/batch_runner.h"
@@ -119,8 +120,8 @@ private slots:
             slow.rebootDowntimeMs = 8000; // long enough for the steps below, also in a sanitizer build
             m_farm->setBehavior(address, slow);
         }
-        QSignalSpy summaries(home(), &C::snackMessageRequested);
-        QSignalSpy progress(home(), &C::runShown);
+        QSignalSpy summaries(home()->summaries(), &RunSummaries::snackMessageRequested);
+        QSignalSpy progress(home()->summaries(), &RunSummaries::runShown);
 
         selectOnly({ip(1), ip(2)});
         m_app.pressAction(QStringLiteral("Wakeup"));
@@ -164,7 +165,7 @@ private slots:
         QVERIFY2(changeIpPage() && changeIpPage()->isVisible(), "the late summary closed the Change IP sheet");
         QCOMPARE(changeIpGrid().value(0), found);
         QVERIFY(home()->operations()->changeIp()->ledWatch()->isListening());
-        QCOMPARE(home()->readback()->applied.size(), 2);
+        QCOMPARE(home()->summaries()->readback()->applied.size(), 2);
         QVERIFY(!runs->hasRun(wakeRun));
 
         QVERIFY(m_app.page()->sheets()->closeTopSheet());
@@ -182,9 +183,9 @@ private slots:
             slow.rebootDowntimeMs = 60000;
             return slow;
         }());
-        QSignalSpy shown(home(), &C::runShown);
-        QSignalSpy summaries(home(), &C::snackMessageRequested);
-        QSignalSpy notes(home(), &C::noteRequested);
+        QSignalSpy shown(home()->summaries(), &RunSummaries::runShown);
+        QSignalSpy summaries(home()->summaries(), &RunSummaries::snackMessageRequested);
+        QSignalSpy notes(home()->summaries(), &RunSummaries::noteRequested);
         selectOnly({ip(1)});
         const int reboots = m_farm->state(ip(1)).rebootCount;
         m_app.pressAction(QStringLiteral("Wakeup"));
@@ -225,7 +226,7 @@ private slots:
         QCOMPARE(selectedIps(), (QStringList{ip(5), ip(6)}));
         QCOMPARE(gridSelectedIps(), (QStringList{ip(5), ip(6)}));
 
-        QSignalSpy summaries(home(), &C::snackMessageRequested);
+        QSignalSpy summaries(home()->summaries(), &RunSummaries::snackMessageRequested);
         m_app.pressAction(QStringLiteral("LED ON"));
         QTRY_COMPARE_WITH_TIMEOUT(summaries.size(), 1, kLimitMs);
         QVERIFY(m_farm->state(ip(5)).led && m_farm->state(ip(6)).led);

@@ -2,6 +2,7 @@
 
 #include "db/scan_ip_dao.h"
 #include "engine/auto_scan_timer.h"
+#include "engine/farm_session.h"
 #include "feedback/scripted_dialogs.h"
 #include "i18n/app_locale.h"
 #include "miner_farm.h"
@@ -340,7 +341,7 @@ private slots:
         QTest::mouseClick(basic->autoScanSwitch(), Qt::LeftButton);
         QVERIFY(places()->enableScanLoop());
         QVERIFY(!basic->intervalChoice()->isEnabled());
-        QVERIFY(home()->scanTimer()->isActive());
+        QVERIFY(home()->session()->autoScanTimer()->isActive());
         QVERIFY(basic->themeChoice()->pick(QStringLiteral("Dark")));
         QVERIFY(basic->unitChoice()->pick(PcSettingController::kFahrenheit));
 
@@ -352,7 +353,7 @@ private slots:
         QCOMPARE(places()->autoScanSelectedValue(), 10);
         QCOMPARE(places()->threadCountSelectedValue(), 4);
         QCOMPARE(PlaceService::threadCount(), 4);
-        QVERIFY(home()->scanTimer()->isActive());
+        QVERIFY(home()->session()->autoScanTimer()->isActive());
         basic = settingsPage()->basicSetting();
         QVERIFY(basic->autoScanSwitch()->isChecked());
         QVERIFY(!basic->intervalChoice()->isEnabled());

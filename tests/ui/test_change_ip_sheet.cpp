@@ -1,5 +1,7 @@
 #include "farm_store.h"
+#include "engine/farm_session.h"
 #include "home_views.h"
+#include "mvvm/pc_home/run_summaries.h"
 
 #include "engine/batch_runner.h"
 #include "engine/led_watch.h"
@@ -161,7 +163,7 @@ private slots:
         m_dialogs = std::make_unique<ScriptedDialogs>();
         m_home =
             std::make_unique<PcHomeController>(m_store->places.get(), m_store->logDao.get(), m_store->scanIpDao.get());
-        m_home->batchRunner()->setThreadCountProvider([] { return 2; });
+        m_home->session()->batchRunner()->setThreadCountProvider([] { return 2; });
         m_home->onInit();
         m_home->onReady();
     }
@@ -252,7 +254,7 @@ private slots:
 
         // Saving sends only to the miners with a target, in grid order.
         m_dialogs->answerConfirm(true);
-        QSignalSpy summary(home(), &PcHomeController::snackMessageRequested);
+        QSignalSpy summary(home()->summaries(), &RunSummaries::snackMessageRequested);
         sheet()->saveButton()->click();
         QVERIFY(home()->operations()->changeIp()->isSaving());
         QVERIFY(!sheet()->saveButton()->isEnabled());
@@ -316,7 +318,7 @@ private slots:
         fill(QStringLiteral("127.73.9.50"));
         m_dialogs->answerConfirm(true);
         m_dialogs->answerConfirm(onlyThisOne);
-        QSignalSpy summary(home(), &PcHomeController::snackMessageRequested);
+        QSignalSpy summary(home()->summaries(), &RunSummaries::snackMessageRequested);
         sheet()->saveButton()->click();
         QCOMPARE(questionTexts(),
                  QStringList({question("提示", "修改后机器会自动进行重启"), question("注意", "仅仅改这一条数据吗?")}));

@@ -1,6 +1,7 @@
 #include "farm_store.h"
 
 #include "engine/batch_runner.h"
+#include "engine/farm_session.h"
 #include "feedback/scripted_dialogs.h"
 #include "i18n/app_locale.h"
 #include "mvvm/binding/sheet_form.h"
@@ -12,6 +13,7 @@
 #include "mvvm/operations/sheet_operation.h"
 #include "mvvm/operations/switch_mode_operation.h"
 #include "mvvm/pc_home/pc_home_controller.h"
+#include "mvvm/pc_home/run_summaries.h"
 #include "mvvm/pc_navigator/pc_navigator_controller.h"
 #include "mvvm/pc_setting/pc_setting_controller.h"
 #include "mvvm/pc_setting/widgets/setting_choice.h"
@@ -131,8 +133,8 @@ private slots:
             home()->operations()->pool()->selectPool(places()->poolList().at(1));
         if (deleteChosen)
             places()->delPool(places()->poolList().at(1));
-        QSignalSpy delays(home(), &PcHomeController::runShown);
-        QSignalSpy runs(home()->batchRunner(), &BatchRunner::runStarted);
+        QSignalSpy delays(home()->summaries(), &RunSummaries::runShown);
+        QSignalSpy runs(home()->session()->batchRunner(), &BatchRunner::runStarted);
         home()->operations()->pool()->start();
         QCOMPARE(m_dialogs->questions().size(), 1);
         QCOMPARE(m_dialogs->questions().first().kind, ScriptedDialogs::Kind::Alert);
@@ -168,9 +170,9 @@ private slots:
     {
         places()->addPool(pool(QStringLiteral("pa"), QStringLiteral("A")));
         selectAllMiners();
-        QSignalSpy delays(home(), &PcHomeController::runShown);
+        QSignalSpy delays(home()->summaries(), &RunSummaries::runShown);
         QSignalSpy closes(home(), &PcHomeController::closeTopSheetRequested);
-        QSignalSpy runs(home()->batchRunner(), &BatchRunner::runStarted);
+        QSignalSpy runs(home()->session()->batchRunner(), &BatchRunner::runStarted);
 
         home()->operations()->pool()->selectPool(places()->poolList().first());
         m_dialogs->answerConfirm(false);
@@ -345,7 +347,7 @@ private slots:
     void modeSwitchWithoutSelection()
     {
         home()->operations()->mode()->changeSwitchMode(QStringLiteral("2"));
-        QSignalSpy delays(home(), &PcHomeController::runShown);
+        QSignalSpy delays(home()->summaries(), &RunSummaries::runShown);
         home()->operations()->mode()->start();
         QCOMPARE(messages(), QStringList({QStringLiteral("Please select machine")}));
         QCOMPARE(delays.size(), 0);

@@ -1,5 +1,8 @@
 #include "farm_store.h"
+#include "engine/farm_session.h"
+#include "feedback/run_summary_text.h"
 #include "home_views.h"
+#include "mvvm/pc_home/run_summaries.h"
 
 #include "db/hi_db_manager.h"
 #include "db/machine_log_dao.h"
@@ -397,9 +400,9 @@ private slots:
     {
         m_store->places->updateScanLoop(true);
         start();
-        QVERIFY(home()->scanTimer()->isActive());
+        QVERIFY(home()->session()->autoScanTimer()->isActive());
         home()->onClose();
-        QVERIFY(!home()->scanTimer()->isActive());
+        QVERIFY(!home()->session()->autoScanTimer()->isActive());
         QVERIFY(home()->isClosed());
     }
 
@@ -425,7 +428,7 @@ private slots:
         QCOMPARE(home()->scanDone(), 0);
 
         // No selection: only the alert.
-        QSignalSpy delays(home(), &PcHomeController::runShown);
+        QSignalSpy delays(home()->summaries(), &RunSummaries::runShown);
         home()->onSegmentPressed(QStringLiteral("1"));
         QCOMPARE(delays.size(), 0);
         QCOMPARE(m_dialogs->questions().size(), 1);
@@ -436,9 +439,9 @@ private slots:
             farm.setBehavior(ip, silent());
         for (int row = 0; row < 6; ++row)
             click(row);
-        QSignalSpy snacks(home(), &PcHomeController::snackMessageRequested);
+        QSignalSpy snacks(home()->summaries(), &RunSummaries::snackMessageRequested);
         QSignalSpy closes(home(), &PcHomeController::closeTopSheetRequested);
-        QSignalSpy done(home(), &PcHomeController::runProgressDone);
+        QSignalSpy done(home()->summaries(), &RunSummaries::runProgressDone);
         home()->onSegmentPressed(QStringLiteral("1"));
         QCOMPARE(delays.size(), 1);
         QVERIFY(snacks.wait(kRunLimitMs));
@@ -449,17 +452,17 @@ private slots:
         QCOMPARE(done.size(), 1);
         QCOMPARE(done.first().at(0), delays.first().at(0));
         QCOMPARE(closes.size(), 0);
-        QCOMPARE(sorted(home()->failList()), mute);
+        QCOMPARE(sorted(home()->summaries()->failList()), mute);
         for (const QString &ip : ips)
             QCOMPARE(farm.state(ip).led, !mute.contains(ip));
 
-        home()->onSnackBarAction(home()->summarySerial());
+        home()->summaries()->onCheckFailures(home()->summaries()->serial());
         QCOMPARE(sorted(home()->searchText().split(QLatin1Char(','))), mute);
         QCOMPARE(sorted(pageIps()), mute);
         QVERIFY(home()->multipleMap().isEmpty());
-        home()->onSnackBarClosed(home()->summarySerial());
-        QVERIFY(home()->failList().isEmpty());
-        QVERIFY(home()->successList().isEmpty());
+        home()->summaries()->onClosed(home()->summaries()->serial());
+        QVERIFY(home()->summaries()->failList().isEmpty());
+        QVERIFY(home()->summaries()->successList().isEmpty());
         const QString log = m_store->box->logText();
         QVERIFY(log.contains(QStringLiteral("点击按钮: 1, value: 开灯")));
         QVERIFY(log.contains(QStringLiteral("展示过渡动画")));
@@ -468,24 +471,24 @@ private slots:
 
     void summaryTextAndLateClose()
     {
-        QCOMPARE(PcHomeController::snackText(3, 0), QStringLiteral("3 successful"));
+        QCOMPARE(RunSummaryText::counts(3, 0), QStringLiteral("3 successful"));
         AppLocale::apply(QStringLiteral("zh"));
-        QCOMPARE(PcHomeController::snackText(1, 2), QStringLiteral("操作成功 1 条, 操作失败 2 条"));
+        QCOMPARE(RunSummaryText::counts(1, 2), QStringLiteral("操作成功 1 条, 操作失败 2 条"));
         AppLocale::apply(QStringLiteral("en"));
 
-        home()->showSnackMessage({QStringLiteral("a")}, {QStringLiteral("b")});
-        const quint64 first = home()->summarySerial();
-        home()->showSnackMessage({}, {QStringLiteral("c")});
+        home()->summaries()->showCounts({QStringLiteral("a")}, {QStringLiteral("b")});
+        const quint64 first = home()->summaries()->serial();
+        home()->summaries()->showCounts({}, {QStringLiteral("c")});
         // The first bar closes after the second one replaced it: the newer lists stay.
-        home()->onSnackBarClosed(first);
-        QCOMPARE(home()->failList(), QStringList({QStringLiteral("c")}));
+        home()->summaries()->onClosed(first);
+        QCOMPARE(home()->summaries()->failList(), QStringList({QStringLiteral("c")}));
     }
 
     // The buttons with a sheet ask the page for it (the end-to-end test opens each one).
     void actionCodesWithSheetsAskForTheirSheet()
     {
         QSignalSpy sheets(home()->operations(), &HomeOperations::sheetRequested);
-        QSignalSpy delays(home(), &PcHomeController::runShown);
+        QSignalSpy delays(home()->summaries(), &RunSummaries::runShown);
         for (const QString &code :
              {QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("9")})
             home()->onSegmentPressed(code);

@@ -1,16 +1,17 @@
 #include "farm_store.h"
 
 #include "engine/batch_runner.h"
+#include "engine/farm_session.h"
 #include "i18n/app_locale.h"
 #include "miner_farm.h"
 #include "mvvm/pc_home/home_sheet_presenter.h"
 #include "mvvm/pc_home/pc_home_controller.h"
-#include "widget/snack_bar.h"
 #include "mvvm/pc_setting/basic/basic_setting.h"
 #include "mvvm/pc_setting/pc_setting_controller.h"
 #include "service/service_registry.h"
 #include "utils/hi_cache.h"
 #include "utils/hi_constant.h"
+#include "widget/snack_bar.h"
 #include "widget/switch_widget.h"
 
 #include <QLabel>
@@ -52,7 +53,7 @@ class TestReadbackSummary final : public QObject {
     PcHomeController *m_home = nullptr; // owned by the registry
     std::unique_ptr<QWidget> m_host;
 
-    BatchRunner *runner() const { return m_home->batchRunner(); }
+    BatchRunner *runner() const { return m_home->session()->batchRunner(); }
 
     void finishRun(const std::optional<ReadbackSummary> &readback)
     {

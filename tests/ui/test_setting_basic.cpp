@@ -1,6 +1,7 @@
 #include "farm_store.h"
 
 #include "engine/auto_scan_timer.h"
+#include "engine/farm_session.h"
 #include "feedback/scripted_dialogs.h"
 #include "i18n/app_locale.h"
 #include "mvvm/pc_home/pc_home_controller.h"
@@ -72,7 +73,7 @@ private slots:
         QTest::mouseClick(m_page->autoScanSwitch(), Qt::LeftButton);
         QVERIFY(m_store->places->enableScanLoop());
         QCOMPARE(cache()->getBool(QString(HiCache::enableLoopKey)), std::optional<bool>(true));
-        QVERIFY(m_home->scanTimer()->isActive());
+        QVERIFY(m_home->session()->autoScanTimer()->isActive());
         QVERIFY(!m_page->intervalChoice()->isEnabled());
         QCOMPARE(m_page->autoScanSwitch()->toolTip(), QStringLiteral("Enable"));
         // A pick that slips through while the loop runs changes nothing.
@@ -81,7 +82,7 @@ private slots:
 
         QTest::mouseClick(m_page->autoScanSwitch(), Qt::LeftButton);
         QVERIFY(!m_store->places->enableScanLoop());
-        QVERIFY(!m_home->scanTimer()->isActive());
+        QVERIFY(!m_home->session()->autoScanTimer()->isActive());
         QVERIFY(m_page->intervalChoice()->isEnabled());
         QCOMPARE(m_page->autoScanSwitch()->toolTip(), QStringLiteral("Disable"));
     }

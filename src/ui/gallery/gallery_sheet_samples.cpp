@@ -1,14 +1,15 @@
 #include "gallery/gallery_sheet_samples.h"
 
+#include "feedback/run_summary_text.h"
 #include "i18n/tr.h"
 #include "model/custom_columns_model.h"
 #include "mvvm/pc_home/pc_home_controller.h"
 #include "mvvm/pc_home/pc_home_page.h"
 #include "mvvm/pc_home/widgets/sheet_page/custom_columns_sheet_page.h"
 #include "mvvm/pc_home/widgets/sheet_page/machine_detail_sheet_page.h"
+#include "responsive/responsive_widget.h"
 #include "widget/run_progress_strip.h"
 #include "widget/snack_bar.h"
-#include "responsive/responsive_widget.h"
 
 #include <QDateTime>
 
@@ -68,7 +69,7 @@ void GallerySheetSamples::showReadbackSnackBar(QWidget *window)
             summary.unreachable << ip;
     }
     const QString text =
-        PcHomeController::snackText(118, 3) + QLatin1Char('\n') + PcHomeController::readbackText(summary);
+        RunSummaryText::counts(118, 3) + QLatin1Char('\n') + RunSummaryText::readback(summary);
     SnackBar *bar = SnackBar::showMessage(window, text, QStringLiteral("查看失败列表"), QStringLiteral("导出失败列表"));
     bar->addExtraAction(QStringLiteral("snack_bar_retry_action"), QStringLiteral("重试未生效"));
 }

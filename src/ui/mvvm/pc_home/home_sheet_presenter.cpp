@@ -3,6 +3,7 @@
 #include "i18n/tr.h"
 #include "mvvm/operations/operation_sheets.h"
 #include "mvvm/pc_home/pc_home_controller.h"
+#include "mvvm/pc_home/run_summaries.h"
 #include "mvvm/pc_home/widgets/sheet_page/custom_columns_sheet_page.h"
 #include "mvvm/pc_home/widgets/sheet_page/detail_content.h"
 #include "mvvm/pc_home/widgets/sheet_page/machine_detail_sheet_page.h"
@@ -18,7 +19,9 @@ HomeSheetPresenter::HomeSheetPresenter(PcHomeController *controller, QWidget *ho
     connect(controller, &PcHomeController::closeTopSheetRequested, this, &HomeSheetPresenter::closeTopSheet);
     connect(controller, &PcHomeController::openColumnChooserRequested, this, &HomeSheetPresenter::_showColumnChooser);
     connect(controller, &PcHomeController::machineDetailRequested, this, &HomeSheetPresenter::_showMachineDetail);
-    connect(controller, &PcHomeController::snackMessageRequested, this, &HomeSheetPresenter::_showSnackMessage);
+    connect(controller->summaries(), &RunSummaries::snackMessageRequested, this, &HomeSheetPresenter::_showSnackMessage);
+    connect(controller->summaries(), &RunSummaries::noteRequested, this,
+            [this](const QString &text) { SnackBar::showMessage(m_host, text); });
     connect(controller, &PcHomeController::noteRequested, this,
             [this](const QString &text) { SnackBar::showMessage(m_host, text); });
     connect(controller, &PcHomeController::contextMenuRequested, this, &HomeSheetPresenter::_showContextMenu);
@@ -123,18 +126,15 @@ void HomeSheetPresenter::_showSnackMessage(const QString &text, bool withCheckAc
         return;
     if (withCheckAction)
         bar->keepUntilClosed();
-    const quint64 serial = m_controller->summarySerial();
-    connect(bar, &SnackBar::actionTriggered, m_controller,
-            [controller = m_controller, serial] { controller->onSnackBarAction(serial); });
-    connect(bar, &SnackBar::secondActionTriggered, m_controller,
-            [controller = m_controller, serial] { controller->exportFailList(serial); });
-    connect(bar, &SnackBar::closed, m_controller,
-            [controller = m_controller, serial] { controller->onSnackBarClosed(serial); });
-    if (m_controller->canRetryNotApplied()) {
+    RunSummaries *runs = m_controller->summaries();
+    const quint64 serial = runs->serial();
+    connect(bar, &SnackBar::actionTriggered, runs, [runs, serial] { runs->onCheckFailures(serial); });
+    connect(bar, &SnackBar::secondActionTriggered, runs, [runs, serial] { runs->exportFailures(serial); });
+    connect(bar, &SnackBar::closed, runs, [runs, serial] { runs->onClosed(serial); });
+    if (runs->canRetryNotApplied()) {
         bar->keepUntilClosed(); // miners the change did not reach: as much a failure
         bar->addExtraAction(QStringLiteral("snack_bar_retry_action"), QStringLiteral("重试未生效"));
-        connect(bar, &SnackBar::extraActionTriggered, m_controller,
-                [controller = m_controller, serial] { controller->retryNotApplied(serial); });
+        connect(bar, &SnackBar::extraActionTriggered, runs, [runs, serial] { runs->retryNotApplied(serial); });
     }
 }
 

@@ -45,17 +45,10 @@ PcHomeController::~PcHomeController() = default;
 void PcHomeController::_construct(FarmSession *session)
 {
     m_session = session;
-    m_placeService = session->placeService();
-    m_machineLogDao = session->machineLogDao();
-    m_scanIpDao = session->scanIpDao();
-    m_scanEngine = session->scanEngine();
-    m_scanTimer = session->autoScanTimer();
-    m_batchRunner = session->batchRunner();
-    m_detailQuery = session->detailQuery();
     m_urlOpener = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
 
     m_dataSource = new PcTableDataSource(this);
-    m_dataSource->setMachineLogDao(m_machineLogDao);
+    m_dataSource->setMachineLogDao(m_session->machineLogDao());
     m_dataGridController = new QItemSelectionModel(m_dataSource, this);
     connect(m_dataGridController, &QItemSelectionModel::selectionChanged, this,
             &PcHomeController::handleTableListCheckBox);
@@ -78,7 +71,7 @@ void PcHomeController::onInit()
     m_customColumns = CustomColumnsModel::loadOrCreate();
     // The session's timer runs whichever pages are shown: a page made again (back from the
     // compact layout) does not restart its count.
-    if (!m_scanTimer->isActive())
+    if (!m_session->autoScanTimer()->isActive())
         startScanTimer();
 }
 
@@ -123,22 +116,22 @@ void PcHomeController::setSearchText(const QString &text)
 
 bool PcHomeController::isScanning() const
 {
-    return m_scanEngine->isScanning();
+    return m_session->scanEngine()->isScanning();
 }
 
 int PcHomeController::scanTotal() const
 {
-    return m_scanEngine->scanTotal();
+    return m_session->scanEngine()->scanTotal();
 }
 
 int PcHomeController::minersFound() const
 {
-    return m_scanEngine->minersFound();
+    return m_session->scanEngine()->minersFound();
 }
 
 int PcHomeController::scanDone() const
 {
-    return m_scanEngine->scanDone();
+    return m_session->scanEngine()->scanDone();
 }
 
 QString PcHomeController::currentPlaceName() const
@@ -324,15 +317,16 @@ void PcHomeController::setUrlOpener(UrlOpener opener)
 
 MachineLogDao *PcHomeController::_machineLogDao() const
 {
-    if (m_machineLogDao)
-        return m_machineLogDao;
+    if (MachineLogDao *dao = m_session->machineLogDao())
+        return dao;
     DbService *db = DbService::to();
     return db ? db->machineLogDao() : nullptr;
 }
 
 PlaceService *PcHomeController::_placeService() const
 {
-    return m_placeService ? m_placeService : PlaceService::to();
+    PlaceService *places = m_session->placeService();
+    return places ? places : PlaceService::to();
 }
 
 std::optional<QString> PcHomeController::_appliedSearchFilter() const

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "engine/batch_run_summary.h"
-#include "engine/readback_summary.h"
 #include "model/custom_columns_model.h"
 #include "model/farm_summary.h"
 #include "model/kv.h"
@@ -36,6 +34,7 @@ class MachineDetailQuery;
 class MachineLogDao;
 class OrderedResultMap;
 class PlaceService;
+class RunSummaries;
 class QItemSelectionModel;
 class ScanEngine;
 class ScanIpDao;
@@ -192,8 +191,6 @@ public:
     void startScanTimer();
     void stopScanTimer();
     FarmSession *session() const override { return m_session; }
-    ScanEngine *scanEngine() const { return m_scanEngine; }
-    AutoScanTimer *scanTimer() const { return m_scanTimer; }
     // The bottom bar's line about the current farm's last scan.
     static inline const QString kLastScanLine = QStringLiteral("last_scan_line");
     // The scan that ended last in this run of the program (completed or stopped), else the
@@ -217,36 +214,14 @@ public:
     void onSegmentPressed(const QString &code);
     // The pool settings (a pool change with no configuration yet).
     void openPoolSettings() override;
-    // A run that started shows its progress (runShown, then runProgressChanged) until its
-    // own summary or a stop ends it (runProgressDone). It is named by `operation` (a
-    // translation key), which its summary carries as its title.
+    // A run that started: its progress shows until its own summary (summaries()).
     void showRunProgress(BatchRun *run, const QString &operation) override;
-    // The Stop button of a run's progress: the run ends at once (no summary), and a note says so.
-    void stopRun(quint64 runId);
+    // The runs' progress and the summary on display with its actions.
+    RunSummaries *summaries() const { return m_summaries; }
     // Closes the top sheet and resets the operation state.
     void closeDialog();
-    // Summary of a finished run: the snack bar with its counts under its own operation's
-    // title, and its progress sheet closed; no other sheet is touched.
-    void showRunSummary(const BatchRunSummary &summary);
-    // The same for counts alone (no run, no operation named).
-    void showSnackMessage(const QStringList &successList, const QStringList &failList);
-    // Each summary gets a serial; the page hands it back with the snack bar's action and
-    // close, so that a replaced snack bar closing late never empties a newer summary's lists.
-    // 0 stands for the summary on display.
-    quint64 summarySerial() const { return m_summarySerial; }
-    // The snack bar's "查看失败列表" action: the failed miners in the table.
-    void onSnackBarAction(quint64 serial = 0);
-    // The snack bar closed (whatever closed it): the summary lists are emptied.
-    void onSnackBarClosed(quint64 serial = 0);
-    // The snack bar's "导出失败列表" action: the failed miners of that summary to a CSV file.
-    void exportFailList(quint64 serial = 0);
     // The button "导出" and Ctrl+E: every row matching the search box's text to a CSV file.
     void exportTable();
-    // The failed miners of the summary on display (empty when none shows).
-    const QStringList &failList() const { return m_failList; }
-    const QStringList &successList() const { return m_successList; }
-    // The snack bar text for the counts ("操作成功" / "操作失败" with @count).
-    static QString snackText(int successCount, int failCount);
     // The search text that finds exactly these addresses.
     static QString exactSearchText(const QStringList &ips);
     // Shows only these miners (the failed ones of a summary, those an alert named), as a
@@ -254,24 +229,11 @@ public:
     void showOnly(const QStringList &ips);
     // The selected rows as status records (id, bare ip, mask, gateway ...), selection order.
     QList<MachineLogModel> selectedRows() const override;
-    BatchRunner *batchRunner() const { return m_batchRunner; }
 
-    // ---- read-back (pc_home_controller_readback.cpp) ------------------------------------------
-    // The read-back of the summary on display, when its run asked the miners again.
-    const std::optional<ReadbackSummary> &readback() const { return m_readback; }
-    // The summary offers "重试未生效" when miners were reported not applied.
-    bool canRetryNotApplied() const;
-    // Runs the operation of that summary again for its not-applied miners (progress sheet
-    // as for the first run).
-    void retryNotApplied(quint64 serial = 0);
-    // "Applied N · Not applied M · Unreachable K" in the current language.
-    static QString readbackText(const ReadbackSummary &summary);
-    // ---- end of read-back ---------------------------------------------------------------------
 
     // Fresh query of one miner for the detail sheet; after a save the table page is reloaded
     // and "machine_detail_sheet_page", "data_table", "data_pager" are refreshed.
     void getNewMachineDetail(const MachineLogModel &row, DetailDone done);
-    MachineDetailQuery *machineDetailQuery() const { return m_detailQuery; }
     // The data-access object the table reads (the detail sheet reads its row there too).
     MachineLogDao *machineLogDao() const { return _machineLogDao(); }
 
@@ -311,20 +273,13 @@ public:
 signals:
     void isScanningChanged(bool isScanning);
     // Requests to the page.
-    // A run's progress, shown without blocking the window: once when it starts (runShown),
-    // then on every result, until runProgressDone (its summary came, or it was stopped).
-    void runShown(quint64 runId);
-    void runProgressChanged(quint64 runId, const QString &operationKey, int done, int total);
-    void runProgressDone(quint64 runId);
     void closeTopSheetRequested();
-    void snackMessageRequested(const QString &text, bool withCheckAction);
     // A note for the operator, without actions (e.g. the addresses a search did not find).
     void noteRequested(const QString &text);
     void machineDetailRequested(qint64 id);
     void openColumnChooserRequested();
     // CSV export, answered by the page's HomeExport (it asks for the file).
     void exportTableRequested(const QString &searchText);
-    void exportFailuresRequested(const QStringList &ips);
     void exportRecordsRequested(const QList<QStringList> &records);
     void scanDiffRequested();
     void contextMenuRequested(const QPoint &globalPos, qint64 id, const QString &ip);
@@ -350,20 +305,12 @@ private:
     static MachineLogModel _rowToModel(const GridRow &row);
     // The reset of each sheet's state (closeDialog, onOperationSheetClosed); each in its file.
 
-    PlaceService *m_placeService = nullptr;
-    MachineLogDao *m_machineLogDao = nullptr;
-    ScanIpDao *m_scanIpDao = nullptr;
-
     PcTableDataSource *m_dataSource = nullptr;
     QItemSelectionModel *m_dataGridController = nullptr;
     // The program's farm session, or one of this controller's own where none is registered
     // (tests, previews); the engines below are the session's.
     FarmSession *m_session = nullptr;
     bool m_ownsSession = false;
-    ScanEngine *m_scanEngine = nullptr;
-    AutoScanTimer *m_scanTimer = nullptr;
-    BatchRunner *m_batchRunner = nullptr;
-    MachineDetailQuery *m_detailQuery = nullptr;
 
     QString m_searchText;
     QString m_appliedSearch;
@@ -407,13 +354,5 @@ private:
     std::optional<ScanDiffResult> m_scanDiff;
     // ---- end of scan history state -----------------------------------------------------------
 
-    // The summary on display: its lists, its operation (a retry runs under the same name)
-    // and its read-back.
-    QStringList m_successList;
-    QStringList m_failList;
-    QString m_summaryOperation;
-    // The runs whose progress shows, until their summary or stop.
-    QHash<quint64, QPointer<BatchRun>> m_runsShown;
-    quint64 m_summarySerial = 0;
-    std::optional<ReadbackSummary> m_readback;
+    RunSummaries *m_summaries = nullptr;
 };

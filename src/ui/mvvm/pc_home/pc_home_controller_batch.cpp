@@ -8,9 +8,9 @@
 #include "engine/machine_detail_query.h"
 #include "feedback/dialogs.h"
 #include "feedback/farm_session_alerts.h"
-#include "feedback/run_summary_text.h"
 #include "i18n/tr.h"
 #include "mvvm/operations/home_operations.h"
+#include "mvvm/pc_home/run_summaries.h"
 #include "mvvm/pc_setting/pc_setting_controller.h"
 #include "utils/hi_constant.h"
 #include "utils/logger.h"
@@ -20,11 +20,12 @@
 
 void PcHomeController::_connectBatchRunner()
 {
-    connect(m_batchRunner, &BatchRunner::summaryReady, this, &PcHomeController::showRunSummary);
+    m_summaries = new RunSummaries(m_session->batchRunner(), this);
+    connect(m_summaries, &RunSummaries::showOnlyRequested, this, &PcHomeController::showOnly);
     // The program's session says the runner's alerts itself, whichever layout is shown.
     if (m_ownsSession)
-        FarmSessionAlerts::sayRunnerAlerts(m_batchRunner, this);
-    connect(m_detailQuery, &MachineDetailQuery::detailSaved, this, [this](qint64) {
+        FarmSessionAlerts::sayRunnerAlerts(m_session->batchRunner(), this);
+    connect(m_session->detailQuery(), &MachineDetailQuery::detailSaved, this, [this](qint64) {
         _loadPage(m_pageIndex, m_rowsPerPage);
         m_displayedPage = 0;
         update({kMachineDetailSheetPage, kDataTable, kDataPager});
@@ -57,26 +58,7 @@ void PcHomeController::onOperationSheetClosed()
 
 void PcHomeController::showRunProgress(BatchRun *run, const QString &operation)
 {
-    Logger::log(QStringLiteral("展示过渡动画"));
-    run->setOperation(operation);
-    const quint64 id = run->id();
-    m_runsShown.insert(id, run);
-    connect(run, &BatchRun::progress, this,
-            [this, id, operation](int done, int total) { emit runProgressChanged(id, operation, done, total); });
-    emit runShown(id);
-    emit runProgressChanged(id, operation, 0, run->deviceCount());
-}
-
-void PcHomeController::stopRun(quint64 runId)
-{
-    const QPointer<BatchRun> run = m_runsShown.take(runId);
-    if (run && run->isRunning()) {
-        const QString operation = run->operation();
-        Logger::log(QStringLiteral("点击了停止批量运行: ") + operation);
-        run->stop();
-        emit noteRequested(Tr::t(operation) + QStringLiteral(": ") + Tr::t(QStringLiteral("批量运行已停止")));
-    }
-    emit runProgressDone(runId);
+    m_summaries->showProgress(run, operation);
 }
 
 void PcHomeController::closeDialog()
@@ -84,40 +66,6 @@ void PcHomeController::closeDialog()
     Logger::log(QStringLiteral("关闭当前弹窗"));
     emit closeTopSheetRequested();
     m_operations->resetSheets();
-}
-
-QString PcHomeController::snackText(int successCount, int failCount)
-{
-    return RunSummaryText::counts(successCount, failCount);
-}
-
-void PcHomeController::showRunSummary(const BatchRunSummary &summary)
-{
-    ++m_summarySerial;
-    m_successList = summary.successList;
-    m_failList = summary.failList;
-    m_summaryOperation = summary.operation;
-    m_readback = summary.readback;
-    emit snackMessageRequested(RunSummaryText::of(summary), !m_failList.isEmpty());
-    if (summary.runId != 0) {
-        m_runsShown.remove(summary.runId);
-        emit runProgressDone(summary.runId);
-    }
-}
-
-void PcHomeController::showSnackMessage(const QStringList &successList, const QStringList &failList)
-{
-    BatchRunSummary summary;
-    summary.successList = successList;
-    summary.failList = failList;
-    showRunSummary(summary);
-}
-
-void PcHomeController::onSnackBarAction(quint64 serial)
-{
-    if (serial != 0 && serial != m_summarySerial)
-        return;
-    showOnly(m_failList);
 }
 
 QString PcHomeController::exactSearchText(const QStringList &ips)
@@ -142,28 +90,9 @@ void PcHomeController::showOnly(const QStringList &ips)
     update({kDataTable, kDataPager, kHomeSearch, kSegmentButton});
 }
 
-void PcHomeController::exportFailList(quint64 serial)
-{
-    if (serial != 0 && serial != m_summarySerial)
-        return;
-    if (m_failList.isEmpty())
-        return;
-    emit exportFailuresRequested(m_failList);
-}
-
 void PcHomeController::exportTable()
 {
     emit exportTableRequested(m_appliedSearch);
-}
-
-void PcHomeController::onSnackBarClosed(quint64 serial)
-{
-    Logger::log(QStringLiteral("SnackBar关闭了, 清空successList 与 failList"));
-    if (serial != 0 && serial != m_summarySerial)
-        return;
-    m_successList.clear();
-    m_failList.clear();
-    m_readback.reset();
 }
 
 QList<MachineLogModel> PcHomeController::selectedRows() const
@@ -198,5 +127,5 @@ MachineLogModel PcHomeController::_rowToModel(const GridRow &row)
 
 void PcHomeController::getNewMachineDetail(const MachineLogModel &row, DetailDone done)
 {
-    m_detailQuery->getNewMachineDetail(row, std::move(done));
+    m_session->detailQuery()->getNewMachineDetail(row, std::move(done));
 }

@@ -18,7 +18,7 @@
 
 void PcHomeController::_connectScanHistory()
 {
-    if (ScanHistory *history = m_scanEngine->scanHistory()) {
+    if (ScanHistory *history = m_session->scanEngine()->scanHistory()) {
         const auto take = [this](const ScanDiffResult &result) {
             const PlaceService *places = _placeService();
             if (places && result.placeId() == places->currentPlaceId()) {
@@ -29,16 +29,16 @@ void PcHomeController::_connectScanHistory()
         connect(history, &ScanHistory::scanCompared, this, take);
         connect(history, &ScanHistory::latestDiffLoaded, this, take);
     }
-    if (m_placeService)
-        connect(m_placeService, &PlaceService::placesChanged, this, &PcHomeController::_loadScanDiff);
+    if (m_session->placeService())
+        connect(m_session->placeService(), &PlaceService::placesChanged, this, &PcHomeController::_loadScanDiff);
     // The banner hides while a scan runs and comes back with its end.
-    connect(m_scanEngine, &ScanEngine::isScanningChanged, this, [this] { update({kScanDiffBanner}); });
+    connect(m_session->scanEngine(), &ScanEngine::isScanningChanged, this, [this] { update({kScanDiffBanner}); });
     _loadScanDiff();
 }
 
 void PcHomeController::_loadScanDiff()
 {
-    ScanHistory *history = m_scanEngine->scanHistory();
+    ScanHistory *history = m_session->scanEngine()->scanHistory();
     const PlaceService *places = _placeService();
     m_scanDiff.reset();
     if (history && places) {

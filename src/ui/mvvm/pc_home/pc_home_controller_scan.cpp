@@ -17,25 +17,25 @@
 
 void PcHomeController::_connectScanEngine()
 {
-    connect(m_scanEngine, &ScanEngine::progressChanged, this, [this] { update({kScanProgressIndicator}); });
+    connect(m_session->scanEngine(), &ScanEngine::progressChanged, this, [this] { update({kScanProgressIndicator}); });
     // The operator's own scan starts afresh (search box and selection emptied, again once the
     // table is emptied); an auto-scan leaves both as the operator set them.
-    connect(m_scanEngine, &ScanEngine::tableCleared, this, [this] {
+    connect(m_session->scanEngine(), &ScanEngine::tableCleared, this, [this] {
         if (m_session->trigger() == ScanTrigger::Operator)
             _clearSelection();
     });
     // Direct: the engine goes on once the page is loaded.
-    connect(m_scanEngine, &ScanEngine::rowsStored, this, [this] {
+    connect(m_session->scanEngine(), &ScanEngine::rowsStored, this, [this] {
         m_displayedPage = 0;
         _loadPage(1, m_rowsPerPage);
         update({kDataTable, kDataPager});
     });
     // The program's session says the engine's alerts itself, whichever pages are shown.
     if (m_ownsSession)
-        FarmSessionAlerts::sayEngineAlerts(m_scanEngine, this);
+        FarmSessionAlerts::sayEngineAlerts(m_session->scanEngine(), this);
     // The pager counts the rows the table can show (those matching the search, of this farm).
-    connect(m_scanEngine, &ScanEngine::totalCountChanged, this, [this](int) { _countRows(); });
-    connect(m_scanEngine, &ScanEngine::isScanningChanged, this, [this](bool scanning) {
+    connect(m_session->scanEngine(), &ScanEngine::totalCountChanged, this, [this](int) { _countRows(); });
+    connect(m_session->scanEngine(), &ScanEngine::isScanningChanged, this, [this](bool scanning) {
         emit isScanningChanged(scanning);
         // The progress bar, the rescan button, the empty-state picture and the last-scan line
         // (blank while a run goes on) follow the flag.
@@ -55,8 +55,8 @@ void PcHomeController::_connectLastScan()
         update({kLastScanLine});
     });
     connect(m_session, &FarmSession::scanEnded, this, &PcHomeController::_onScanFinished);
-    if (m_placeService)
-        connect(m_placeService, &PlaceService::placesChanged, this, &PcHomeController::_loadLastScan);
+    if (m_session->placeService())
+        connect(m_session->placeService(), &PlaceService::placesChanged, this, &PcHomeController::_loadLastScan);
     _loadLastScan();
 }
 
@@ -83,7 +83,7 @@ void PcHomeController::_loadLastScan()
         update({kLastScanLine});
         return;
     }
-    ScanHistory *history = m_scanEngine->scanHistory();
+    ScanHistory *history = m_session->scanEngine()->scanHistory();
     if (history && history->dao() && !placeId.isEmpty()) {
         try {
             const QList<ScanRecord> records = history->dao()->lastScans(placeId, 1);
@@ -116,12 +116,12 @@ void PcHomeController::stopScan()
 
 void PcHomeController::startScanTimer()
 {
-    if (!m_placeService)
+    if (!m_session->placeService())
         return;
-    m_scanTimer->startScanTimer();
+    m_session->autoScanTimer()->startScanTimer();
 }
 
 void PcHomeController::stopScanTimer()
 {
-    m_scanTimer->stopScanTimer();
+    m_session->autoScanTimer()->stopScanTimer();
 }

@@ -20,8 +20,8 @@ void PcHomeController::_connectFarmSummary()
     // The farm's figures are read over the whole farm, so not on every page move: at start, on
     // a refresh, when a miner's detail stored a fresh row and once a scan is over (not from its
     // partial rows).
-    connect(m_detailQuery, &MachineDetailQuery::detailSaved, this, &PcHomeController::_refreshFarmSummary);
-    connect(m_scanEngine, &ScanEngine::isScanningChanged, this, [this](bool scanning) {
+    connect(m_session->detailQuery(), &MachineDetailQuery::detailSaved, this, &PcHomeController::_refreshFarmSummary);
+    connect(m_session->scanEngine(), &ScanEngine::isScanningChanged, this, [this](bool scanning) {
         if (scanning)
             return;
         if (const PlaceService *places = _placeService())

@@ -6,6 +6,7 @@
 #include "mvvm/pc_home/home_sheet_presenter.h"
 #include "mvvm/pc_home/home_view_memory.h"
 #include "mvvm/pc_home/pc_home_controller.h"
+#include "mvvm/pc_home/run_summaries.h"
 #include "mvvm/pc_home/scan_diff_presenter.h"
 #include "mvvm/pc_home/widgets/custom_data_pager.h"
 #include "mvvm/pc_home/widgets/farm_summary_bar.h"
@@ -155,10 +156,11 @@ void PcHomePage::_connect()
     connect(m_header, &HomeHeaderRow::customColumnsPressed, c, &PcHomeController::openCustomColumns);
     connect(m_header, &HomeHeaderRow::exportPressed, c, &PcHomeController::exportTable);
     connect(c, &PcHomeController::exportTableRequested, m_export, &HomeExport::exportTable);
-    connect(c, &PcHomeController::runProgressChanged, m_runs, &RunProgressStrip::showRun);
-    connect(c, &PcHomeController::runProgressDone, m_runs, &RunProgressStrip::removeRun);
-    connect(m_runs, &RunProgressStrip::stopRequested, c, &PcHomeController::stopRun);
-    connect(c, &PcHomeController::exportFailuresRequested, m_export, &HomeExport::exportFailures);
+    RunSummaries *runs = c->summaries();
+    connect(runs, &RunSummaries::runProgressChanged, m_runs, &RunProgressStrip::showRun);
+    connect(runs, &RunSummaries::runProgressDone, m_runs, &RunProgressStrip::removeRun);
+    connect(m_runs, &RunProgressStrip::stopRequested, runs, &RunSummaries::stopRun);
+    connect(runs, &RunSummaries::exportFailuresRequested, m_export, &HomeExport::exportFailures);
     connect(m_selection, &HomeSelectionRow::segmentPressed, c, &PcHomeController::onSegmentPressed);
     connect(m_grid, &PcDataGrid::contextMenuRequested, c, &PcHomeController::showContextMenu);
     connect(m_scanDiffBanner, &ScanDiffBanner::pressed, c, &PcHomeController::openScanDiff);
