@@ -28,6 +28,7 @@
 #include "mvvm/setting/setting_view_model.h"
 #include "mvvm/setting/widgets/setting_row.h"
 #include "service/db_service.h"
+#include "engine/farm_session.h"
 #include "service/place_service.h"
 #include "widget/app_bar.h"
 #include "widget/icon_button_widget.h"
@@ -302,8 +303,8 @@ private slots:
                                  kLimitMs);
         PcHomeController *controller = desktop->controller();
         QTRY_COMPARE(controller->totalCount(), 60);
-        QCOMPARE(controller->currentPlaceName(), kFarmName);
-        QCOMPARE(controller->currentEnableSegment(), QStringList{kRange});
+        QCOMPARE(controller->session()->placeService()->currentPlaceName(), kFarmName);
+        QCOMPARE(controller->session()->placeService()->currentEnableSegment(), QStringList{kRange});
         QVERIFY(!m_app.window()->findChild<HomePage *>());
     }
 };

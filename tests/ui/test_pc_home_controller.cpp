@@ -1,5 +1,6 @@
 #include "farm_store.h"
 #include "engine/farm_session.h"
+#include "engine/scan_engine.h"
 #include "feedback/run_summary_text.h"
 #include "home_views.h"
 #include "mvvm/pc_home/run_summaries.h"
@@ -174,7 +175,6 @@ private slots:
         start();
         QCOMPARE(pageIps().size(), 15);
         QCOMPARE(home()->totalCount(), 20);
-        QCOMPARE(home()->tempUnitLabel(), QStringLiteral(" °F "));
         QCOMPARE(home()->dataSource()->tempUnitLabel(), QStringLiteral(" °F "));
         QVERIFY(!refreshes.isEmpty());
         QCOMPARE(refreshes.last().first().toStringList(),
@@ -285,7 +285,7 @@ private slots:
         QCOMPARE(temp.data().toString(), QStringLiteral("25"));
         HiCache::getInstance()->setInt(QString(HiCache::tempUnitKey), 2);
         home()->refreshDataSource();
-        QCOMPARE(home()->tempUnitLabel(), QStringLiteral(" °F "));
+        QCOMPARE(home()->dataSource()->tempUnitLabel(), QStringLiteral(" °F "));
         QCOMPARE(home()->dataSource()->headerData(PcTableDataSource::Temp, Qt::Horizontal).toString(),
                  QStringLiteral("Temp( °F )"));
         QCOMPARE(home()->dataSource()->index(0, PcTableDataSource::Temp).data().toString(), QStringLiteral("77.00"));
@@ -425,7 +425,7 @@ private slots:
         QVERIFY(home()->searchText().isEmpty());
         QCOMPARE(home()->totalCount(), 6);
         QCOMPARE(sorted(pageIps()), ips);
-        QCOMPARE(home()->scanDone(), 0);
+        QCOMPARE(home()->session()->scanEngine()->scanDone(), 0);
 
         // No selection: only the alert.
         QSignalSpy delays(home()->summaries(), &RunSummaries::runShown);

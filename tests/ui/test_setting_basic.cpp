@@ -132,10 +132,10 @@ private slots:
 
     void unitSwitchReloadsTheHomeTable()
     {
-        QCOMPARE(m_home->tempUnitLabel(), QStringLiteral(" °C "));
+        QCOMPARE(m_home->dataSource()->tempUnitLabel(), QStringLiteral(" °C "));
         QVERIFY(m_page->unitChoice()->pick(PcSettingController::kFahrenheit));
         QCOMPARE(cache()->getInt(QString(HiCache::tempUnitKey)), std::optional<int>(2));
-        QCOMPARE(m_home->tempUnitLabel(), QStringLiteral(" °F "));
+        QCOMPARE(m_home->dataSource()->tempUnitLabel(), QStringLiteral(" °F "));
         QCOMPARE(PcSettingController::getTempUnit(), QStringLiteral("°F"));
     }
 

@@ -14,6 +14,7 @@
 #include "mvvm/pc_setting/place/scan_ip_sheet_page.h"
 #include "mvvm/pc_setting/widgets/place_choice.h"
 #include "mvvm/pc_setting/widgets/setting_table.h"
+#include "engine/farm_session.h"
 #include "service/place_service.h"
 #include "service/service_registry.h"
 #include "widget/switch_widget.h"
@@ -226,10 +227,10 @@ private slots:
         home->onReady();
         const QString firstId = places()->placeList().first().id.value_or(QString());
         controller()->changeCurrentPlace(firstId);
-        QCOMPARE(home->currentPlaceName(), QStringLiteral("My Farm"));
+        QCOMPARE(home->session()->placeService()->currentPlaceName(), QStringLiteral("My Farm"));
         QCOMPARE(home->dataSource()->rowCount(), 1);
         controller()->changeCurrentPlace(southId);
-        QCOMPARE(home->currentPlaceName(), QStringLiteral("South"));
+        QCOMPARE(home->session()->placeService()->currentPlaceName(), QStringLiteral("South"));
         QCOMPARE(home->dataSource()->rowCount(), 2);
         ServiceRegistry::remove<PcHomeController>();
 

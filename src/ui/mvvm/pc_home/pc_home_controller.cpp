@@ -84,8 +84,7 @@ void PcHomeController::_initData()
 {
     _countRows();
     _refreshFarmSummary();
-    m_tempUnitLabel = PcTableDataSource::tempUnitLabelFromSettings();
-    m_dataSource->setTempUnitLabel(m_tempUnitLabel);
+    m_dataSource->setTempUnitLabel(PcTableDataSource::tempUnitLabelFromSettings());
     update({kPcHome, kDataTable, kDataPager, kSegmentButton});
 }
 
@@ -117,33 +116,6 @@ void PcHomeController::setSearchText(const QString &text)
 bool PcHomeController::isScanning() const
 {
     return m_session->scanEngine()->isScanning();
-}
-
-int PcHomeController::scanTotal() const
-{
-    return m_session->scanEngine()->scanTotal();
-}
-
-int PcHomeController::minersFound() const
-{
-    return m_session->scanEngine()->minersFound();
-}
-
-int PcHomeController::scanDone() const
-{
-    return m_session->scanEngine()->scanDone();
-}
-
-QString PcHomeController::currentPlaceName() const
-{
-    const PlaceService *places = _placeService();
-    return places ? places->currentPlaceName() : QString();
-}
-
-QStringList PcHomeController::currentEnableSegment() const
-{
-    const PlaceService *places = _placeService();
-    return places ? places->currentEnableSegment() : QStringList();
 }
 
 // ---- table operations -------------------------------------------------------------------------
@@ -246,8 +218,7 @@ void PcHomeController::refreshDataSource()
 {
     Logger::log(QStringLiteral("触发刷新数据源  pageIndex = ") + QString::number(m_pageIndex) +
                 QStringLiteral(", rowsPerPage = ") + QString::number(m_rowsPerPage) + QStringLiteral("  "));
-    m_tempUnitLabel = PcTableDataSource::tempUnitLabelFromSettings();
-    m_dataSource->setTempUnitLabel(m_tempUnitLabel);
+    m_dataSource->setTempUnitLabel(PcTableDataSource::tempUnitLabelFromSettings());
     m_multipleMap.clear();
     m_displayedPage = 0;
     _loadPage(m_pageIndex, m_rowsPerPage);

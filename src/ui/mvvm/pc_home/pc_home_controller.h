@@ -115,26 +115,14 @@ public:
     int pageIndex() const { return m_pageIndex; }
     // The page on display, counted from 0 (the pager shows it; pageIndex does not follow moves).
     int displayedPage() const { return m_displayedPage; }
-    QString tempUnitLabel() const { return m_tempUnitLabel; }
     const CustomColumnsModel &customColumns() const { return m_customColumns; }
     bool isScanning() const;
-    int scanTotal() const;
-    int scanDone() const;
-    // Miners stored by the running scan so far.
-    int minersFound() const;
-
-    // The current place's name and the texts of its enabled segments (bottom bar, tooltip).
-    QString currentPlaceName() const;
-    QStringList currentEnableSegment() const;
 
     // ---- table operations -------------------------------------------------------------------
     void onSubmitted(const QString &text);
     void onPageNavigationEnd(int newIndex);
     void changeRowsPerPage(std::optional<int> value);
     int calculatePageCount() const;
-    // The grid selection model's selectionChanged: rows newly selected go into multipleMap
-    // (with the bare IP), rows deselected leave it; refreshes "segment_button".
-    void handleTableListCheckBox(const QItemSelection &selected, const QItemSelection &deselected);
     // Marks in the grid every loaded row whose miner is in multipleMap (and only those); the
     // selected miners take the page's fresh rows first.
     void reSelect();
@@ -172,7 +160,6 @@ public:
     // pager, written by the export). Changing it shows the first page; the selection stays.
     bool abnormalOnly() const { return m_abnormalOnly; }
     void setAbnormalOnly(bool abnormalOnly);
-    void toggleAbnormalOnly() { setAbnormalOnly(!m_abnormalOnly); }
     // Leaves the search and the abnormal filter: the whole farm again.
     void clearFilters();
     // Why the table shows no row (meaningful while the loaded page is empty).
@@ -212,10 +199,6 @@ public:
     // An action button (its code, "1" … "12"): a direct operation runs on the selection, one
     // with a sheet asks for it (operations()->sheetRequested). Unknown codes are logged.
     void onSegmentPressed(const QString &code);
-    // The pool settings (a pool change with no configuration yet).
-    void openPoolSettings() override;
-    // A run that started: its progress shows until its own summary (summaries()).
-    void showRunProgress(BatchRun *run, const QString &operation) override;
     // The runs' progress and the summary on display with its actions.
     RunSummaries *summaries() const { return m_summaries; }
     // Closes the top sheet and resets the operation state.
@@ -287,6 +270,13 @@ signals:
     void urlOpened(const QUrl &url);
 
 private:
+    // The operations' host: the pool settings (a pool change with no configuration yet); a run
+    // that started shows its progress until its own summary (summaries()).
+    void openPoolSettings() override;
+    void showRunProgress(BatchRun *run, const QString &operation) override;
+    // The grid selection model's selectionChanged: rows newly selected go into multipleMap
+    // (with the bare IP), rows deselected leave it; refreshes "segment_button".
+    void handleTableListCheckBox(const QItemSelection &selected, const QItemSelection &deselected);
     void _construct(FarmSession *session);
     void _connectScanEngine();
     void _connectBatchRunner();
@@ -319,7 +309,6 @@ private:
     int m_rowsPerPage = kDefaultRowsPerPage;
     int m_pageIndex = 1;
     int m_displayedPage = 0;
-    QString m_tempUnitLabel = QStringLiteral(" °C ");
     CustomColumnsModel m_customColumns;
     UrlOpener m_urlOpener;
     // reSelect() writes the selection model itself; its change must not reach multipleMap.

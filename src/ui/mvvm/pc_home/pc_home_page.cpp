@@ -20,6 +20,8 @@
 #include "widget/run_progress_strip.h"
 #include "widget/scan_progress_bar.h"
 #include "responsive/responsive_layout.h"
+#include "engine/farm_session.h"
+#include "engine/scan_engine.h"
 #include "service/place_service.h"
 #include "service/service_registry.h"
 #include "style/theme.h"
@@ -246,7 +248,7 @@ void PcHomePage::_rebuildSummary()
 {
     PcHomeController *c = m_controller;
     m_summary->setSummary(c->farmSummary(), c->totalCount(), c->isFiltered(), c->abnormalOnly(),
-                          c->tempUnitLabel().trimmed() == QStringLiteral("°F"));
+                          c->dataSource()->tempUnitLabel().trimmed() == QStringLiteral("°F"));
     // A farm without a stored miner has no figures: its empty table says why.
     m_summary->setVisible(c->farmSummary().miners > 0 || c->isFiltered());
 }
@@ -273,16 +275,17 @@ void PcHomePage::_rebuildProgress()
 {
     const bool scanning = m_controller->isScanning();
     m_progress->setVisible(scanning);
-    m_progress->setProgress(m_controller->scanDone(), m_controller->scanTotal());
+    const ScanEngine *engine = m_controller->session()->scanEngine();
+    m_progress->setProgress(engine->scanDone(), engine->scanTotal());
     m_header->setScanning(scanning);
-    m_header->setScanProgress(scanning, m_controller->scanDone(), m_controller->scanTotal(),
-                              m_controller->minersFound());
+    m_header->setScanProgress(scanning, engine->scanDone(), engine->scanTotal(), engine->minersFound());
 }
 
 void PcHomePage::_rebuildPlace()
 {
-    m_bottom->setPlaceName(m_controller->currentPlaceName());
-    m_bottom->setEnabledSegments(m_controller->currentEnableSegment());
+    const PlaceService *places = m_controller->session()->placeService();
+    m_bottom->setPlaceName(places ? places->currentPlaceName() : QString());
+    m_bottom->setEnabledSegments(places ? places->currentEnableSegment() : QStringList());
 }
 
 void PcHomePage::_rebuildScanDiff()

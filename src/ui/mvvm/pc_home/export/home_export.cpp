@@ -1,9 +1,11 @@
 #include "mvvm/pc_home/export/home_export.h"
 
+#include "engine/farm_session.h"
 #include "feedback/dialogs.h"
 #include "i18n/tr.h"
 #include "mvvm/pc_home/export/home_csv_records.h"
 #include "mvvm/pc_home/pc_home_controller.h"
+#include "service/place_service.h"
 #include "widget/snack_bar.h"
 #include "utils/csv_writer.h"
 #include "utils/logger.h"
@@ -118,7 +120,8 @@ QString HomeExport::_askPath()
         directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (directory.isEmpty() || !QFileInfo(directory).isDir())
         directory = QDir::homePath();
-    const QString farm = m_controller ? m_controller->currentPlaceName() : QString();
+    const PlaceService *places = m_controller ? m_controller->session()->placeService() : nullptr;
+    const QString farm = places ? places->currentPlaceName() : QString();
     const QString offered = QDir(directory).filePath(suggestedFileName(farm, QDate::currentDate()));
     const std::optional<QString> chosen = Dialogs::saveFileName(
         Tr::t(QStringLiteral("导出CSV")), offered, Tr::t(QStringLiteral("CSV文件")) + QStringLiteral(" (*.csv)"));
