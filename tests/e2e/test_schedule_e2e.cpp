@@ -107,9 +107,9 @@ private slots:
 
         // The operator's way: "新增", then Monday and Sunday at 08:05 for kCount miners.
         PcSettingController controller(places, store.logDao.get());
-        controller.setNow([clock] { return clock->time.toMSecsSinceEpoch(); });
+        controller.schedules()->setNow([clock] { return clock->time.toMSecsSinceEpoch(); });
         QSignalSpy sheets(&controller, &PcSettingController::sheetRequested);
-        controller.openScheduleSheet();
+        controller.schedules()->openScheduleSheet();
         QCOMPARE(sheets.count(), 1);
         ScheduleWidget sheet(&controller);
         for (int day = 2; day <= 6; ++day)

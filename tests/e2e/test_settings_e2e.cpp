@@ -203,7 +203,7 @@ private slots:
         type(inputs(sheet).at(0), kRange);
         QVERIFY(inputs(sheet).at(0)->errorText().isEmpty());
         save(sheet);
-        QTRY_VERIFY_WITH_TIMEOUT(!settings()->isAddingSegment(), kLimitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!settings()->farms()->isAddingSegment(), kLimitMs);
         QTRY_VERIFY(!settingsPage()->sheets()->topSheet());
         QCOMPARE(storedAddresses(m_northId, kRange), 60);
         QCOMPARE(places()->currentEnableSegment(), QStringList{kRange});
@@ -233,7 +233,7 @@ private slots:
     {
         openCategory(PcSettingController::kBasic);
         QVERIFY(settingsPage()->basicSetting()->unitChoice()->pick(PcSettingController::kFahrenheit));
-        QCOMPARE(PcSettingController::getTempUnit(), QStringLiteral("°F"));
+        QCOMPARE(TriggerSection::getTempUnit(), QStringLiteral("°F"));
 
         openCategory(PcSettingController::kWarning);
         QWidget *sheet = pressAddAndGetSheet();
@@ -250,7 +250,7 @@ private slots:
         const QList<TriggerModel> triggers = places()->currPlaceTriggerList();
         QCOMPARE(triggers.size(), 1);
         QCOMPARE(triggers.first().triggerValue, std::optional<QString>(QStringLiteral("40.00")));
-        QCOMPARE(PcSettingController::triggerDescription(triggers.first()),
+        QCOMPARE(TriggerSection::triggerDescription(triggers.first()),
                  QStringLiteral("Ambient Temperature Greater than 104.00 °F"));
     }
 

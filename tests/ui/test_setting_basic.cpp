@@ -56,7 +56,7 @@ private slots:
     void firstOpeningStoresTheUnit()
     {
         QCOMPARE(cache()->getInt(QString(HiCache::tempUnitKey)), std::optional<int>(1));
-        QCOMPARE(m_settings->tempUnit(), 1);
+        QCOMPARE(m_settings->basic()->tempUnit(), 1);
         QCOMPARE(m_page->unitChoice()->currentText(), QStringLiteral(" °C "));
         QCOMPARE(m_page->languageChoice()->count(), 3);
         QCOMPARE(m_page->threadChoice()->count(), 6);
@@ -76,7 +76,7 @@ private slots:
         QVERIFY(!m_page->intervalChoice()->isEnabled());
         QCOMPARE(m_page->autoScanSwitch()->toolTip(), QStringLiteral("Enable"));
         // A pick that slips through while the loop runs changes nothing.
-        m_settings->changeAutoScan(60);
+        m_settings->basic()->changeAutoScan(60);
         QCOMPARE(m_store->places->autoScanSelectedValue(), 20);
 
         QTest::mouseClick(m_page->autoScanSwitch(), Qt::LeftButton);
@@ -115,7 +115,7 @@ private slots:
         QVERIFY(m_page->languageChoice()->pick(code));
         QCOMPARE(AppLocale::language(), language);
         QCOMPARE(cache()->getString(QString(HiCache::i18nKey)), stored);
-        QCOMPARE(m_settings->languageValue(), code);
+        QCOMPARE(m_settings->basic()->languageValue(), code);
         QCOMPARE(m_page->languageChoice()->value(), QVariant(code));
     }
 
@@ -126,7 +126,7 @@ private slots:
         QCOMPARE(Theme::storedMode(), std::optional<ThemeMode>(ThemeMode::Dark));
         QVERIFY(m_page->themeChoice()->pick(QStringLiteral("Light")));
         QVERIFY(!Theme::instance()->isDark());
-        QCOMPARE(m_settings->themeValue(), QStringLiteral("Light"));
+        QCOMPARE(m_settings->basic()->themeValue(), QStringLiteral("Light"));
     }
 
     void unitSwitchReloadsTheHomeTable()
@@ -135,7 +135,7 @@ private slots:
         QVERIFY(m_page->unitChoice()->pick(PcSettingController::kFahrenheit));
         QCOMPARE(cache()->getInt(QString(HiCache::tempUnitKey)), std::optional<int>(2));
         QCOMPARE(m_home->tempUnitLabel(), QStringLiteral(" °F "));
-        QCOMPARE(PcSettingController::getTempUnit(), QStringLiteral("°F"));
+        QCOMPARE(TriggerSection::getTempUnit(), QStringLiteral("°F"));
     }
 
     // The login travels to the miners with the pool and address commands; it is stored

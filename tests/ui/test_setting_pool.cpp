@@ -96,7 +96,7 @@ void TestSettingPool::addThenEditKeepsIdAndPosition()
     QSignalSpy sheets(m_fixture->controller.data(), &C::sheetRequested);
     QSignalSpy closes(m_fixture->controller.data(), &C::closeSheetRequested);
 
-    m_fixture->controller->openPoolSheet();
+    m_fixture->controller->pools()->openPoolSheet();
     QCOMPARE(sheets.size(), 1);
     QCOMPARE(sheets.at(0).at(0).toString(), C::kPoolSheet);
     {
@@ -116,11 +116,11 @@ void TestSettingPool::addThenEditKeepsIdAndPosition()
     QCOMPARE(added.password, QStringLiteral("s3cr3t-pass"));
     QCOMPARE(closes.size(), 1);
     QCOMPARE(m_fixture->loading->count(RecordingLoading::Call::Success), 1);
-    for (const QString &field : m_fixture->controller->poolForm()->fields())
-        QVERIFY2(m_fixture->controller->poolForm()->text(field).isEmpty(), qPrintable(field));
+    for (const QString &field : m_fixture->controller->pools()->poolForm()->fields())
+        QVERIFY2(m_fixture->controller->pools()->poolForm()->text(field).isEmpty(), qPrintable(field));
 
     // Editing the first pool: its inputs come filled, the name cannot change.
-    m_fixture->controller->openPoolSheet(places()->poolList().at(0));
+    m_fixture->controller->pools()->openPoolSheet(places()->poolList().at(0));
     {
         PoolSheetPage sheet(m_fixture->controller.data());
         QCOMPARE(sheet.saveButton()->text(), QStringLiteral("Change"));
@@ -128,7 +128,7 @@ void TestSettingPool::addThenEditKeepsIdAndPosition()
         QCOMPARE(sheet.input(C::kFieldWorker)->text(), QStringLiteral("worker-First"));
         fill(sheet, {{C::kFieldWorker, QStringLiteral("farm.w2")}, {C::kFieldPassword, QStringLiteral("n3w-pass")}});
         // A name slipped into the form anyway is not taken: triggers refer to the pool by name.
-        m_fixture->controller->poolForm()->setText(C::kFieldName, QStringLiteral("Renamed"));
+        m_fixture->controller->pools()->poolForm()->setText(C::kFieldName, QStringLiteral("Renamed"));
         sheet.saveButton()->click();
     }
     QCOMPARE(places()->poolList().size(), 2);
@@ -138,7 +138,7 @@ void TestSettingPool::addThenEditKeepsIdAndPosition()
     QCOMPARE(edited.worker, QStringLiteral("farm.w2"));
     QCOMPARE(edited.password, QStringLiteral("n3w-pass"));
     QCOMPARE(places()->poolList().at(1), added);
-    QVERIFY(!m_fixture->controller->editingPool());
+    QVERIFY(!m_fixture->controller->pools()->editingPool());
     QCOMPARE(closes.size(), 2);
 
     // What the store holds survives a restart in the same order.
@@ -182,7 +182,7 @@ void TestSettingPool::separatorsAreRefused()
     const QString before = storedPools();
 
     // Adding.
-    m_fixture->controller->openPoolSheet();
+    m_fixture->controller->pools()->openPoolSheet();
     QMap<QString, QString> inputs = validInputs();
     inputs[field] = text;
     {
@@ -202,9 +202,9 @@ void TestSettingPool::separatorsAreRefused()
     // Editing (the name is not editable, so only the miners' fields matter here).
     if (field == C::kFieldName)
         return;
-    m_fixture->controller->openPoolSheet(stored);
-    m_fixture->controller->poolForm()->setText(field, text);
-    m_fixture->controller->editPool(stored);
+    m_fixture->controller->pools()->openPoolSheet(stored);
+    m_fixture->controller->pools()->poolForm()->setText(field, text);
+    m_fixture->controller->pools()->editPool(stored);
     QCOMPARE(places()->poolList().at(0) == stored, !accepted);
 }
 
@@ -224,7 +224,7 @@ void TestSettingPool::deleteAsksFirst()
     places()->addPool(b);
 
     m_fixture->dialogs->answerConfirm(confirmed);
-    m_fixture->controller->delPool(a);
+    m_fixture->controller->pools()->delPool(a);
 
     QCOMPARE(m_fixture->dialogs->questions().size(), 1);
     const ScriptedDialogs::Question &q = m_fixture->dialogs->questions().at(0);
@@ -281,8 +281,8 @@ void TestSettingPool::cardsShowPoolsButNeverThePassword()
     QSignalSpy sheets(m_fixture->controller.data(), &C::sheetRequested);
     page.card(1)->editButton()->click();
     QCOMPARE(sheets.size(), 1);
-    QCOMPARE(m_fixture->controller->editingPool(), std::optional<PoolModel>(longSecret));
-    QCOMPARE(m_fixture->controller->poolForm()->text(C::kFieldWorker), *longSecret.worker);
+    QCOMPARE(m_fixture->controller->pools()->editingPool(), std::optional<PoolModel>(longSecret));
+    QCOMPARE(m_fixture->controller->pools()->poolForm()->text(C::kFieldWorker), *longSecret.worker);
 
     m_fixture->dialogs->answerConfirm(true);
     page.card(0)->deleteButton()->click();

@@ -103,7 +103,7 @@ private slots:
     {
         m_fixture = std::make_unique<SettingFixture>();
         QVERIFY(m_fixture->store->isValid());
-        m_fixture->controller->setNow([] { return kNow.toMSecsSinceEpoch(); });
+        m_fixture->controller->schedules()->setNow([] { return kNow.toMSecsSinceEpoch(); });
         places()->updateScanLoop(true);
     }
 
@@ -234,7 +234,7 @@ private slots:
         QFETCH(QStringList, repeat);
         QFETCH(QString, text);
         AppLocale::apply(language);
-        QCOMPARE(PcSettingController::repeatText(repeat), text);
+        QCOMPARE(ScheduleSection::repeatText(repeat), text);
     }
 
     void sheetRefusesInvalidInput_data()
@@ -277,7 +277,7 @@ private slots:
         QSignalSpy closes(controller(), &PcSettingController::closeSheetRequested);
         ScheduleModel schedule = storedSchedule(QStringLiteral("s0"), places()->currentPlaceId());
         schedule.count = 0;
-        controller()->scheduleCheckAndSave(schedule);
+        controller()->schedules()->scheduleCheckAndSave(schedule);
         QVERIFY(places()->scheduleList().isEmpty());
         QCOMPARE(closes.count(), 0);
         QCOMPARE(m_fixture->loading->count(RecordingLoading::Call::Success), 0);

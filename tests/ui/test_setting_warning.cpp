@@ -148,9 +148,9 @@ void TestSettingWarning::temperatureIsStoredInCelsius()
     QCOMPARE(m_fixture->loading->entries().at(1).milliseconds, 500);
 
     // Half a second after the save the sheet's choices are back to their start.
-    QTRY_COMPARE_WITH_TIMEOUT(controller()->triggerForm()->text(C::kFieldValue), QString(), kWaitMs);
-    QCOMPARE(controller()->triggerAttribute(), QStringLiteral("1"));
-    QCOMPARE(controller()->triggerConditionValue(), QStringLiteral("1"));
+    QTRY_COMPARE_WITH_TIMEOUT(controller()->triggers()->triggerForm()->text(C::kFieldValue), QString(), kWaitMs);
+    QCOMPARE(controller()->triggers()->triggerAttribute(), QStringLiteral("1"));
+    QCOMPARE(controller()->triggers()->triggerConditionValue(), QStringLiteral("1"));
 }
 
 void TestSettingWarning::temperatureThatIsNoNumberIsNeverStored_data()
@@ -180,7 +180,7 @@ void TestSettingWarning::temperatureThatIsNoNumberIsNeverStored()
     QCOMPARE(closes.size(), 0);
     QCOMPARE(m_fixture->loading->count(Call::Success), 0);
     // Either the input says why, or the save tells the operator.
-    const std::optional<QString> message = controller()->triggerForm()->error(C::kFieldValue);
+    const std::optional<QString> message = controller()->triggers()->triggerForm()->error(C::kFieldValue);
     if (!message) {
         QCOMPARE(m_fixture->loading->count(Call::Error), 1);
         QCOMPARE(m_fixture->loading->entries().at(1).text, QStringLiteral("Please enter number"));
@@ -204,7 +204,7 @@ void TestSettingWarning::poolTriggerNamesThePool()
         QCOMPARE(sheet.poolChoice()->itemText(1), QStringLiteral("Backup"));
         QCOMPARE(sheet.poolChoice()->width(), TriggerSheetPage::kValueWidth);
         QVERIFY(sheet.poolChoice()->pick(QStringLiteral("1")));
-        QCOMPARE(controller()->triggerPoolIndex(), QStringLiteral("1"));
+        QCOMPARE(controller()->triggers()->triggerPoolIndex(), QStringLiteral("1"));
         // The temperature input shows the unit; switching back brings the pools again.
         QVERIFY(sheet.attributeChoice()->pick(QStringLiteral("2")));
         QVERIFY(sheet.poolChoice()->isHidden());
@@ -221,7 +221,7 @@ void TestSettingWarning::poolTriggerNamesThePool()
     QCOMPARE(places()->triggerList().at(0).attribute, QStringLiteral("1"));
     // A pool trigger reads the same in either unit.
     QCOMPARE(descriptions(page), QStringList{QStringLiteral("Pool Not equal Backup")});
-    controller()->changeTempUnit(C::kCelsius);
+    controller()->basic()->changeTempUnit(C::kCelsius);
     QCOMPARE(descriptions(page), QStringList{QStringLiteral("Pool Not equal Backup")});
 }
 
@@ -250,7 +250,7 @@ void TestSettingWarning::unitSwitchRendersTheListAgain()
     QCOMPARE(descriptions(page), (QStringList{QStringLiteral("Ambient Temperature Less than 35 °C"),
                                               QStringLiteral("Ambient Temperature Not equal -40 °C")}));
 
-    controller()->changeTempUnit(C::kFahrenheit);
+    controller()->basic()->changeTempUnit(C::kFahrenheit);
     QCOMPARE(descriptions(page), (QStringList{QStringLiteral("Ambient Temperature Less than 95.00 °F"),
                                               QStringLiteral("Ambient Temperature Not equal -40.00 °F")}));
     QCOMPARE(places()->triggerList().at(0).triggerValue, QStringLiteral("35"));

@@ -100,23 +100,23 @@ std::function<void(QWidget *)> GallerySettings::sheet(const QString &sheetId)
         using C = PcSettingController;
         if (sheetId == C::kPlaceSheet) {
             if (C *c = chooseCategory(C::kPlace)) {
-                fill(c->placeForm(), {{C::kFieldName, QStringLiteral("South Hall")}});
-                c->openPlaceSheet();
+                fill(c->farms()->placeForm(), {{C::kFieldName, QStringLiteral("South Hall")}});
+                c->farms()->openPlaceSheet();
             }
         } else if (sheetId == C::kScanIpSheet) {
             if (C *c = chooseCategory(C::kScanIp)) {
-                fill(c->segmentForm(), {{C::kFieldSegment, QStringLiteral("10.12.5.1-120")}});
-                c->openSegmentSheet();
+                fill(c->farms()->segmentForm(), {{C::kFieldSegment, QStringLiteral("10.12.5.1-120")}});
+                c->farms()->openSegmentSheet();
             }
         } else if (sheetId == C::kPoolSheet) {
             if (C *c = chooseCategory(C::kPool))
-                c->openPoolSheet(PlaceService::to()->poolList().value(1));
+                c->pools()->openPoolSheet(PlaceService::to()->poolList().value(1));
         } else if (sheetId == C::kTriggerSheet) {
             if (C *c = chooseCategory(C::kWarning)) {
-                c->changeTriggerValue(QStringLiteral("2"));
-                c->changeTriggerConditionValue(QStringLiteral("1"));
-                fill(c->triggerForm(), {{C::kFieldValue, QStringLiteral("40")}});
-                c->openTriggerSheet();
+                c->triggers()->changeTriggerValue(QStringLiteral("2"));
+                c->triggers()->changeTriggerConditionValue(QStringLiteral("1"));
+                fill(c->triggers()->triggerForm(), {{C::kFieldValue, QStringLiteral("40")}});
+                c->triggers()->openTriggerSheet();
             }
         } else if (sheetId == C::kScheduleSheet) {
             // Straight to the sheet: the gallery's status rows are not a fresh scan.

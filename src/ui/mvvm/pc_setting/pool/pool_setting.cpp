@@ -18,7 +18,8 @@ PoolSetting::PoolSetting(PcSettingController *controller, QWidget *parent) : QWi
     column->setSpacing(12);
 
     m_header = new SettingPageHeader(QStringLiteral("创建矿池描述"), this);
-    connect(m_header, &SettingPageHeader::addPressed, controller, [controller] { controller->openPoolSheet(); });
+    connect(m_header, &SettingPageHeader::addPressed, controller,
+            [controller] { controller->pools()->openPoolSheet(); });
     column->addWidget(m_header);
 
     auto *body = new QWidget;
@@ -82,9 +83,9 @@ void PoolSetting::_rebuildCards()
     for (const PoolModel &pool : pools) {
         auto *card = new PoolCard(pool);
         connect(card, &PoolCard::editRequested, m_controller,
-                [c = m_controller](const PoolModel &p) { c->openPoolSheet(p); });
+                [c = m_controller](const PoolModel &p) { c->pools()->openPoolSheet(p); });
         connect(card, &PoolCard::deleteRequested, m_controller,
-                [c = m_controller](const PoolModel &p) { c->delPool(p); });
+                [c = m_controller](const PoolModel &p) { c->pools()->delPool(p); });
         m_list->insertWidget(position++, card);
         m_cards.append(card);
     }

@@ -173,7 +173,7 @@ QWidget *ScheduleWidget::buildCountBlock()
     m_delay = new SettingChoice(0, delay);
     m_delay->setObjectName(QStringLiteral("schedule_thread_delay"));
     connect(m_delay, &SettingChoice::picked, m_controller,
-            [c = m_controller](const QVariant &value) { c->changeThreadDelay(value.toDouble()); });
+            [c = m_controller](const QVariant &value) { c->schedules()->changeThreadDelay(value.toDouble()); });
     column->addWidget(m_delay);
     row->addWidget(delay, 1, Qt::AlignTop);
     return box;
@@ -248,5 +248,5 @@ void ScheduleWidget::save()
         return;
     }
     if (const std::optional<ScheduleModel> schedule = m_draft.build(placeId))
-        m_controller->scheduleCheckAndSave(*schedule);
+        m_controller->schedules()->scheduleCheckAndSave(*schedule);
 }

@@ -1,22 +1,26 @@
-// PcSettingController: the schedules of a place (sleep or wake a number of miners at a time
-// of day on chosen week days) and the thread delay of the batch operations.
+// The schedules of a place (sleep or wake a number of miners at a time of day on chosen week
+// days) and the thread delay of the batch operations.
 
-#include "mvvm/pc_setting/pc_setting_controller.h"
+#include "mvvm/pc_setting/schedule/schedule_section.h"
 
 #include "db/machine_log_dao.h"
 #include "feedback/dialogs.h"
 #include "feedback/loading.h"
 #include "i18n/tr.h"
+#include "mvvm/pc_setting/pc_setting_controller.h"
 #include "service/place_service.h"
 #include "utils/hi_constant.h"
-#include "utils/logger.h"
 #include "utils/hi_error.h"
+#include "utils/logger.h"
+
+#include <QDateTime>
 
 #include <algorithm>
 #include <exception>
 
 namespace {
 
+using C = PcSettingController;
 
 bool isStored(const PlaceService *places, const std::optional<QString> &id)
 {
@@ -26,7 +30,17 @@ bool isStored(const PlaceService *places, const std::optional<QString> &id)
 
 } // namespace
 
-void PcSettingController::openScheduleSheet()
+ScheduleSection::ScheduleSection(PcSettingController *controller)
+    : QObject(controller), m_controller(controller), m_now([] { return QDateTime::currentMSecsSinceEpoch(); })
+{
+}
+
+PlaceService *ScheduleSection::placeService() const
+{
+    return m_controller->placeService();
+}
+
+void ScheduleSection::openScheduleSheet()
 {
     // A schedule acts on the status rows of the latest scan: without the auto-scan loop
     // keeping them fresh it would put the wrong miners to sleep.
@@ -38,12 +52,12 @@ void PcSettingController::openScheduleSheet()
         Dialogs::alert(Tr::t(QStringLiteral("提示")), Tr::t(QStringLiteral("请重新扫描之后在尝试设置")));
         return;
     }
-    emit sheetRequested(kScheduleSheet);
+    emit m_controller->sheetRequested(C::kScheduleSheet);
 }
 
-bool PcSettingController::isTimeDifferenceWithinRange() const
+bool ScheduleSection::isTimeDifferenceWithinRange() const
 {
-    MachineLogDao *dao = machineLogDao();
+    MachineLogDao *dao = m_controller->machineLogDao();
     if (!dao)
         return false;
     const qint64 now = m_now();
@@ -66,11 +80,11 @@ bool PcSettingController::isTimeDifferenceWithinRange() const
     return now - updateAt <= interval * 60000;
 }
 
-void PcSettingController::scheduleCheckAndSave(const ScheduleModel &schedule)
+void ScheduleSection::scheduleCheckAndSave(const ScheduleModel &schedule)
 {
     Logger::log(QStringLiteral("[PcSettingController] - scheduleCheckAndSave收到数据 model = =") + schedule.toString());
     PlaceService *places = placeService();
-    if (m_tempPlaceId.isEmpty() && !places->currentPlace()) {
+    if (m_controller->tempPlaceId().isEmpty() && !places->currentPlace()) {
         Dialogs::alert(Tr::t(QStringLiteral("注意")), Tr::t(QStringLiteral("请先选择一个场地")));
         return;
     }
@@ -81,8 +95,8 @@ void PcSettingController::scheduleCheckAndSave(const ScheduleModel &schedule)
         // so the operator can correct it instead of being told it was saved.
         places->addSchedule(schedule);
         if (isStored(places, schedule.id)) {
-            m_tempScheduleList = places->getScheduleListByPlaceId(schedule.placeId.value_or(QString()));
-            update({kScheduleSetting});
+            m_controller->m_tempScheduleList = places->getScheduleListByPlaceId(schedule.placeId.value_or(QString()));
+            m_controller->update({C::kScheduleSetting});
             resetScheduleSheetPage();
             Loading::success();
         } else {
@@ -95,7 +109,7 @@ void PcSettingController::scheduleCheckAndSave(const ScheduleModel &schedule)
     Loading::dismiss();
 }
 
-void PcSettingController::doEnableSchedule(const ScheduleModel &schedule, bool flag)
+void ScheduleSection::doEnableSchedule(const ScheduleModel &schedule, bool flag)
 {
     if (!schedule.id)
         return;
@@ -107,10 +121,10 @@ void PcSettingController::doEnableSchedule(const ScheduleModel &schedule, bool f
         Logger::log(QStringLiteral("doEnableSchedule - 修改调度器状态出现异常 ") + errorText(e));
     }
     _reloadTempScheduleList();
-    update({kScheduleSetting});
+    m_controller->update({C::kScheduleSetting});
 }
 
-void PcSettingController::doDelSchedule(const ScheduleModel &schedule)
+void ScheduleSection::doDelSchedule(const ScheduleModel &schedule)
 {
     if (!Dialogs::confirmDelete(Tr::t(QStringLiteral("确认删除")), Tr::t(QStringLiteral("确认删除调度器吗"))))
         return;
@@ -119,9 +133,8 @@ void PcSettingController::doDelSchedule(const ScheduleModel &schedule)
         Logger::log(QStringLiteral("点击了删除调度器条目 ") + schedule.toString());
         PlaceService *places = placeService();
         places->delSchedule(schedule);
-        const QString placeId = m_tempPlaceId.isEmpty() ? places->currentPlaceId() : m_tempPlaceId;
-        m_tempScheduleList = places->getScheduleListByPlaceId(placeId);
-        update({kScheduleSetting});
+        m_controller->m_tempScheduleList = places->getScheduleListByPlaceId(m_controller->shownPlaceId());
+        m_controller->update({C::kScheduleSetting});
         if (isStored(places, schedule.id))
             Loading::error(Tr::t(QStringLiteral("请重试")));
         else
@@ -133,23 +146,23 @@ void PcSettingController::doDelSchedule(const ScheduleModel &schedule)
     Loading::dismiss();
 }
 
-void PcSettingController::resetScheduleSheetPage()
+void ScheduleSection::resetScheduleSheetPage()
 {
     Logger::log(QStringLiteral("重置Schedule Sheet页"));
-    emit closeSheetRequested();
+    emit m_controller->closeSheetRequested();
 }
 
-void PcSettingController::changeThreadDelay(double seconds)
+void ScheduleSection::changeThreadDelay(double seconds)
 {
     try {
         placeService()->changeThreadDelay(seconds);
     } catch (const std::exception &e) {
         Logger::log(QStringLiteral("修改线程延迟出现异常 - ") + errorText(e));
     }
-    update({kScheduleSetting});
+    m_controller->update({C::kScheduleSetting});
 }
 
-QString PcSettingController::repeatText(const QStringList &repeat)
+QString ScheduleSection::repeatText(const QStringList &repeat)
 {
     const QList<KeyValueModel> &week = HiConstant::SCHEDULE_WEEK_LIST();
     if (repeat.size() == week.size())
@@ -164,10 +177,9 @@ QString PcSettingController::repeatText(const QStringList &repeat)
     return labels.join(QStringLiteral(", "));
 }
 
-void PcSettingController::_reloadTempScheduleList()
+void ScheduleSection::_reloadTempScheduleList()
 {
-    if (!m_tempScheduleList)
+    if (!m_controller->m_tempScheduleList)
         return;
-    const QString placeId = m_tempPlaceId.isEmpty() ? placeService()->currentPlaceId() : m_tempPlaceId;
-    m_tempScheduleList = placeService()->getScheduleListByPlaceId(placeId);
+    m_controller->m_tempScheduleList = placeService()->getScheduleListByPlaceId(m_controller->shownPlaceId());
 }
