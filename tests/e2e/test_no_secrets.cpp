@@ -141,14 +141,14 @@ private slots:
 
         QVERIFY(m_app.openServices());
         PlaceService *places = PlaceService::to();
-        places->addPool(PoolModel{QStringLiteral("pool-a"), QStringLiteral("Pools A"), QStringLiteral("wa"), kPoolUrl,
-                                  QString(), QString(), kPoolPasswordA});
+        places->pools()->addPool(PoolModel{QStringLiteral("pool-a"), QStringLiteral("Pools A"), QStringLiteral("wa"),
+                                           kPoolUrl, QString(), QString(), kPoolPasswordA});
         verifySettingsOwnerOnly();
-        places->addPool(PoolModel{QStringLiteral("pool-b"), QStringLiteral("Pools B"), QStringLiteral("wb"), kPoolUrl,
-                                  QString(), QString(), kPoolPasswordB});
+        places->pools()->addPool(PoolModel{QStringLiteral("pool-b"), QStringLiteral("Pools B"), QStringLiteral("wb"),
+                                           kPoolUrl, QString(), QString(), kPoolPasswordB});
         verifySettingsOwnerOnly();
         QCOMPARE(places->addNetworkSegmentAndExpand(*places->currentPlace(), kRange, QString()), 6);
-        places->changeThreadDelay(0);
+        places->scanSettings()->changeThreadDelay(0);
         verifySettingsOwnerOnly();
         QVERIFY(m_page = m_app.showWindow());
     }
@@ -179,7 +179,7 @@ private slots:
         bool summarised = false;
         QObject context;
         connect(home()->batchRunner(), &BatchRunner::summaryReady, &context, [&] { summarised = true; });
-        home()->selectPool(PlaceService::to()->poolList().first());
+        home()->selectPool(PlaceService::to()->pools()->poolList().first());
         home()->setWorkType(PcHomeController::kWorkTypeWorker);
         m_app.dialogs()->answerConfirm(true);
         home()->changePool();

@@ -119,14 +119,14 @@ private slots:
         QFETCH(bool, deleteChosen);
         QFETCH(bool, select);
         QFETCH(QString, message);
-        places()->addPool(pool(QStringLiteral("pa"), QStringLiteral("A")));
-        places()->addPool(pool(QStringLiteral("pb"), QStringLiteral("B")));
+        places()->pools()->addPool(pool(QStringLiteral("pa"), QStringLiteral("A")));
+        places()->pools()->addPool(pool(QStringLiteral("pb"), QStringLiteral("B")));
         if (select)
             selectAllMiners();
         if (choose)
-            home()->selectPool(places()->poolList().at(1));
+            home()->selectPool(places()->pools()->poolList().at(1));
         if (deleteChosen)
-            places()->delPool(places()->poolList().at(1));
+            places()->pools()->delPool(places()->pools()->poolList().at(1));
         QSignalSpy delays(home(), &PcHomeController::runShown);
         QSignalSpy runs(home()->batchRunner(), &BatchRunner::runStarted);
         home()->changePool();
@@ -162,13 +162,13 @@ private slots:
     // The restart warning is asked last; "Cancel" sends nothing and keeps the sheet.
     void confirmationCancelSendsNothing()
     {
-        places()->addPool(pool(QStringLiteral("pa"), QStringLiteral("A")));
+        places()->pools()->addPool(pool(QStringLiteral("pa"), QStringLiteral("A")));
         selectAllMiners();
         QSignalSpy delays(home(), &PcHomeController::runShown);
         QSignalSpy closes(home(), &PcHomeController::closeTopSheetRequested);
         QSignalSpy runs(home()->batchRunner(), &BatchRunner::runStarted);
 
-        home()->selectPool(places()->poolList().first());
+        home()->selectPool(places()->pools()->poolList().first());
         m_dialogs->answerConfirm(false);
         home()->changePool();
         home()->changeSwitchMode(QStringLiteral("2"));
@@ -196,8 +196,8 @@ private slots:
     // forgets the card but keeps the worker form for the next sheet.
     void poolSheetKeepsTheWorkerFormAcrossSheets()
     {
-        places()->addPool(pool(QStringLiteral("pa"), QStringLiteral("A"), QStringLiteral("alpha")));
-        places()->addPool(pool(QStringLiteral("pb"), QStringLiteral("B")));
+        places()->pools()->addPool(pool(QStringLiteral("pa"), QStringLiteral("A"), QStringLiteral("alpha")));
+        places()->pools()->addPool(pool(QStringLiteral("pb"), QStringLiteral("B")));
         auto sheet = std::make_unique<ChangePoolSheetPage>(home());
         sheet->show();
         QCOMPARE(sheet->cards().size(), 2);
@@ -231,8 +231,8 @@ private slots:
         QVERIFY(!again->workTypeButton(1)->isChecked());
 
         // Without any configuration the button offers to make one.
-        places()->delPool(places()->poolList().at(0));
-        places()->delPool(places()->poolList().at(0));
+        places()->pools()->delPool(places()->pools()->poolList().at(0));
+        places()->pools()->delPool(places()->pools()->poolList().at(0));
         again->rebuild({});
         QVERIFY(again->cards().isEmpty());
         QCOMPARE(again->actionButton()->text(), QStringLiteral("Add Mining Pool"));
@@ -249,8 +249,8 @@ private slots:
     void closingResetsTheChoices()
     {
         QFETCH(bool, byCloseButton);
-        places()->addPool(pool(QStringLiteral("pa"), QStringLiteral("A")));
-        home()->selectPool(places()->poolList().first());
+        places()->pools()->addPool(pool(QStringLiteral("pa"), QStringLiteral("A")));
+        home()->selectPool(places()->pools()->poolList().first());
         home()->setWorkType(2);
         home()->changeSwitchMode(QStringLiteral("3"));
         home()->switchModeForm()->setText(PcHomeController::kFieldPowerLevel, QStringLiteral("5"));

@@ -394,7 +394,7 @@ private slots:
 
     void autoScanTimerFollowsTheController()
     {
-        m_store->places->updateScanLoop(true);
+        m_store->places->scanSettings()->updateScanLoop(true);
         start();
         QVERIFY(home()->scanTimer()->isActive());
         home()->onClose();

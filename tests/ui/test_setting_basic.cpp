@@ -65,22 +65,22 @@ private slots:
 
     void autoScanSwitchDrivesTheHomeTimerAndLocksTheInterval()
     {
-        QVERIFY(!m_store->places->enableScanLoop());
+        QVERIFY(!m_store->places->scanSettings()->enableScanLoop());
         QVERIFY(m_page->intervalChoice()->pick(20));
         QCOMPARE(cache()->getInt(QString(HiCache::autoScanIntervalKey)), std::optional<int>(20));
 
         QTest::mouseClick(m_page->autoScanSwitch(), Qt::LeftButton);
-        QVERIFY(m_store->places->enableScanLoop());
+        QVERIFY(m_store->places->scanSettings()->enableScanLoop());
         QCOMPARE(cache()->getBool(QString(HiCache::enableLoopKey)), std::optional<bool>(true));
         QVERIFY(m_home->scanTimer()->isActive());
         QVERIFY(!m_page->intervalChoice()->isEnabled());
         QCOMPARE(m_page->autoScanSwitch()->toolTip(), QStringLiteral("Enable"));
         // A pick that slips through while the loop runs changes nothing.
         m_settings->basic()->changeAutoScan(60);
-        QCOMPARE(m_store->places->autoScanSelectedValue(), 20);
+        QCOMPARE(m_store->places->scanSettings()->autoScanSelectedValue(), 20);
 
         QTest::mouseClick(m_page->autoScanSwitch(), Qt::LeftButton);
-        QVERIFY(!m_store->places->enableScanLoop());
+        QVERIFY(!m_store->places->scanSettings()->enableScanLoop());
         QVERIFY(!m_home->scanTimer()->isActive());
         QVERIFY(m_page->intervalChoice()->isEnabled());
         QCOMPARE(m_page->autoScanSwitch()->toolTip(), QStringLiteral("Disable"));
@@ -89,7 +89,7 @@ private slots:
     void threadCountIsStoredAndInForce()
     {
         QVERIFY(m_page->threadChoice()->pick(16));
-        QCOMPARE(PlaceService::threadCount(), 16);
+        QCOMPARE(ScanSettings::threadCount(), 16);
         QCOMPARE(cache()->getInt(QString(HiCache::threadCountIntervalKey)), std::optional<int>(16));
     }
 

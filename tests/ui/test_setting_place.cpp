@@ -179,9 +179,9 @@ private slots:
         const QString id = farm.id.value_or(QString());
         const Place other = addPlace(QStringLiteral("Other"));
         QCOMPARE(addSegment(QStringLiteral("127.80.3.1-8")), 8);
-        places()->addSchedule(schedule(QStringLiteral("s1"), id));
-        places()->addSchedule(schedule(QStringLiteral("s2"), other.id.value_or(QString())));
-        QVERIFY(places()->schedulerFor(QStringLiteral("s1")));
+        places()->schedules()->addSchedule(schedule(QStringLiteral("s1"), id));
+        places()->schedules()->addSchedule(schedule(QStringLiteral("s2"), other.id.value_or(QString())));
+        QVERIFY(places()->schedules()->schedulerFor(QStringLiteral("s1")));
         m_fixture->loading->clear();
 
         m_fixture->dialogs->answerConfirm(confirm);
@@ -192,9 +192,9 @@ private slots:
 
         QCOMPARE(places()->placeList().size(), confirm ? 1 : 2);
         QCOMPARE(storedCount(QStringLiteral("127.80.3.1-8"), id), confirm ? 0 : 8);
-        QCOMPARE(places()->getScheduleListByPlaceId(id).size(), confirm ? 0 : 1);
-        QCOMPARE(places()->schedulerFor(QStringLiteral("s1")) == nullptr, confirm);
-        QVERIFY(places()->schedulerFor(QStringLiteral("s2"))); // another farm's schedule stays
+        QCOMPARE(places()->schedules()->getScheduleListByPlaceId(id).size(), confirm ? 0 : 1);
+        QCOMPARE(places()->schedules()->schedulerFor(QStringLiteral("s1")) == nullptr, confirm);
+        QVERIFY(places()->schedules()->schedulerFor(QStringLiteral("s2"))); // another farm's schedule stays
         QCOMPARE(places()->currentPlaceId().isEmpty(), confirm);
         QCOMPARE(m_fixture->loading->count(RecordingLoading::Call::Show), confirm ? 1 : 0);
         QCOMPARE(m_fixture->loading->count(RecordingLoading::Call::Success), confirm ? 1 : 0);

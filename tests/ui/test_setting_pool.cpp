@@ -92,7 +92,7 @@ private slots:
 
 void TestSettingPool::addThenEditKeepsIdAndPosition()
 {
-    places()->addPool(makePool(QStringLiteral("first"), QStringLiteral("First"), QStringLiteral("x")));
+    places()->pools()->addPool(makePool(QStringLiteral("first"), QStringLiteral("First"), QStringLiteral("x")));
     QSignalSpy sheets(m_fixture->controller.data(), &C::sheetRequested);
     QSignalSpy closes(m_fixture->controller.data(), &C::closeSheetRequested);
 
@@ -107,8 +107,8 @@ void TestSettingPool::addThenEditKeepsIdAndPosition()
         fill(sheet, validInputs());
         sheet.saveButton()->click();
     }
-    QCOMPARE(places()->poolList().size(), 2);
-    const PoolModel added = places()->poolList().at(1);
+    QCOMPARE(places()->pools()->poolList().size(), 2);
+    const PoolModel added = places()->pools()->poolList().at(1);
     QCOMPARE(added.id->size(), 32);
     QCOMPARE(added.name, QStringLiteral("North"));
     QCOMPARE(added.worker, QStringLiteral("farm.w1"));
@@ -120,7 +120,7 @@ void TestSettingPool::addThenEditKeepsIdAndPosition()
         QVERIFY2(m_fixture->controller->pools()->poolForm()->text(field).isEmpty(), qPrintable(field));
 
     // Editing the first pool: its inputs come filled, the name cannot change.
-    m_fixture->controller->pools()->openPoolSheet(places()->poolList().at(0));
+    m_fixture->controller->pools()->openPoolSheet(places()->pools()->poolList().at(0));
     {
         PoolSheetPage sheet(m_fixture->controller.data());
         QCOMPARE(sheet.saveButton()->text(), QStringLiteral("Change"));
@@ -131,13 +131,13 @@ void TestSettingPool::addThenEditKeepsIdAndPosition()
         m_fixture->controller->pools()->poolForm()->setText(C::kFieldName, QStringLiteral("Renamed"));
         sheet.saveButton()->click();
     }
-    QCOMPARE(places()->poolList().size(), 2);
-    const PoolModel edited = places()->poolList().at(0);
+    QCOMPARE(places()->pools()->poolList().size(), 2);
+    const PoolModel edited = places()->pools()->poolList().at(0);
     QCOMPARE(edited.id, QStringLiteral("first"));
     QCOMPARE(edited.name, QStringLiteral("First"));
     QCOMPARE(edited.worker, QStringLiteral("farm.w2"));
     QCOMPARE(edited.password, QStringLiteral("n3w-pass"));
-    QCOMPARE(places()->poolList().at(1), added);
+    QCOMPARE(places()->pools()->poolList().at(1), added);
     QVERIFY(!m_fixture->controller->pools()->editingPool());
     QCOMPARE(closes.size(), 2);
 
@@ -145,7 +145,7 @@ void TestSettingPool::addThenEditKeepsIdAndPosition()
     m_fixture->store->box->restart();
     PlaceService reloaded(m_fixture->store->scanIpDao.get());
     reloaded.init();
-    QCOMPARE(reloaded.poolList(), places()->poolList());
+    QCOMPARE(reloaded.pools()->poolList(), places()->pools()->poolList());
 
     // The edit is logged, its password is not.
     const QString log = m_fixture->store->box->logText();
@@ -178,7 +178,7 @@ void TestSettingPool::separatorsAreRefused()
     QFETCH(QString, text);
     QFETCH(bool, accepted);
     const PoolModel stored = makePool(QStringLiteral("kept"), QStringLiteral("Kept"), QStringLiteral("x"));
-    places()->addPool(stored);
+    places()->pools()->addPool(stored);
     const QString before = storedPools();
 
     // Adding.
@@ -193,7 +193,7 @@ void TestSettingPool::separatorsAreRefused()
             QCOMPARE(sheet.input(field)->errorText(), QStringLiteral("Must not contain \",\" or \"|\""));
         sheet.saveButton()->click();
     }
-    QCOMPARE(places()->poolList().size(), accepted ? 2 : 1);
+    QCOMPARE(places()->pools()->poolList().size(), accepted ? 2 : 1);
     if (!accepted) {
         QCOMPARE(storedPools(), before);
         QCOMPARE(m_fixture->loading->entries().size(), 0);
@@ -205,7 +205,7 @@ void TestSettingPool::separatorsAreRefused()
     m_fixture->controller->pools()->openPoolSheet(stored);
     m_fixture->controller->pools()->poolForm()->setText(field, text);
     m_fixture->controller->pools()->editPool(stored);
-    QCOMPARE(places()->poolList().at(0) == stored, !accepted);
+    QCOMPARE(places()->pools()->poolList().at(0) == stored, !accepted);
 }
 
 void TestSettingPool::deleteAsksFirst_data()
@@ -220,8 +220,8 @@ void TestSettingPool::deleteAsksFirst()
     QFETCH(bool, confirmed);
     const PoolModel a = makePool(QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("pw-of-a"));
     const PoolModel b = makePool(QStringLiteral("b"), QStringLiteral("B"), QStringLiteral("pw-of-b"));
-    places()->addPool(a);
-    places()->addPool(b);
+    places()->pools()->addPool(a);
+    places()->pools()->addPool(b);
 
     m_fixture->dialogs->answerConfirm(confirmed);
     m_fixture->controller->pools()->delPool(a);
@@ -232,7 +232,7 @@ void TestSettingPool::deleteAsksFirst()
     QCOMPARE(q.title, QStringLiteral("Confirm to delete?"));
     QCOMPARE(q.message,
              QStringLiteral("Deleting the mining pool will not affect devices currently using this configuration"));
-    QCOMPARE(places()->poolList(), confirmed ? QList<PoolModel>{b} : (QList<PoolModel>{a, b}));
+    QCOMPARE(places()->pools()->poolList(), confirmed ? QList<PoolModel>{b} : (QList<PoolModel>{a, b}));
     QCOMPARE(m_fixture->loading->count(RecordingLoading::Call::Success), confirmed ? 1 : 0);
     const QString log = m_fixture->store->box->logText();
     QCOMPARE(log.contains(QStringLiteral("] 删除矿池  {\"id\":\"a\"")), confirmed);
@@ -252,8 +252,8 @@ void TestSettingPool::cardsShowPoolsButNeverThePassword()
     shortSecret.pool2 = longUrl;
     const PoolModel longSecret =
         makePool(QStringLiteral("b"), QStringLiteral("B"), QStringLiteral("a-much-longer-secret"));
-    places()->addPool(shortSecret);
-    places()->addPool(longSecret);
+    places()->pools()->addPool(shortSecret);
+    places()->pools()->addPool(longSecret);
     m_fixture->controller->update({C::kPoolSetting});
     QCOMPARE(page.cardCount(), 2);
     QVERIFY(page.emptyText()->isHidden());
@@ -286,7 +286,7 @@ void TestSettingPool::cardsShowPoolsButNeverThePassword()
 
     m_fixture->dialogs->answerConfirm(true);
     page.card(0)->deleteButton()->click();
-    QCOMPARE(places()->poolList(), QList<PoolModel>{longSecret});
+    QCOMPARE(places()->pools()->poolList(), QList<PoolModel>{longSecret});
     QCOMPARE(page.cardCount(), 1);
     QCOMPARE(page.card(0)->pool(), longSecret);
 }

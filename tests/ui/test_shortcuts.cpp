@@ -72,7 +72,7 @@ private slots:
         QVERIFY(m_app.openServices());
         PlaceService *places = PlaceService::to();
         QCOMPARE(places->addNetworkSegmentAndExpand(*places->currentPlace(), kRange, QString()), 20);
-        places->changeThreadDelay(0);
+        places->scanSettings()->changeThreadDelay(0);
         QVERIFY(m_page = m_app.showWindow());
         QVERIFY(QTest::qWaitForWindowActive(window()));
     }

@@ -40,21 +40,21 @@ void ensureConfiguration()
     places->addNetworkSegment(current, QStringLiteral("10.12.2.1-255"), QStringLiteral("Rack B, upper shelves"));
     places->addNetworkSegment(current, QStringLiteral("10.12.3-4.1-255"), QStringLiteral("Containers 3 and 4"));
     places->enableSegment(id, QStringLiteral("10.12.3-4.1-255"), false);
-    places->addPool(
+    places->pools()->addPool(
         samplePool(QStringLiteral("Main pool"), QStringLiteral("farm01"), QStringLiteral("pool.example.org")));
-    places->addPool(samplePool(QStringLiteral("Backup pool"), QStringLiteral("farm01.backup"),
-                               QStringLiteral("eu.backup-pool.example.net")));
-    places->addTrigger(TriggerModel{HiUtils::uuidHex(), id, QStringLiteral("1"), QStringLiteral("Main pool"),
-                                    QStringLiteral("4"), true});
-    places->addTrigger(
+    places->pools()->addPool(samplePool(QStringLiteral("Backup pool"), QStringLiteral("farm01.backup"),
+                                        QStringLiteral("eu.backup-pool.example.net")));
+    places->triggers()->addTrigger(TriggerModel{HiUtils::uuidHex(), id, QStringLiteral("1"),
+                                                QStringLiteral("Main pool"), QStringLiteral("4"), true});
+    places->triggers()->addTrigger(
         TriggerModel{HiUtils::uuidHex(), id, QStringLiteral("2"), QStringLiteral("40"), QStringLiteral("1"), true});
-    places->addTrigger(
+    places->triggers()->addTrigger(
         TriggerModel{HiUtils::uuidHex(), id, QStringLiteral("2"), QStringLiteral("5"), QStringLiteral("2"), false});
-    places->addSchedule(sampleSchedule(
+    places->schedules()->addSchedule(sampleSchedule(
         id, QStringLiteral("1"), QStringLiteral("22:00"),
         {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")}, 40,
         QStringLiteral("0 22 * * 1,2,3,4,5")));
-    places->addSchedule(
+    places->schedules()->addSchedule(
         sampleSchedule(id, QStringLiteral("2"), QStringLiteral("06:30"),
                        {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
                         QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7")},
@@ -110,7 +110,7 @@ std::function<void(QWidget *)> GallerySettings::sheet(const QString &sheetId)
             }
         } else if (sheetId == C::kPoolSheet) {
             if (C *c = chooseCategory(C::kPool))
-                c->pools()->openPoolSheet(PlaceService::to()->poolList().value(1));
+                c->pools()->openPoolSheet(PlaceService::to()->pools()->poolList().value(1));
         } else if (sheetId == C::kTriggerSheet) {
             if (C *c = chooseCategory(C::kWarning)) {
                 c->triggers()->changeTriggerValue(QStringLiteral("2"));

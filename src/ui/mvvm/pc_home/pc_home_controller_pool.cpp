@@ -16,7 +16,7 @@
 QList<PoolModel> PcHomeController::poolList() const
 {
     const PlaceService *places = _placeService();
-    return places ? places->poolList() : QList<PoolModel>();
+    return places ? places->pools()->poolList() : QList<PoolModel>();
 }
 
 void PcHomeController::selectPool(const PoolModel &pool)

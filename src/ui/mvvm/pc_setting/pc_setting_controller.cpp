@@ -109,8 +109,8 @@ void PcSettingController::_reloadTempLists()
         return;
     PlaceService *places = placeService();
     m_tempSegmentList = places->getSegmentListByPlaceId(m_tempPlaceId);
-    m_tempTriggerList = places->getTriggerListByPlaceId(m_tempPlaceId);
-    m_tempScheduleList = places->getScheduleListByPlaceId(m_tempPlaceId);
+    m_tempTriggerList = places->triggers()->getTriggerListByPlaceId(m_tempPlaceId);
+    m_tempScheduleList = places->schedules()->getScheduleListByPlaceId(m_tempPlaceId);
 }
 
 void PcSettingController::_forgetTempPlace()
@@ -157,10 +157,10 @@ QList<Segment> PcSettingController::shownSegmentList() const
 
 QList<TriggerModel> PcSettingController::shownTriggerList() const
 {
-    return m_tempTriggerList ? *m_tempTriggerList : placeService()->currPlaceTriggerList();
+    return m_tempTriggerList ? *m_tempTriggerList : placeService()->triggers()->currPlaceTriggerList();
 }
 
 QList<ScheduleModel> PcSettingController::shownScheduleList() const
 {
-    return m_tempScheduleList ? *m_tempScheduleList : placeService()->currPlaceScheduleList();
+    return m_tempScheduleList ? *m_tempScheduleList : placeService()->schedules()->currPlaceScheduleList();
 }

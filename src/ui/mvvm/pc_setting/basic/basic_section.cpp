@@ -62,15 +62,15 @@ QList<KeyValueModel> BasicSection::tempUnitChoices()
 void BasicSection::changeAutoScan(int minutes)
 {
     // The choice is disabled while the loop runs: its timer keeps the interval it started with.
-    if (placeService()->enableScanLoop())
+    if (placeService()->scanSettings()->enableScanLoop())
         return;
-    placeService()->changeAutoScan(minutes);
+    placeService()->scanSettings()->changeAutoScan(minutes);
     m_controller->update({C::kBasicSetting});
 }
 
 void BasicSection::switchAutoScanLoop(bool flag)
 {
-    placeService()->updateScanLoop(flag);
+    placeService()->scanSettings()->updateScanLoop(flag);
     Logger::log(QStringLiteral("自动扫描配置: flag: ") + (flag ? QStringLiteral("true") : QStringLiteral("false")));
     if (PcHomeController *home = C::_home()) {
         // Never two timers: a loop switched on twice starts its period afresh.
@@ -83,7 +83,7 @@ void BasicSection::switchAutoScanLoop(bool flag)
 
 void BasicSection::changeThreadCount(int count)
 {
-    placeService()->changeAutoScanThreadCount(count);
+    placeService()->scanSettings()->changeAutoScanThreadCount(count);
     m_controller->update({C::kBasicSetting});
 }
 

@@ -238,14 +238,14 @@ void BasicSetting::_fillChoices()
 {
     PlaceService *places = m_controller->placeService();
     QList<SettingChoice::Item> intervals;
-    for (int minutes : places->autoScanList())
+    for (int minutes : places->scanSettings()->autoScanList())
         intervals.append({QString::number(minutes), minutes});
-    m_interval->setItems(intervals, places->autoScanSelectedValue());
+    m_interval->setItems(intervals, places->scanSettings()->autoScanSelectedValue());
 
     QList<SettingChoice::Item> threads;
-    for (int count : places->threadCountList())
+    for (int count : places->scanSettings()->threadCountList())
         threads.append({QString::number(count), count});
-    m_threads->setItems(threads, places->threadCountSelectedValue());
+    m_threads->setItems(threads, places->scanSettings()->threadCountSelectedValue());
 
     QList<SettingChoice::Item> themes;
     for (const QString &name : BasicSection::themeList())
@@ -267,7 +267,7 @@ void BasicSetting::_rebuildValues()
 {
     _fillChoices();
     PlaceService *places = m_controller->placeService();
-    const bool loop = places->enableScanLoop();
+    const bool loop = places->scanSettings()->enableScanLoop();
     m_autoScan->setChecked(loop);
     m_autoScan->setToolTip(Tr::t(loop ? QStringLiteral("启用") : QStringLiteral("禁用")));
     // A running loop keeps the interval it started with: choose another after switching it off.

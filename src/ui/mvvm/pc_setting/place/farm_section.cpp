@@ -138,8 +138,8 @@ void FarmSection::delPlace(const Place &place)
     try {
         // The schedules go first and always: a schedule of a farm that no longer exists
         // would go on putting that farm's miners to sleep with nobody able to see it.
-        for (const ScheduleModel &schedule : places->getScheduleListByPlaceId(id))
-            places->delSchedule(schedule);
+        for (const ScheduleModel &schedule : places->schedules()->getScheduleListByPlaceId(id))
+            places->schedules()->delSchedule(schedule);
         places->doDelPlace(place);
         Loading::success(kSuccessToastDelayMs);
     } catch (const std::exception &e) {

@@ -65,7 +65,7 @@ void PoolSection::addPool()
     Loading::show();
     try {
         const PoolModel pool = poolFromForm(*m_poolForm, HiUtils::uuidHex(), m_poolForm->text(C::kFieldName));
-        placeService()->addPool(pool);
+        placeService()->pools()->addPool(pool);
         _finishPoolSheet();
     } catch (const std::exception &e) {
         Logger::log(QStringLiteral("添加矿池出现异常 - ") + errorText(e));
@@ -83,7 +83,7 @@ void PoolSection::editPool(const PoolModel &pool)
     try {
         // Triggers name their pool by name: the name never changes through an edit.
         const PoolModel edited = poolFromForm(*m_poolForm, pool.id.value_or(QString()), pool.name);
-        if (!placeService()->replacePool(edited))
+        if (!placeService()->pools()->replacePool(edited))
             throw HiError(QStringLiteral("no stored pool has the id %1").arg(pool.id.value_or(QString())));
         _finishPoolSheet();
     } catch (const std::exception &e) {
@@ -100,7 +100,7 @@ void PoolSection::delPool(const PoolModel &pool)
     Loading::show();
     try {
         Logger::log(QStringLiteral("删除矿池  ") + pool.logJsonText());
-        placeService()->delPool(pool);
+        placeService()->pools()->delPool(pool);
         Loading::success();
     } catch (const std::exception &e) {
         Logger::log(QStringLiteral("删除矿池出现异常    ") + errorText(e));

@@ -48,7 +48,7 @@ PoolSetting::PoolSetting(PcSettingController *controller, QWidget *parent) : QWi
     connect(controller, &ViewController::refresh, this, &PoolSetting::rebuild);
     // Pools are shared with the other screens: follow a change made there too.
     if (PlaceService *places = controller->placeService())
-        connect(places, &PlaceService::poolListChanged, this, &PoolSetting::_rebuildCards);
+        connect(places->pools(), &PoolStore::poolListChanged, this, &PoolSetting::_rebuildCards);
     connect(Theme::instance(), &Theme::changed, this,
             [this] { m_empty->setColor(Theme::instance()->scheme().onSurfaceVariant); });
     m_empty->setColor(Theme::instance()->scheme().onSurfaceVariant);
@@ -78,7 +78,7 @@ void PoolSetting::_rebuildCards()
     }
     m_cards.clear();
 
-    const QList<PoolModel> &pools = m_controller->placeService()->poolList();
+    const QList<PoolModel> &pools = m_controller->placeService()->pools()->poolList();
     int position = 0;
     for (const PoolModel &pool : pools) {
         auto *card = new PoolCard(pool);

@@ -24,7 +24,7 @@ using C = PcSettingController;
 
 bool isStored(const PlaceService *places, const std::optional<QString> &id)
 {
-    const QList<ScheduleModel> &list = places->scheduleList();
+    const QList<ScheduleModel> &list = places->schedules()->scheduleList();
     return id && std::any_of(list.cbegin(), list.cend(), [&id](const ScheduleModel &s) { return s.id == id; });
 }
 
@@ -44,7 +44,7 @@ void ScheduleSection::openScheduleSheet()
 {
     // A schedule acts on the status rows of the latest scan: without the auto-scan loop
     // keeping them fresh it would put the wrong miners to sleep.
-    if (!placeService()->enableScanLoop()) {
+    if (!placeService()->scanSettings()->enableScanLoop()) {
         Dialogs::alert(Tr::t(QStringLiteral("提示")), Tr::t(QStringLiteral("请确保已开启自动扫描功能")));
         return;
     }
@@ -61,7 +61,7 @@ bool ScheduleSection::isTimeDifferenceWithinRange() const
     if (!dao)
         return false;
     const qint64 now = m_now();
-    const qint64 interval = placeService()->autoScanSelectedValue();
+    const qint64 interval = placeService()->scanSettings()->autoScanSelectedValue();
     std::optional<MachineLogModel> oldest;
     try {
         // The dao reads the current place's rows, whichever place the page shows.
@@ -93,9 +93,10 @@ void ScheduleSection::scheduleCheckAndSave(const ScheduleModel &schedule)
         Logger::log(QStringLiteral("添加调度器: ") + schedule.toString());
         // The service refuses (and logs) a schedule it cannot run; the sheet stays open then
         // so the operator can correct it instead of being told it was saved.
-        places->addSchedule(schedule);
+        places->schedules()->addSchedule(schedule);
         if (isStored(places, schedule.id)) {
-            m_controller->m_tempScheduleList = places->getScheduleListByPlaceId(schedule.placeId.value_or(QString()));
+            m_controller->m_tempScheduleList =
+                places->schedules()->getScheduleListByPlaceId(schedule.placeId.value_or(QString()));
             m_controller->update({C::kScheduleSetting});
             resetScheduleSheetPage();
             Loading::success();
@@ -116,7 +117,7 @@ void ScheduleSection::doEnableSchedule(const ScheduleModel &schedule, bool flag)
     Logger::log(QStringLiteral("点击了是否启用调度器的开关: ") + *schedule.id + QStringLiteral(" value : [") +
                 (flag ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral("]"));
     try {
-        placeService()->enableSchedule(*schedule.id, flag);
+        placeService()->schedules()->enableSchedule(*schedule.id, flag);
     } catch (const std::exception &e) {
         Logger::log(QStringLiteral("doEnableSchedule - 修改调度器状态出现异常 ") + errorText(e));
     }
@@ -132,8 +133,8 @@ void ScheduleSection::doDelSchedule(const ScheduleModel &schedule)
     try {
         Logger::log(QStringLiteral("点击了删除调度器条目 ") + schedule.toString());
         PlaceService *places = placeService();
-        places->delSchedule(schedule);
-        m_controller->m_tempScheduleList = places->getScheduleListByPlaceId(m_controller->shownPlaceId());
+        places->schedules()->delSchedule(schedule);
+        m_controller->m_tempScheduleList = places->schedules()->getScheduleListByPlaceId(m_controller->shownPlaceId());
         m_controller->update({C::kScheduleSetting});
         if (isStored(places, schedule.id))
             Loading::error(Tr::t(QStringLiteral("请重试")));
@@ -155,7 +156,7 @@ void ScheduleSection::resetScheduleSheetPage()
 void ScheduleSection::changeThreadDelay(double seconds)
 {
     try {
-        placeService()->changeThreadDelay(seconds);
+        placeService()->scanSettings()->changeThreadDelay(seconds);
     } catch (const std::exception &e) {
         Logger::log(QStringLiteral("修改线程延迟出现异常 - ") + errorText(e));
     }
@@ -181,5 +182,6 @@ void ScheduleSection::_reloadTempScheduleList()
 {
     if (!m_controller->m_tempScheduleList)
         return;
-    m_controller->m_tempScheduleList = placeService()->getScheduleListByPlaceId(m_controller->shownPlaceId());
+    m_controller->m_tempScheduleList =
+        placeService()->schedules()->getScheduleListByPlaceId(m_controller->shownPlaceId());
 }

@@ -201,9 +201,9 @@ void ScheduleWidget::refreshDelay()
 {
     const PlaceService *places = m_controller->placeService();
     QList<SettingChoice::Item> items;
-    for (double seconds : places->threadDelayList())
-        items.append({PlaceService::delayText(seconds) + QStringLiteral("s"), seconds});
-    m_delay->setItems(items, places->threadDelay());
+    for (double seconds : places->scanSettings()->threadDelayList())
+        items.append({ScanSettings::delayText(seconds) + QStringLiteral("s"), seconds});
+    m_delay->setItems(items, places->scanSettings()->threadDelay());
 }
 
 TimePickerDialog *ScheduleWidget::openTimePicker()

@@ -68,7 +68,7 @@ void TriggerSection::openTriggerSheet()
     // list; the choice then starts on the first pool instead of on nothing.
     bool ok = false;
     const int index = m_triggerPoolIndex.toInt(&ok);
-    if (!ok || index < 0 || index >= placeService()->poolList().size())
+    if (!ok || index < 0 || index >= placeService()->pools()->poolList().size())
         m_triggerPoolIndex = QStringLiteral("0");
     emit m_controller->sheetRequested(C::kTriggerSheet);
 }
@@ -114,7 +114,7 @@ bool TriggerSection::showDropdownInForm() const
 
 QString TriggerSection::_getPoolSettingName(const QString &position) const
 {
-    const QList<PoolModel> &pools = placeService()->poolList();
+    const QList<PoolModel> &pools = placeService()->pools()->poolList();
     bool ok = false;
     const int index = position.toInt(&ok);
     if (!ok || index < 0 || index >= pools.size())
@@ -157,7 +157,7 @@ void TriggerSection::doAddTrigger()
         const QString attribute = m_triggerAttribute;
         QString value;
         if (attribute == kPoolAttribute) {
-            if (placeService()->poolList().isEmpty())
+            if (placeService()->pools()->poolList().isEmpty())
                 failureKey = QStringLiteral("请先添加矿池配置");
             value = _getPoolSettingName(m_triggerPoolIndex);
         } else {
@@ -179,7 +179,7 @@ void TriggerSection::doAddTrigger()
         trigger.triggerCondition = m_triggerConditionValue;
         trigger.enable = true;
         Logger::log(QStringLiteral("添加触发器: ") + trigger.toString());
-        placeService()->addTrigger(trigger);
+        placeService()->triggers()->addTrigger(trigger);
         m_controller->_reloadTempLists();
         m_controller->update({C::kWarningSetting});
         resetTriggerSheetPage();
@@ -199,7 +199,7 @@ void TriggerSection::doEnableTrigger(const TriggerModel &trigger, bool flag)
     Logger::log(QStringLiteral("点击了是否启用触发器的开关: ") + *trigger.id + QStringLiteral(" value : [") +
                 (flag ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral("]"));
     try {
-        placeService()->enableTrigger(*trigger.id, flag);
+        placeService()->triggers()->enableTrigger(*trigger.id, flag);
         // The temporary list holds copies: read them again so the switch shows what is stored.
         m_controller->_reloadTempLists();
     } catch (const std::exception &e) {
@@ -215,7 +215,7 @@ void TriggerSection::doDelTrigger(const TriggerModel &trigger)
     Loading::show();
     try {
         Logger::log(QStringLiteral("点击了删除触发器条目 ") + trigger.toString());
-        placeService()->delTrigger(trigger);
+        placeService()->triggers()->delTrigger(trigger);
         m_controller->_reloadTempLists();
         m_controller->update({C::kWarningSetting});
         Loading::success();

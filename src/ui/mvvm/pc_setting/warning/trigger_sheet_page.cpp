@@ -134,7 +134,7 @@ void TriggerSheetPage::rebuild(const QStringList &viewIds)
 void TriggerSheetPage::_fillPools()
 {
     QStringList names;
-    for (const PoolModel &pool : m_controller->placeService()->poolList())
+    for (const PoolModel &pool : m_controller->placeService()->pools()->poolList())
         names.append(pool.name.value_or(QString()));
     // Items are only replaced when the pools differ: a refresh coming from a pick in this very
     // choice must not rebuild it under the operator's hand.
