@@ -292,7 +292,7 @@ int main(int argc, char **argv)
     PlaceService places(&scanIpDao);
     places.init();
     logDao.setPlaceIdProvider([&places] { return places.currentPlaceId(); });
-    places.changeAutoScanThreadCount(scenario.threads);
+    places.scanSettings()->changeAutoScanThreadCount(scenario.threads);
     const QString segment = scenario.segment.isEmpty() ? QStringLiteral("bench") : scenario.segment;
     places.addNetworkSegment(*places.currentPlace(), segment, QString());
     QList<ScanIpModel> rows;
@@ -303,7 +303,7 @@ int main(int argc, char **argv)
     for (int i = 0; i < scenario.layout.size(); ++i)
         indexes.append(i);
     const QList<QList<int>> shards =
-        HiUtils::splitList(indexes, int(qMin<qsizetype>(indexes.size(), PlaceService::threadCount())));
+        HiUtils::splitList(indexes, int(qMin<qsizetype>(indexes.size(), ScanSettings::threadCount())));
     const qint64 ideal = idealMs(scenario, shards);
     const QString loadBefore = loadAverage();
     ScanEngine engine(&places, &logDao, &scanIpDao);

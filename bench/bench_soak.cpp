@@ -122,11 +122,11 @@ int main(int argc, char *argv[])
     places.init();
     for (const QString &range : ranges)
         places.addNetworkSegmentAndExpand(*places.currentPlace(), range, QString());
-    places.changeThreadDelay(0);
+    places.scanSettings()->changeThreadDelay(0);
     // Table reads are limited to the current place, as start-up sets it.
     db.machineLogDao()->setPlaceIdProvider([&places] { return places.currentPlaceId(); });
-    places.changeAutoScan(1);
-    places.updateScanLoop(true);
+    places.scanSettings()->changeAutoScan(1);
+    places.scanSettings()->updateScanLoop(true);
 
     ScanEngine engine(&places, db.machineLogDao(), db.scanIpDao());
     BatchRunner batches;

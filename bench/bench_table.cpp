@@ -250,7 +250,7 @@ int main(int argc, char **argv)
     for (int i = 0; i < minerCount; ++i)
         farm.addMiners(addressAt(i));
     farm.start();
-    places.changeAutoScanThreadCount(threads);
+    places.scanSettings()->changeAutoScanThreadCount(threads);
     const QString segment = QStringLiteral("bench");
     places.addNetworkSegment(*places.currentPlace(), segment, QString());
     QList<ScanIpModel> addresses;

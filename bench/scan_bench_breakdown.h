@@ -28,7 +28,7 @@ inline void printStartBreakdown(double reScanMs, PlaceService &places, ScanIpDao
     logDao.cleanMachineLog();
     const double cleanMs = t.nsecsElapsed() / 1e6;
     t.start();
-    const QList<QList<ScanIpModel>> shards = HiUtils::splitList(unique, PlaceService::threadCount());
+    const QList<QList<ScanIpModel>> shards = HiUtils::splitList(unique, ScanSettings::threadCount());
     const double splitMs = t.nsecsElapsed() / 1e6;
     const double rest = reScanMs - readMs - dedupMs - knownMs - cleanMs - splitMs;
     std::printf("reScan() on the UI thread, step by step (%lld addresses, %lld known, %lld shards): reading the "

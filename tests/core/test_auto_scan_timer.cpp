@@ -29,8 +29,8 @@ private slots:
         m_dao = std::make_unique<ScanIpDao>(HiDBManager::instance(QStringLiteral("machine_log_table")));
         m_places = std::make_unique<PlaceService>(m_dao.get());
         m_places->init();
-        m_places->changeAutoScan(5);
-        m_places->updateScanLoop(true);
+        m_places->scanSettings()->changeAutoScan(5);
+        m_places->scanSettings()->updateScanLoop(true);
         m_places->addNetworkSegment(*m_places->currentPlace(), QStringLiteral("127.42.100.1-3"), QString());
         m_timer = std::make_unique<AutoScanTimer>(m_places.get());
         m_timer->setMinuteMs(20); // 5 "minutes" = 100 ms
@@ -48,7 +48,7 @@ private slots:
 
     void offMeansNoTimer()
     {
-        m_places->updateScanLoop(false);
+        m_places->scanSettings()->updateScanLoop(false);
         m_timer->startScanTimer();
         QVERIFY(!m_timer->isActive());
         QCOMPARE(logCount(QStringLiteral("定时调度间隔")), 0);
@@ -96,7 +96,7 @@ private slots:
         QSignalSpy requested(m_timer.get(), &AutoScanTimer::scanRequested);
         m_timer->startScanTimer();
         QTRY_VERIFY_WITH_TIMEOUT(requested.count() >= 1, 10000);
-        m_places->updateScanLoop(false);
+        m_places->scanSettings()->updateScanLoop(false);
         QTRY_VERIFY_WITH_TIMEOUT(!m_timer->isActive(), 10000);
         QCOMPARE(logCount(QStringLiteral("自动扫描开关没有开启, 停止")), 1);
         const int seen = int(requested.count());

@@ -52,7 +52,7 @@ class TestPlaceService : public QObject {
     {
         m_box->restart();
         auto service = std::make_unique<PlaceService>(m_dao.get());
-        service->setCronClock(std::move(clock));
+        service->schedules()->setCronClock(std::move(clock));
         service->init();
         return service;
     }
@@ -80,17 +80,17 @@ private slots:
         QCOMPARE(service->currentPlaceName(), QStringLiteral("My Farm"));
         QCOMPARE(service->currentPlaceId().size(), 36);
         QCOMPARE(service->placeList().size(), 1);
-        QVERIFY(!service->enableScanLoop());
-        QCOMPARE(service->autoScanSelectedValue(), 5);
-        QCOMPARE(service->threadDelay(), 0.2);
-        QCOMPARE(service->threadCountSelectedValue(), PlaceService::kDefaultThreadCount);
-        QCOMPARE(PlaceService::threadCount(), PlaceService::kDefaultThreadCount);
-        QVERIFY(service->scheduleCronList().isEmpty());
+        QVERIFY(!service->scanSettings()->enableScanLoop());
+        QCOMPARE(service->scanSettings()->autoScanSelectedValue(), 5);
+        QCOMPARE(service->scanSettings()->threadDelay(), 0.2);
+        QCOMPARE(service->scanSettings()->threadCountSelectedValue(), ScanSettings::kDefaultThreadCount);
+        QCOMPARE(ScanSettings::threadCount(), ScanSettings::kDefaultThreadCount);
+        QVERIFY(service->schedules()->scheduleCronList().isEmpty());
 
         // Written back: the record and the three scan settings; nothing else.
         QVERIFY(cache()->getString(HiCache::settingKey));
         QCOMPARE(cache()->getInt(HiCache::autoScanIntervalKey), 5);
-        QCOMPARE(cache()->getInt(HiCache::threadCountIntervalKey), PlaceService::kDefaultThreadCount);
+        QCOMPARE(cache()->getInt(HiCache::threadCountIntervalKey), ScanSettings::kDefaultThreadCount);
         QCOMPARE(cache()->getString(HiCache::threadDelayIntervalKey), QStringLiteral("0.2"));
         for (const QString &key :
              {QString(HiCache::enableLoopKey), QString(HiCache::poolSettingKey), QString(HiCache::triggerSettingKey),
@@ -99,7 +99,7 @@ private slots:
             QVERIFY2(!cache()->getString(key), qPrintable(key));
 
         const QString log = m_box->logText();
-        QVERIFY(log.contains(QStringLiteral("] 初始化线程个数:%1\n").arg(PlaceService::kDefaultThreadCount)));
+        QVERIFY(log.contains(QStringLiteral("] 初始化线程个数:%1\n").arg(ScanSettings::kDefaultThreadCount)));
         QVERIFY(log.contains(QStringLiteral("] 初始化线程延迟:0.2\n")));
         QVERIFY(log.endsWith(QStringLiteral("] PlaceService  初始化完毕\n")));
 
@@ -112,21 +112,21 @@ private slots:
     void scanSettingsAreStoredAndReadBack()
     {
         auto service = start();
-        service->updateScanLoop(true);
-        service->changeAutoScan(60);
-        service->changeAutoScanThreadCount(16);
-        service->changeThreadDelay(1.0);
-        QCOMPARE(PlaceService::threadCount(), 16);
+        service->scanSettings()->updateScanLoop(true);
+        service->scanSettings()->changeAutoScan(60);
+        service->scanSettings()->changeAutoScanThreadCount(16);
+        service->scanSettings()->changeThreadDelay(1.0);
+        QCOMPARE(ScanSettings::threadCount(), 16);
         QCOMPARE(cache()->getString(HiCache::threadDelayIntervalKey), QStringLiteral("1.0"));
         QVERIFY(m_box->logText().contains(QStringLiteral("] 默认扫描线程数修改为:16\n")));
         QVERIFY(m_box->logText().contains(QStringLiteral("] 默认扫描线程延迟数修改为:1.0\n")));
 
         service = start();
-        QVERIFY(service->enableScanLoop());
-        QCOMPARE(service->autoScanSelectedValue(), 60);
-        QCOMPARE(service->threadCountSelectedValue(), 16);
-        QCOMPARE(service->threadDelay(), 1.0);
-        service->changeAutoScanThreadCount(PlaceService::kDefaultThreadCount);
+        QVERIFY(service->scanSettings()->enableScanLoop());
+        QCOMPARE(service->scanSettings()->autoScanSelectedValue(), 60);
+        QCOMPARE(service->scanSettings()->threadCountSelectedValue(), 16);
+        QCOMPARE(service->scanSettings()->threadDelay(), 1.0);
+        service->scanSettings()->changeAutoScanThreadCount(ScanSettings::kDefaultThreadCount);
     }
 
     // The usage mode lives in the same record as the places: a later change of a place must
@@ -167,11 +167,12 @@ private slots:
 
         service->addNetworkSegmentAndExpand(north, QStringLiteral("10.1.0.1-4"), QString());
         service->addNetworkSegmentAndExpand(myFarm, QStringLiteral("10.1.0.1-4"), QString());
-        service->addTrigger(makeTrigger(QStringLiteral("t-north"), *north.id));
-        service->addTrigger(makeTrigger(QStringLiteral("t-farm"), *myFarm.id));
-        service->addSchedule(makeSchedule(QStringLiteral("s-north"), *north.id, QStringLiteral("30 8 * * 1"), true));
+        service->triggers()->addTrigger(makeTrigger(QStringLiteral("t-north"), *north.id));
+        service->triggers()->addTrigger(makeTrigger(QStringLiteral("t-farm"), *myFarm.id));
+        service->schedules()->addSchedule(
+            makeSchedule(QStringLiteral("s-north"), *north.id, QStringLiteral("30 8 * * 1"), true));
         QCOMPARE(service->currentEnableSegment(), QStringList{QStringLiteral("10.1.0.1-4")});
-        QCOMPARE(service->currPlaceTriggerList().size(), 1);
+        QCOMPARE(service->triggers()->currPlaceTriggerList().size(), 1);
 
         service->doDelPlace(north);
         QCOMPARE(service->currentPlace(), std::nullopt);
@@ -184,23 +185,23 @@ private slots:
         QVERIFY(m_box->logText().contains(QStringLiteral("] 删除了已选择的场地, 将现有场置空\n")));
 
         // Its triggers and addresses are gone; the other place keeps its own.
-        QCOMPARE(service->triggerList().size(), 1);
-        QCOMPARE(service->triggerList().first().id, QStringLiteral("t-farm"));
+        QCOMPARE(service->triggers()->triggerList().size(), 1);
+        QCOMPARE(service->triggers()->triggerList().first().id, QStringLiteral("t-farm"));
         QCOMPARE(m_dao->getScanIpList({}, *north.id).size(), 0);
         QCOMPARE(m_dao->getScanIpList({}, *myFarm.id).size(), 4);
         // Its schedules stay, with their schedulers.
-        QCOMPARE(service->scheduleList().size(), 1);
-        QVERIFY(service->schedulerFor(QStringLiteral("s-north")));
-        QVERIFY(!service->schedulerFor(QStringLiteral("s-north"))->isClosed());
+        QCOMPARE(service->schedules()->scheduleList().size(), 1);
+        QVERIFY(service->schedules()->schedulerFor(QStringLiteral("s-north")));
+        QVERIFY(!service->schedules()->schedulerFor(QStringLiteral("s-north"))->isClosed());
 
         // All of it is what the next run loads.
         QVERIFY(!cache()->getString(HiCache::settingKey)->contains(QStringLiteral("\"currentPlace\"")));
         service = start();
         QCOMPARE(service->currentPlace(), std::nullopt);
         QCOMPARE(service->placeList(), QList<Place>{myFarm});
-        QCOMPARE(service->triggerList().size(), 1);
-        QCOMPARE(service->scheduleList().size(), 1);
-        QCOMPARE(service->scheduleCronList().size(), 1);
+        QCOMPARE(service->triggers()->triggerList().size(), 1);
+        QCOMPARE(service->schedules()->scheduleList().size(), 1);
+        QCOMPARE(service->schedules()->scheduleCronList().size(), 1);
     }
 
     void segmentsAndTheirAddresses()
@@ -257,32 +258,32 @@ private slots:
         b.password = QStringLiteral("pw-beta-secret");
         cache()->setString(HiCache::deviceAdminPasswordKey, QStringLiteral("admin-secret"));
 
-        service->addPool(a);
-        service->addPool(b);
+        service->pools()->addPool(a);
+        service->pools()->addPool(b);
         PoolModel edited = a;
         edited.worker = QStringLiteral("w2");
         edited.password = QStringLiteral("pw-gamma-secret");
-        QVERIFY(service->replacePool(edited));
-        QVERIFY(!service->replacePool(PoolModel{QStringLiteral("zzz"), {}, {}, {}, {}, {}, {}}));
-        QCOMPARE(service->poolList(), (QList<PoolModel>{edited, b}));
+        QVERIFY(service->pools()->replacePool(edited));
+        QVERIFY(!service->pools()->replacePool(PoolModel{QStringLiteral("zzz"), {}, {}, {}, {}, {}, {}}));
+        QCOMPARE(service->pools()->poolList(), (QList<PoolModel>{edited, b}));
         QCOMPARE(cache()->getString(HiCache::poolSettingKey), QStringLiteral("[") + edited.toJsonText() +
                                                                   QStringLiteral(",") + b.toJsonText() +
                                                                   QStringLiteral("]"));
 
         service = start(); // loads and logs the pools
-        QCOMPARE(service->poolList(), (QList<PoolModel>{edited, b}));
+        QCOMPARE(service->pools()->poolList(), (QList<PoolModel>{edited, b}));
         QVERIFY(m_box->logText().contains(QStringLiteral("] 矿池配置数据: [") + edited.logJsonText()));
-        service->delPool(edited);
-        service->delPool(b);
+        service->pools()->delPool(edited);
+        service->pools()->delPool(b);
         QCOMPARE(cache()->getString(HiCache::poolSettingKey), QStringLiteral("[]"));
 
-        service->addTrigger(makeTrigger(QStringLiteral("t1"), service->currentPlaceId()));
-        service->enableTrigger(QStringLiteral("t1"), false);
-        QVERIFY(service->currPlaceEnableTriggerList().isEmpty());
-        QCOMPARE(service->currPlaceTriggerList().size(), 1);
+        service->triggers()->addTrigger(makeTrigger(QStringLiteral("t1"), service->currentPlaceId()));
+        service->triggers()->enableTrigger(QStringLiteral("t1"), false);
+        QVERIFY(service->triggers()->currPlaceEnableTriggerList().isEmpty());
+        QCOMPARE(service->triggers()->currPlaceTriggerList().size(), 1);
         service = start();
-        QCOMPARE(service->triggerList().first().enable, false);
-        service->delTrigger(service->triggerList().first());
+        QCOMPARE(service->triggers()->triggerList().first().enable, false);
+        service->triggers()->delTrigger(service->triggers()->triggerList().first());
         QCOMPARE(cache()->getString(HiCache::triggerSettingKey), QStringLiteral("[]"));
 
         const QString log = m_box->logText();
@@ -304,15 +305,15 @@ private slots:
 
         auto service = start(clock);
         QList<Fired> fired;
-        service->setCronJobHandler([&fired](const ScheduleModel &s, CronScheduler::Finished finished) {
+        service->schedules()->setCronJobHandler([&fired](const ScheduleModel &s, CronScheduler::Finished finished) {
             fired.append({*s.id, *s.enable});
             finished();
         });
-        QCOMPARE(service->scheduleCronList().size(), 2); // the disabled one too
+        QCOMPARE(service->schedules()->scheduleCronList().size(), 2); // the disabled one too
         QVERIFY(m_box->logText().contains(QStringLiteral("] [PlaceService] - scheduleList 不为空\n")));
 
         const auto tick = [&] {
-            for (const KeyValueModel &kv : service->scheduleCronList())
+            for (const KeyValueModel &kv : service->schedules()->scheduleCronList())
                 qobject_cast<CronScheduler *>(kv.value.value<QObject *>())->checkNow();
         };
         clock->time = QDateTime(QDate(2024, 3, 4), QTime(8, 30, 1));
@@ -324,26 +325,27 @@ private slots:
         QVERIFY(!fired[1].enable); // the job is told, and does nothing
 
         // Enabling reaches the running scheduler's next firing.
-        service->enableSchedule(QStringLiteral("off"), true);
+        service->schedules()->enableSchedule(QStringLiteral("off"), true);
         clock->time = clock->time.addDays(1);
         tick();
         QCOMPARE(fired.size(), 4);
         QVERIFY(fired[3].enable);
 
         // A new schedule gets its scheduler at once.
-        service->addSchedule(makeSchedule(QStringLiteral("new"), placeId, QStringLiteral("31 8 * * *"), true));
-        QCOMPARE(service->scheduleCronList().size(), 3);
+        service->schedules()->addSchedule(
+            makeSchedule(QStringLiteral("new"), placeId, QStringLiteral("31 8 * * *"), true));
+        QCOMPARE(service->schedules()->scheduleCronList().size(), 3);
         clock->time = clock->time.addSecs(60);
         tick();
         QCOMPARE(fired.size(), 5);
         QCOMPARE(fired[4].id, QStringLiteral("new"));
 
         // Deleting closes it: it never fires again.
-        QPointer<CronScheduler> closed = service->schedulerFor(QStringLiteral("on"));
-        service->delSchedule(stored[0]);
+        QPointer<CronScheduler> closed = service->schedules()->schedulerFor(QStringLiteral("on"));
+        service->schedules()->delSchedule(stored[0]);
         QVERIFY(closed && closed->isClosed());
-        QCOMPARE(service->scheduleCronList().size(), 2);
-        QCOMPARE(service->scheduleList().size(), 2);
+        QCOMPARE(service->schedules()->scheduleCronList().size(), 2);
+        QCOMPARE(service->schedules()->scheduleList().size(), 2);
         QVERIFY(m_box->logText().contains(
             QStringLiteral("kv = KeyValueModel{key: on, value: CronScheduler{expression: 30 8 * * *}} "
                            "_scheduleList.length = 2 scheduleCronList.length = 2\n")));
@@ -355,18 +357,19 @@ private slots:
         QCOMPARE(fired[5].id, QStringLiteral("off"));
 
         // Deleting again finds no scheduler: logged, nothing else.
-        service->delSchedule(stored[0]);
+        service->schedules()->delSchedule(stored[0]);
         QVERIFY(m_box->logText().contains(QStringLiteral("] [PlaceService] - delSchedule - 删除调度器失败: ")));
 
         // A code no scheduler can read is refused instead of being stored.
-        service->addSchedule(makeSchedule(QStringLiteral("bad"), placeId, QStringLiteral("61 8 * * *"), true));
+        service->schedules()->addSchedule(
+            makeSchedule(QStringLiteral("bad"), placeId, QStringLiteral("61 8 * * *"), true));
         QVERIFY(m_box->logText().contains(QStringLiteral("] [PlaceService] - addSchedule - 添加调度器失败: ")));
-        QCOMPARE(service->scheduleList().size(), 2);
+        QCOMPARE(service->schedules()->scheduleList().size(), 2);
         QVERIFY(!cache()->getString(HiCache::scheduleSettingKey)->contains(QStringLiteral("\"bad\"")));
 
         service = start(clock);
-        QCOMPARE(service->scheduleCronList().size(), 2);
-        QCOMPARE(service->getScheduleListByPlaceId(placeId).size(), 2);
+        QCOMPARE(service->schedules()->scheduleCronList().size(), 2);
+        QCOMPARE(service->schedules()->getScheduleListByPlaceId(placeId).size(), 2);
     }
 
     void damagedStoreStopsStartUp_data()

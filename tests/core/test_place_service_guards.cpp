@@ -51,18 +51,18 @@ void TestPlaceServiceGuards::temperatureTriggerNeedsANumber()
     PlaceService *places = store.places.get();
     const TriggerModel kept{QStringLiteral("a1"), places->currentPlaceId(), QStringLiteral("2"),
                             QStringLiteral("30"), QStringLiteral("1"),      true};
-    places->addTrigger(kept);
+    places->triggers()->addTrigger(kept);
     const std::optional<QString> before = HiCache::getInstance()->getString(QString(HiCache::triggerSettingKey));
 
     const TriggerModel trigger{
         QStringLiteral("b2"), places->currentPlaceId(), attribute, value, QStringLiteral("1"), true};
     if (stored) {
-        places->addTrigger(trigger);
-        QCOMPARE(places->triggerList(), (QList<TriggerModel>{kept, trigger}));
+        places->triggers()->addTrigger(trigger);
+        QCOMPARE(places->triggers()->triggerList(), (QList<TriggerModel>{kept, trigger}));
         return;
     }
-    QVERIFY_THROWS_EXCEPTION(HiError, places->addTrigger(trigger));
-    QCOMPARE(places->triggerList(), QList<TriggerModel>{kept});
+    QVERIFY_THROWS_EXCEPTION(HiError, places->triggers()->addTrigger(trigger));
+    QCOMPARE(places->triggers()->triggerList(), QList<TriggerModel>{kept});
     QCOMPARE(HiCache::getInstance()->getString(QString(HiCache::triggerSettingKey)), before);
 }
 

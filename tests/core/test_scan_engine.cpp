@@ -68,11 +68,12 @@ class TestScanEngine : public QObject {
 
     void addPoolTrigger(const FarmOptions &farm)
     {
-        m_store->places->addPool(PoolModel{QStringLiteral("pool-a"), QStringLiteral("A"), farm.poolWorker,
-                                           farm.poolUrls.at(0), farm.poolUrls.at(1), farm.poolUrls.at(2),
-                                           QStringLiteral("x")});
-        m_store->places->addTrigger(TriggerModel{QStringLiteral("t-pool"), m_store->places->currentPlaceId(),
-                                                 QStringLiteral("1"), QStringLiteral("A"), std::nullopt, true});
+        m_store->places->pools()->addPool(PoolModel{QStringLiteral("pool-a"), QStringLiteral("A"), farm.poolWorker,
+                                                    farm.poolUrls.at(0), farm.poolUrls.at(1), farm.poolUrls.at(2),
+                                                    QStringLiteral("x")});
+        m_store->places->triggers()->addTrigger(TriggerModel{QStringLiteral("t-pool"),
+                                                             m_store->places->currentPlaceId(), QStringLiteral("1"),
+                                                             QStringLiteral("A"), std::nullopt, true});
     }
 
     static QString entry(const QString &ip, const QString &estats, const QString &version, const QString &pools,
@@ -142,9 +143,10 @@ private slots:
         farm.start();
 
         addPoolTrigger(farm.options());
-        m_store->places->addTrigger(TriggerModel{QStringLiteral("t-temp"), m_store->places->currentPlaceId(),
-                                                 QStringLiteral("2"), QStringLiteral("40"), QStringLiteral("1"), true});
-        m_store->places->changeAutoScanThreadCount(8);
+        m_store->places->triggers()->addTrigger(TriggerModel{QStringLiteral("t-temp"),
+                                                             m_store->places->currentPlaceId(), QStringLiteral("2"),
+                                                             QStringLiteral("40"), QStringLiteral("1"), true});
+        m_store->places->scanSettings()->changeAutoScanThreadCount(8);
         addSegment(QStringLiteral("127.42.1.1-250"));
 
         QSignalSpy counts(m_engine.get(), &ScanEngine::totalCountChanged);
@@ -235,7 +237,7 @@ private slots:
         QFETCH(int, messages);
         QFETCH(int, addresses);
 
-        m_store->places->changeAutoScanThreadCount(threads);
+        m_store->places->scanSettings()->changeAutoScanThreadCount(threads);
         addSegment(segment);
         QVERIFY(m_engine->reScan());
         QTRY_VERIFY_WITH_TIMEOUT(!m_engine->isScanning(), 60000);
@@ -297,7 +299,7 @@ private slots:
                             [](MinerBehavior &b) { b.replyMode = MinerBehavior::ReplyMode::CloseWithoutReply; });
         farm.updateBehavior(QStringLiteral("127.42.30.7"), [](MinerBehavior &b) { b.otherDelayMs = 2600; });
         farm.start();
-        m_store->places->changeAutoScanThreadCount(4); // shards of two: the slow ones run side by side
+        m_store->places->scanSettings()->changeAutoScanThreadCount(4); // shards of two: the slow ones run side by side
         addSegment(QStringLiteral("127.42.30.1-8"));
 
         QVERIFY(m_engine->reScan());
@@ -335,7 +337,7 @@ private slots:
         });
         farm.start();
         addPoolTrigger(farm.options());
-        m_store->places->changeAutoScanThreadCount(2);
+        m_store->places->scanSettings()->changeAutoScanThreadCount(2);
         addSegment(QStringLiteral("127.42.40.1-2"));
 
         QVERIFY(m_engine->reScan());
@@ -367,7 +369,7 @@ private slots:
         MinerFarm farm;
         const QStringList ips = farm.addMiners(QStringLiteral("127.42.50.1-12"));
         farm.start();
-        m_store->places->changeAutoScanThreadCount(4);
+        m_store->places->scanSettings()->changeAutoScanThreadCount(4);
         addSegment(QStringLiteral("127.42.50.1-10"));
         addSegment(QStringLiteral("127.42.50.5-12"));
 
@@ -438,7 +440,7 @@ private slots:
         MinerFarm farm;
         farm.addMiners(QStringLiteral("127.42.70.1-4"));
         farm.start();
-        m_store->places->changeAutoScanThreadCount(10);
+        m_store->places->scanSettings()->changeAutoScanThreadCount(10);
         addSegment(QStringLiteral("127.42.70.1-10"));
 
         QList<std::shared_ptr<WorkerThread>> startedWorkers;
@@ -488,9 +490,9 @@ private slots:
         for (const QString &ip : ips)
             farm.updateBehavior(ip, [](MinerBehavior &b) { b.delayMs = 400; });
         farm.start();
-        m_store->places->changeAutoScanThreadCount(2);
-        m_store->places->updateScanLoop(true);
-        m_store->places->changeAutoScan(5);
+        m_store->places->scanSettings()->changeAutoScanThreadCount(2);
+        m_store->places->scanSettings()->updateScanLoop(true);
+        m_store->places->scanSettings()->changeAutoScan(5);
         addSegment(QStringLiteral("127.42.80.1-4"));
 
         AutoScanTimer timer(m_store->places.get());
@@ -565,7 +567,7 @@ private slots:
     // Through a run's port, as a misbehaving worker would send them.
     void invalidMessagesAreIgnored()
     {
-        m_store->places->changeAutoScanThreadCount(1);
+        m_store->places->scanSettings()->changeAutoScanThreadCount(1);
         addSegment(QStringLiteral("127.42.90.1"));
         m_engine->setWorkerStarter([](const QString &name, WorkerThread::Entry entry, MessagePort::Sender sender) {
             return WorkerThread::start(

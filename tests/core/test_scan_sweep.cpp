@@ -112,7 +112,7 @@ private slots:
         behave(ips.at(12), [](MinerBehavior &b) { b.estatsDelayMs = 1900; }); // just inside the reply limit
         behave(ips.at(13), [](MinerBehavior &b) { b.poolSlots = QList<int>{1}; });
         farm.start();
-        m_store->places->changeAutoScanThreadCount(threads);
+        m_store->places->scanSettings()->changeAutoScanThreadCount(threads);
         addSegment(range);
 
         // Each run meets the miners as they were (answerOnAttempt counts commands).
@@ -150,7 +150,7 @@ private slots:
         farm.addBlackholes(QStringLiteral("127.42.91.11-254"));
         farm.addBlackholes(QStringLiteral("127.42.92.1-56"));
         farm.start();
-        m_store->places->changeAutoScanThreadCount(2);
+        m_store->places->scanSettings()->changeAutoScanThreadCount(2);
         addSegment(QStringLiteral("127.42.91.1-254"));
         addSegment(QStringLiteral("127.42.92.1-56"));
 
@@ -173,7 +173,7 @@ private slots:
         farm.updateBehavior(newcomer,
                             [](MinerBehavior &b) { b.replyMode = MinerBehavior::ReplyMode::CloseWithoutReply; });
         farm.start();
-        m_store->places->changeAutoScanThreadCount(2); // shards 1-100 and 101-200
+        m_store->places->scanSettings()->changeAutoScanThreadCount(2); // shards 1-100 and 101-200
         addSegment(QStringLiteral("127.42.93.1-200"));
         QCOMPARE(scan().size(), known.size());
 

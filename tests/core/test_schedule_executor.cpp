@@ -61,8 +61,8 @@ class TestScheduleExecutor : public QObject {
     // Registers the schedule a minute before it is due, then moves the clock onto its minute.
     CronScheduler *fire(const ScheduleModel &s)
     {
-        m_service->addSchedule(s);
-        CronScheduler *scheduler = m_service->schedulerFor(*s.id);
+        m_service->schedules()->addSchedule(s);
+        CronScheduler *scheduler = m_service->schedules()->schedulerFor(*s.id);
         if (!scheduler)
             return nullptr;
         m_clock->time = QDateTime(QDate(2026, 3, 2), QTime(8, 30, 5));
@@ -100,7 +100,7 @@ private slots:
         m_clock = std::make_shared<FakeClock>();
         m_clock->time = QDateTime(QDate(2026, 3, 2), QTime(8, 29));
         m_service = std::make_unique<PlaceService>();
-        m_service->setCronClock(m_clock);
+        m_service->schedules()->setCronClock(m_clock);
         m_service->init();
         m_runner = std::make_unique<BatchRunner>();
         m_runner->setThreadDelayProvider([] { return 0.0; });

@@ -47,10 +47,10 @@ private slots:
         {
             PlaceService places;
             places.init();
-            places.addSchedule(
+            places.schedules()->addSchedule(
                 scheduleWithCount(count.isValid() ? std::optional<qint64>(count.toLongLong()) : std::nullopt));
-            QCOMPARE(places.scheduleList().size(), stored ? 1 : 0);
-            QCOMPARE(places.schedulerFor(QStringLiteral("s1")) != nullptr, stored);
+            QCOMPARE(places.schedules()->scheduleList().size(), stored ? 1 : 0);
+            QCOMPARE(places.schedules()->schedulerFor(QStringLiteral("s1")) != nullptr, stored);
             QCOMPARE(box.logText().contains(QStringLiteral("[PlaceService] - addSchedule - 添加调度器失败: ")),
                      !stored);
         }
@@ -58,7 +58,7 @@ private slots:
         box.restart();
         PlaceService again;
         again.init();
-        QCOMPARE(again.scheduleList().size(), stored ? 1 : 0);
+        QCOMPARE(again.schedules()->scheduleList().size(), stored ? 1 : 0);
     }
 };
 

@@ -274,7 +274,7 @@ private slots:
             for (const QString &segment : kSegments)
                 PlaceService::to()->addNetworkSegmentAndExpand(*PlaceService::to()->currentPlace(), segment, QString());
             // Shards of 250: each sends its rows in three messages as it goes.
-            PlaceService::to()->changeAutoScanThreadCount(2);
+            PlaceService::to()->scanSettings()->changeAutoScanThreadCount(2);
             forgetServices();
             HiProfile::use(QString());
         }

@@ -136,12 +136,13 @@ private slots:
         QVERIFY(m_app.openServices());
         PlaceService *places = PlaceService::to();
         const FarmOptions &farm = m_farm->options();
-        places->addPool(PoolModel{QStringLiteral("pool-a"), QStringLiteral("A"), farm.poolWorker, farm.poolUrls.at(0),
-                                  farm.poolUrls.at(1), farm.poolUrls.at(2), QStringLiteral("x")});
-        places->addTrigger(TriggerModel{QStringLiteral("t-pool"), places->currentPlaceId(), QStringLiteral("1"),
-                                        QStringLiteral("A"), std::nullopt, true});
+        places->pools()->addPool(PoolModel{QStringLiteral("pool-a"), QStringLiteral("A"), farm.poolWorker,
+                                           farm.poolUrls.at(0), farm.poolUrls.at(1), farm.poolUrls.at(2),
+                                           QStringLiteral("x")});
+        places->triggers()->addTrigger(TriggerModel{QStringLiteral("t-pool"), places->currentPlaceId(),
+                                                    QStringLiteral("1"), QStringLiteral("A"), std::nullopt, true});
         QCOMPARE(places->addNetworkSegmentAndExpand(*places->currentPlace(), kRange, QString()), 45);
-        places->changeThreadDelay(0);
+        places->scanSettings()->changeThreadDelay(0);
         QVERIFY(m_page = m_app.showWindow());
         m_app.scan(kLimitMs);
         QCOMPARE(dao()->selectCount(), 45);

@@ -50,7 +50,7 @@ private slots:
         options.otherDelayMs = 250;
         QVERIFY(m_app.openFarm(kRange, options));
         // Four shares of ten miners: about ten seconds, whatever else the machine runs.
-        PlaceService::to()->changeAutoScanThreadCount(4);
+        PlaceService::to()->scanSettings()->changeAutoScanThreadCount(4);
         QVERIFY(m_app.showWindow(QSize(kWide, 900)));
     }
 

@@ -119,10 +119,11 @@ private slots:
 
         QVERIFY(m_app.openServices());
         PlaceService *places = PlaceService::to();
-        places->addTrigger(TriggerModel{QStringLiteral("t-temp"), places->currentPlaceId(), QStringLiteral("2"),
-                                        QStringLiteral("40"), QStringLiteral("1"), true});
+        places->triggers()->addTrigger(TriggerModel{QStringLiteral("t-temp"), places->currentPlaceId(),
+                                                    QStringLiteral("2"), QStringLiteral("40"), QStringLiteral("1"),
+                                                    true});
         QCOMPARE(places->addNetworkSegmentAndExpand(*places->currentPlace(), kRange, QString()), 24);
-        places->changeThreadDelay(0);
+        places->scanSettings()->changeThreadDelay(0);
         QVERIFY(m_page = m_app.showWindow(QSize(1400, 900)));
     }
 

@@ -113,14 +113,16 @@ private slots:
         // The farm as the operator configured it in the settings.
         PlaceService *places = PlaceService::to();
         const FarmOptions &farm = m_farm->options();
-        places->addPool(PoolModel{QStringLiteral("pool-a"), QStringLiteral("A"), farm.poolWorker, farm.poolUrls.at(0),
-                                  farm.poolUrls.at(1), farm.poolUrls.at(2), QStringLiteral("x")});
-        places->addTrigger(TriggerModel{QStringLiteral("t-pool"), places->currentPlaceId(), QStringLiteral("1"),
-                                        QStringLiteral("A"), std::nullopt, true});
-        places->addTrigger(TriggerModel{QStringLiteral("t-temp"), places->currentPlaceId(), QStringLiteral("2"),
-                                        QStringLiteral("40"), QStringLiteral("1"), true});
+        places->pools()->addPool(PoolModel{QStringLiteral("pool-a"), QStringLiteral("A"), farm.poolWorker,
+                                           farm.poolUrls.at(0), farm.poolUrls.at(1), farm.poolUrls.at(2),
+                                           QStringLiteral("x")});
+        places->triggers()->addTrigger(TriggerModel{QStringLiteral("t-pool"), places->currentPlaceId(),
+                                                    QStringLiteral("1"), QStringLiteral("A"), std::nullopt, true});
+        places->triggers()->addTrigger(TriggerModel{QStringLiteral("t-temp"), places->currentPlaceId(),
+                                                    QStringLiteral("2"), QStringLiteral("40"), QStringLiteral("1"),
+                                                    true});
         QCOMPARE(places->addNetworkSegmentAndExpand(*places->currentPlace(), kRange, QString()), 60);
-        places->changeThreadDelay(0);
+        places->scanSettings()->changeThreadDelay(0);
 
         QVERIFY(m_page = m_app.showWindow());
     }

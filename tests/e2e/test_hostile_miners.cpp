@@ -231,7 +231,7 @@ private slots:
         farm.addMiners(range);
         FarmTweak::apply(farm, range + QStringLiteral(":huge=4000000"));
         farm.start();
-        p.store->places->changeAutoScanThreadCount(1);
+        p.store->places->scanSettings()->changeAutoScanThreadCount(1);
         p.addSegment(range);
         QFile clear(QStringLiteral("/proc/self/clear_refs"));
         QVERIFY(clear.open(QIODevice::WriteOnly) && clear.write("5") == 1);
@@ -273,7 +273,7 @@ void TestHostileMiners::scanSurvivesHostileMiners()
             FarmTweak::apply(farm, ip + QStringLiteral(":hostile-only=") + QString::fromLatin1(hostileCommand));
     }
     farm.start();
-    p.store->places->changeAutoScanThreadCount(4);
+    p.store->places->scanSettings()->changeAutoScanThreadCount(4);
     p.addSegment(QStringLiteral("127.93.1.1-120")); // 31-100 and 112-120: nobody listens
 
     // The UI thread's pulse, and the memory, over the scan alone.

@@ -146,14 +146,14 @@ private slots:
 
         QVERIFY(m_app.openServices());
         PlaceService *places = PlaceService::to();
-        places->addPool(PoolModel{QStringLiteral("pool-a"), QStringLiteral("Pools A"), QStringLiteral("wa"), kPoolUrl,
-                                  QString(), QString(), kPoolPasswordA});
+        places->pools()->addPool(PoolModel{QStringLiteral("pool-a"), QStringLiteral("Pools A"), QStringLiteral("wa"),
+                                           kPoolUrl, QString(), QString(), kPoolPasswordA});
         verifySettingsOwnerOnly();
-        places->addPool(PoolModel{QStringLiteral("pool-b"), QStringLiteral("Pools B"), QStringLiteral("wb"), kPoolUrl,
-                                  QString(), QString(), kPoolPasswordB});
+        places->pools()->addPool(PoolModel{QStringLiteral("pool-b"), QStringLiteral("Pools B"), QStringLiteral("wb"),
+                                           kPoolUrl, QString(), QString(), kPoolPasswordB});
         verifySettingsOwnerOnly();
         QCOMPARE(places->addNetworkSegmentAndExpand(*places->currentPlace(), kRange, QString()), 6);
-        places->changeThreadDelay(0);
+        places->scanSettings()->changeThreadDelay(0);
         verifySettingsOwnerOnly();
         QVERIFY(m_page = m_app.showWindow());
     }
@@ -184,7 +184,7 @@ private slots:
         bool summarised = false;
         QObject context;
         connect(home()->session()->batchRunner(), &BatchRunner::summaryReady, &context, [&] { summarised = true; });
-        home()->operations()->pool()->selectPool(PlaceService::to()->poolList().first());
+        home()->operations()->pool()->selectPool(PlaceService::to()->pools()->poolList().first());
         home()->operations()->pool()->setWorkType(ChangePoolOperation::kWorkTypeWorker);
         m_app.dialogs()->answerConfirm(true);
         home()->operations()->pool()->start();

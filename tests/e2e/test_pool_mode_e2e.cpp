@@ -175,8 +175,8 @@ private slots:
         QVERIFY(m_app.dialogs()->questions().isEmpty());
 
         // The operator configures the pool, then goes back to the miners, still selected.
-        places()->addPool(PoolModel{QStringLiteral("p-new"), QStringLiteral("New pools"), QStringLiteral("w1"),
-                                    kPoolUrl1, kPoolUrl2, QString(), QStringLiteral("pw")});
+        places()->pools()->addPool(PoolModel{QStringLiteral("p-new"), QStringLiteral("New pools"), QStringLiteral("w1"),
+                                             kPoolUrl1, kPoolUrl2, QString(), QStringLiteral("pw")});
         ServiceRegistry::find<PcNavigatorController>()->handleScreenChanged(PcNavigatorController::kHome);
         QTRY_VERIFY(m_page->isVisible());
         QCOMPARE(home()->multipleMap().size(), 6);

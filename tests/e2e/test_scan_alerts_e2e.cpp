@@ -51,10 +51,11 @@ private slots:
         QVERIFY(m_app.openServices());
         HiCache::getInstance()->setString(QString(WebhookNotifier::urlKey), m_hook->url());
         PlaceService *places = PlaceService::to();
-        places->addTrigger(TriggerModel{QStringLiteral("t-temp"), places->currentPlaceId(), QStringLiteral("2"),
-                                        QStringLiteral("40"), QStringLiteral("1"), true});
+        places->triggers()->addTrigger(TriggerModel{QStringLiteral("t-temp"), places->currentPlaceId(),
+                                                    QStringLiteral("2"), QStringLiteral("40"), QStringLiteral("1"),
+                                                    true});
         QCOMPARE(places->addNetworkSegmentAndExpand(*places->currentPlace(), kRange, QString()), 12);
-        places->changeThreadDelay(0);
+        places->scanSettings()->changeThreadDelay(0);
         QVERIFY(m_page = m_app.showWindow());
         m_tray = std::make_unique<TrayIcon>(m_app.window());
         m_relay = std::make_unique<ScanAlertRelay>(m_app.window(), m_tray.get());

@@ -57,7 +57,7 @@ private slots:
         QVERIFY(m_app.openServices());
         PlaceService *places = PlaceService::to();
         QCOMPARE(places->addNetworkSegmentAndExpand(*places->currentPlace(), kSegment, QString()), kAsked);
-        places->changeThreadDelay(0);
+        places->scanSettings()->changeThreadDelay(0);
         QVERIFY(m_page = m_app.showWindow());
     }
 

@@ -68,7 +68,7 @@ private slots:
     {
         FarmStore store;
         QVERIFY(store.isValid());
-        store.places->changeAutoScanThreadCount(kThreads);
+        store.places->scanSettings()->changeAutoScanThreadCount(kThreads);
         QCOMPARE(store.places->addNetworkSegmentAndExpand(*store.places->currentPlace(),
                                                           QStringLiteral("198.18.16-31.0-255"), QString()),
                  kAddresses);

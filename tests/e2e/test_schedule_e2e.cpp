@@ -79,8 +79,8 @@ private slots:
         PlaceService *places = store.places.get();
         auto clock = std::make_shared<FakeClock>();
         clock->time = QDateTime(QDate(2026, 3, 1), QTime(12, 0)); // a Sunday
-        places->setCronClock(clock);
-        places->updateScanLoop(true);
+        places->schedules()->setCronClock(clock);
+        places->scanSettings()->updateScanLoop(true);
 
         // The last scan: awake miners of this farm and one asleep, awake miners of another farm.
         const QString own = places->currentPlaceId();
@@ -107,9 +107,9 @@ private slots:
 
         // The operator's way: "新增", then Monday and Sunday at 08:05 for kCount miners.
         PcSettingController controller(places, store.logDao.get());
-        controller.setNow([clock] { return clock->time.toMSecsSinceEpoch(); });
+        controller.schedules()->setNow([clock] { return clock->time.toMSecsSinceEpoch(); });
         QSignalSpy sheets(&controller, &PcSettingController::sheetRequested);
-        controller.openScheduleSheet();
+        controller.schedules()->openScheduleSheet();
         QCOMPARE(sheets.count(), 1);
         ScheduleWidget sheet(&controller);
         for (int day = 2; day <= 6; ++day)
@@ -119,10 +119,10 @@ private slots:
         picker->okButton()->click();
         sheet.countInput()->setText(QString::number(kCount));
         sheet.saveButton()->click();
-        QCOMPARE(places->scheduleList().size(), 1);
-        const ScheduleModel schedule = places->scheduleList().first();
+        QCOMPARE(places->schedules()->scheduleList().size(), 1);
+        const ScheduleModel schedule = places->schedules()->scheduleList().first();
         QCOMPARE(schedule.scheduleCode, QStringLiteral("5 8 * * 1,7"));
-        CronScheduler *scheduler = places->schedulerFor(*schedule.id);
+        CronScheduler *scheduler = places->schedules()->schedulerFor(*schedule.id);
         QVERIFY(scheduler);
 
         QSignalSpy started(&executor, &ScheduleExecutor::scheduleRunStarted);

@@ -114,7 +114,7 @@ private slots:
 
         PlaceService *places = PlaceService::to();
         QCOMPARE(places->addNetworkSegmentAndExpand(*places->currentPlace(), kRange, QString()), 8);
-        places->changeThreadDelay(0);
+        places->scanSettings()->changeThreadDelay(0);
 
         QVERIFY(m_page = m_app.showWindow());
     }

@@ -212,13 +212,13 @@ private slots:
         selectOnly({ip(5), ip(6)});
         home()->setSearchText(QStringLiteral("127.112.0"));
 
-        PlaceService::to()->updateScanLoop(true);
+        PlaceService::to()->scanSettings()->updateScanLoop(true);
         AutoScanTimer *timer = session()->autoScanTimer();
         timer->setMinuteMs(30); // the first interval (5 "minutes") passes in 150 ms
         timer->startScanTimer();
         QTRY_VERIFY_WITH_TIMEOUT(home()->isScanning(), kLimitMs);
         timer->stopScanTimer();
-        PlaceService::to()->updateScanLoop(false);
+        PlaceService::to()->scanSettings()->updateScanLoop(false);
         QTRY_VERIFY_WITH_TIMEOUT(!home()->isScanning(), kLimitMs);
         QCOMPARE(session()->lastScan()->trigger, ScanTrigger::AutoScan);
 

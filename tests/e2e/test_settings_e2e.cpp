@@ -204,7 +204,7 @@ private slots:
         type(inputs(sheet).at(0), kRange);
         QVERIFY(inputs(sheet).at(0)->errorText().isEmpty());
         save(sheet);
-        QTRY_VERIFY_WITH_TIMEOUT(!settings()->isAddingSegment(), kLimitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!settings()->farms()->isAddingSegment(), kLimitMs);
         QTRY_VERIFY(!settingsPage()->sheets()->topSheet());
         QCOMPARE(storedAddresses(m_northId, kRange), 60);
         QCOMPARE(places()->currentEnableSegment(), QStringList{kRange});
@@ -226,15 +226,15 @@ private slots:
             type(fields.at(i), texts.at(i));
         save(sheet);
         QTRY_VERIFY(!settingsPage()->sheets()->topSheet());
-        QCOMPARE(places()->poolList().size(), 1);
-        QCOMPARE(places()->poolList().first().worker, std::optional<QString>(farm.poolWorker));
+        QCOMPARE(places()->pools()->poolList().size(), 1);
+        QCOMPARE(places()->pools()->poolList().first().worker, std::optional<QString>(farm.poolWorker));
     }
 
     void addATemperatureTriggerInFahrenheit()
     {
         openCategory(PcSettingController::kBasic);
         QVERIFY(settingsPage()->basicSetting()->unitChoice()->pick(PcSettingController::kFahrenheit));
-        QCOMPARE(PcSettingController::getTempUnit(), QStringLiteral("°F"));
+        QCOMPARE(TriggerSection::getTempUnit(), QStringLiteral("°F"));
 
         openCategory(PcSettingController::kWarning);
         QWidget *sheet = pressAddAndGetSheet();
@@ -248,10 +248,10 @@ private slots:
         type(fields.first(), QStringLiteral("104"));
         save(sheet);
         QTRY_VERIFY(!settingsPage()->sheets()->topSheet());
-        const QList<TriggerModel> triggers = places()->currPlaceTriggerList();
+        const QList<TriggerModel> triggers = places()->triggers()->currPlaceTriggerList();
         QCOMPARE(triggers.size(), 1);
         QCOMPARE(triggers.first().triggerValue, std::optional<QString>(QStringLiteral("40.00")));
-        QCOMPARE(PcSettingController::triggerDescription(triggers.first()),
+        QCOMPARE(TriggerSection::triggerDescription(triggers.first()),
                  QStringLiteral("Ambient Temperature Greater than 104.00 °F"));
     }
 
@@ -339,7 +339,7 @@ private slots:
         QVERIFY(basic->intervalChoice()->pick(10));
         QVERIFY(basic->threadChoice()->pick(4));
         QTest::mouseClick(basic->autoScanSwitch(), Qt::LeftButton);
-        QVERIFY(places()->enableScanLoop());
+        QVERIFY(places()->scanSettings()->enableScanLoop());
         QVERIFY(!basic->intervalChoice()->isEnabled());
         QVERIFY(home()->session()->autoScanTimer()->isActive());
         QVERIFY(basic->themeChoice()->pick(QStringLiteral("Dark")));
@@ -349,10 +349,10 @@ private slots:
         startWindow();
         goTo(PcNavigatorController::kSetting);
         QCOMPARE(places()->currentPlaceId(), m_northId);
-        QVERIFY(places()->enableScanLoop());
-        QCOMPARE(places()->autoScanSelectedValue(), 10);
-        QCOMPARE(places()->threadCountSelectedValue(), 4);
-        QCOMPARE(PlaceService::threadCount(), 4);
+        QVERIFY(places()->scanSettings()->enableScanLoop());
+        QCOMPARE(places()->scanSettings()->autoScanSelectedValue(), 10);
+        QCOMPARE(places()->scanSettings()->threadCountSelectedValue(), 4);
+        QCOMPARE(ScanSettings::threadCount(), 4);
         QVERIFY(home()->session()->autoScanTimer()->isActive());
         basic = settingsPage()->basicSetting();
         QVERIFY(basic->autoScanSwitch()->isChecked());
@@ -362,8 +362,8 @@ private slots:
         QCOMPARE(basic->themeChoice()->value(), QVariant(QStringLiteral("Dark")));
         QVERIFY(Theme::instance()->isDark());
         QCOMPARE(basic->unitChoice()->value(), QVariant(PcSettingController::kFahrenheit));
-        QCOMPARE(places()->poolList().size(), 1);
-        QCOMPARE(places()->triggerList().size(), 1);
+        QCOMPARE(places()->pools()->poolList().size(), 1);
+        QCOMPARE(places()->triggers()->triggerList().size(), 1);
     }
 };
 

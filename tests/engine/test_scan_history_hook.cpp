@@ -47,7 +47,7 @@ private slots:
         MinerFarm farm;
         farm.addMiners(QStringLiteral("127.97.1.1-250"));
         farm.start();
-        p.store->places->changeAutoScanThreadCount(1);
+        p.store->places->scanSettings()->changeAutoScanThreadCount(1);
         p.addSegment(QStringLiteral("127.97.1.1-254"));
 
         bool applied = false;

@@ -36,7 +36,7 @@ private slots:
     void cleanup()
     {
         // The thread count in force is process-wide.
-        m_probe->store->places->changeAutoScanThreadCount(PlaceService::kDefaultThreadCount);
+        m_probe->store->places->scanSettings()->changeAutoScanThreadCount(ScanSettings::kDefaultThreadCount);
         m_probe.reset();
     }
 
@@ -61,7 +61,7 @@ private slots:
         else
             p.addSegment(QStringLiteral("127.91.1.1-5"));
         p.keepEarlierRow(QStringLiteral("127.91.99.1"));
-        p.store->places->changeAutoScanThreadCount(threads);
+        p.store->places->scanSettings()->changeAutoScanThreadCount(threads);
 
         QVERIFY(!p.engine->reScan());
         QCOMPARE(p.alerts, (QList<QPair<QString, QString>>{{QStringLiteral("注意"), QStringLiteral("扫描启动失败")}}));
@@ -81,10 +81,10 @@ private slots:
         QTest::newRow("a choice") << "16" << 16 << false;
         QTest::newRow("one") << "1" << 1 << false;
         QTest::newRow("the most accepted") << "64" << 64 << false;
-        QTest::newRow("zero") << "0" << PlaceService::kDefaultThreadCount << true;
-        QTest::newRow("negative") << "-3" << PlaceService::kDefaultThreadCount << true;
-        QTest::newRow("too many") << "65" << PlaceService::kDefaultThreadCount << true;
-        QTest::newRow("not a number") << "eight" << PlaceService::kDefaultThreadCount << true;
+        QTest::newRow("zero") << "0" << ScanSettings::kDefaultThreadCount << true;
+        QTest::newRow("negative") << "-3" << ScanSettings::kDefaultThreadCount << true;
+        QTest::newRow("too many") << "65" << ScanSettings::kDefaultThreadCount << true;
+        QTest::newRow("not a number") << "eight" << ScanSettings::kDefaultThreadCount << true;
     }
 
     // A damaged settings file gives the default, in force and written back, and says so.
@@ -98,8 +98,8 @@ private slots:
         HiCache::getInstance()->setString(key, stored);
         m_probe->store->places->initSetting();
 
-        QCOMPARE(PlaceService::threadCount(), inForce);
-        QCOMPARE(m_probe->store->places->threadCountSelectedValue(), inForce);
+        QCOMPARE(ScanSettings::threadCount(), inForce);
+        QCOMPARE(m_probe->store->places->scanSettings()->threadCountSelectedValue(), inForce);
         QCOMPARE(HiCache::getInstance()->getInt(key), std::optional<int>(inForce));
         QCOMPARE(m_probe->logCount(QStringLiteral("存储的线程个数无效: [")), replaced ? 1 : 0);
     }
@@ -113,7 +113,7 @@ private slots:
         const QStringList miners =
             farm.addMiners(QStringLiteral("127.91.27.1-10")) + farm.addMiners(QStringLiteral("127.91.50.1-20"));
         farm.start();
-        p.store->places->changeAutoScanThreadCount(8);
+        p.store->places->scanSettings()->changeAutoScanThreadCount(8);
         addLargePlace();
         p.keepEarlierRow(QStringLiteral("127.91.99.1"));
 

@@ -59,7 +59,7 @@ private slots:
         MinerFarm farm;
         farm.addMiners(QStringLiteral("127.91.60.1-250"));
         farm.start();
-        p.store->places->changeAutoScanThreadCount(1);
+        p.store->places->scanSettings()->changeAutoScanThreadCount(1);
         p.addSegment(QStringLiteral("127.91.60.1-250"));
         p.keepEarlierRow(QStringLiteral("127.91.99.1"));
 

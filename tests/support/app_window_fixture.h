@@ -150,7 +150,7 @@ public:
         PlaceService *places = PlaceService::to();
         if (places->addNetworkSegmentAndExpand(*places->currentPlace(), range, QString()) != miners)
             return nullptr;
-        places->changeThreadDelay(0);
+        places->scanSettings()->changeThreadDelay(0);
         return m_farm.get();
     }
     MinerFarm *farm() const { return m_farm.get(); }

@@ -125,14 +125,14 @@ private slots:
         QFETCH(bool, deleteChosen);
         QFETCH(bool, select);
         QFETCH(QString, message);
-        places()->addPool(pool(QStringLiteral("pa"), QStringLiteral("A")));
-        places()->addPool(pool(QStringLiteral("pb"), QStringLiteral("B")));
+        places()->pools()->addPool(pool(QStringLiteral("pa"), QStringLiteral("A")));
+        places()->pools()->addPool(pool(QStringLiteral("pb"), QStringLiteral("B")));
         if (select)
             selectAllMiners();
         if (choose)
-            home()->operations()->pool()->selectPool(places()->poolList().at(1));
+            home()->operations()->pool()->selectPool(places()->pools()->poolList().at(1));
         if (deleteChosen)
-            places()->delPool(places()->poolList().at(1));
+            places()->pools()->delPool(places()->pools()->poolList().at(1));
         QSignalSpy delays(home()->summaries(), &RunSummaries::runShown);
         QSignalSpy runs(home()->session()->batchRunner(), &BatchRunner::runStarted);
         home()->operations()->pool()->start();
@@ -168,13 +168,13 @@ private slots:
     // The restart warning is asked last; "Cancel" sends nothing and keeps the sheet.
     void confirmationCancelSendsNothing()
     {
-        places()->addPool(pool(QStringLiteral("pa"), QStringLiteral("A")));
+        places()->pools()->addPool(pool(QStringLiteral("pa"), QStringLiteral("A")));
         selectAllMiners();
         QSignalSpy delays(home()->summaries(), &RunSummaries::runShown);
         QSignalSpy closes(home(), &PcHomeController::closeTopSheetRequested);
         QSignalSpy runs(home()->session()->batchRunner(), &BatchRunner::runStarted);
 
-        home()->operations()->pool()->selectPool(places()->poolList().first());
+        home()->operations()->pool()->selectPool(places()->pools()->poolList().first());
         m_dialogs->answerConfirm(false);
         home()->operations()->pool()->start();
         home()->operations()->mode()->changeSwitchMode(QStringLiteral("2"));
@@ -202,8 +202,8 @@ private slots:
     // forgets the card but keeps the worker form for the next sheet.
     void poolSheetKeepsTheWorkerFormAcrossSheets()
     {
-        places()->addPool(pool(QStringLiteral("pa"), QStringLiteral("A"), QStringLiteral("alpha")));
-        places()->addPool(pool(QStringLiteral("pb"), QStringLiteral("B")));
+        places()->pools()->addPool(pool(QStringLiteral("pa"), QStringLiteral("A"), QStringLiteral("alpha")));
+        places()->pools()->addPool(pool(QStringLiteral("pb"), QStringLiteral("B")));
         auto sheet = std::make_unique<ChangePoolSheetPage>(home()->operations()->pool());
         sheet->show();
         QCOMPARE(sheet->cards().size(), 2);
@@ -237,8 +237,8 @@ private slots:
         QVERIFY(!again->workTypeButton(1)->isChecked());
 
         // Without any configuration the button offers to make one.
-        places()->delPool(places()->poolList().at(0));
-        places()->delPool(places()->poolList().at(0));
+        places()->pools()->delPool(places()->pools()->poolList().at(0));
+        places()->pools()->delPool(places()->pools()->poolList().at(0));
         again->rebuild({});
         QVERIFY(again->cards().isEmpty());
         QCOMPARE(again->actionButton()->text(), QStringLiteral("Add Mining Pool"));
@@ -255,8 +255,8 @@ private slots:
     void closingResetsTheChoices()
     {
         QFETCH(bool, byCloseButton);
-        places()->addPool(pool(QStringLiteral("pa"), QStringLiteral("A")));
-        home()->operations()->pool()->selectPool(places()->poolList().first());
+        places()->pools()->addPool(pool(QStringLiteral("pa"), QStringLiteral("A")));
+        home()->operations()->pool()->selectPool(places()->pools()->poolList().first());
         home()->operations()->pool()->setWorkType(2);
         home()->operations()->mode()->changeSwitchMode(QStringLiteral("3"));
         home()->operations()->mode()->form()->setText(SwitchModeOperation::kFieldPowerLevel, QStringLiteral("5"));

@@ -123,7 +123,7 @@ private slots:
         QVERIFY(m_fixture->store->box->logText().contains(QStringLiteral("更改单选按钮的值 1")));
 
         // Another change of the record keeps the mode; so does a new run.
-        m_fixture->controller->changeCurrentPlace(places()->currentPlaceId());
+        m_fixture->controller->farms()->changeCurrentPlace(places()->currentPlaceId());
         m_fixture->store->box->restart();
         PlaceService restarted(m_fixture->store->scanIpDao.get());
         restarted.init();
@@ -225,8 +225,8 @@ private slots:
     void bothLayoutsShareThePlaces()
     {
         PcSettingController *desktop = m_fixture->controller;
-        desktop->placeForm()->setText(PcSettingController::kFieldName, QStringLiteral("Desk"));
-        desktop->addPlace();
+        desktop->farms()->placeForm()->setText(PcSettingController::kFieldName, QStringLiteral("Desk"));
+        desktop->farms()->addPlace();
         tap(m_page->currentPlaceRow());
         MiningPlaceConfigPage *list = m_page->placePage();
         QCOMPARE(list->rowCount(), 2);
@@ -237,9 +237,9 @@ private slots:
 
         QCOMPARE(addSegment({QStringLiteral("127.78.3.1-2")}), 2);
         QCOMPARE(desktop->shownSegmentList().size(), 1);
-        desktop->segmentForm()->setText(PcSettingController::kFieldSegment, QStringLiteral("127.78.3.5"));
+        desktop->farms()->segmentForm()->setText(PcSettingController::kFieldSegment, QStringLiteral("127.78.3.5"));
         std::optional<int> added;
-        desktop->doAddSegment([&added](int n) { added = n; });
+        desktop->farms()->doAddSegment([&added](int n) { added = n; });
         QTRY_COMPARE(added, std::optional<int>(1));
         tap(m_page->segmentRow());
         ScanNetworkConfigPage *segments = m_page->segmentPage();
@@ -249,7 +249,7 @@ private slots:
 
         // And a record saved by one keeps the other's changes.
         vm()->changeUsageMode(1);
-        desktop->enableSegment(QStringLiteral("127.78.3.5"), false);
+        desktop->farms()->enableSegment(QStringLiteral("127.78.3.5"), false);
         m_fixture->store->box->restart();
         PlaceService restarted(m_fixture->store->scanIpDao.get());
         restarted.init();

@@ -398,7 +398,7 @@ private slots:
 
     void autoScanTimerFollowsTheController()
     {
-        m_store->places->updateScanLoop(true);
+        m_store->places->scanSettings()->updateScanLoop(true);
         start();
         QVERIFY(home()->session()->autoScanTimer()->isActive());
         home()->onClose();

@@ -57,7 +57,7 @@ private slots:
     void firstOpeningStoresTheUnit()
     {
         QCOMPARE(cache()->getInt(QString(HiCache::tempUnitKey)), std::optional<int>(1));
-        QCOMPARE(m_settings->tempUnit(), 1);
+        QCOMPARE(m_settings->basic()->tempUnit(), 1);
         QCOMPARE(m_page->unitChoice()->currentText(), QStringLiteral(" °C "));
         QCOMPARE(m_page->languageChoice()->count(), 3);
         QCOMPARE(m_page->threadChoice()->count(), 6);
@@ -66,22 +66,22 @@ private slots:
 
     void autoScanSwitchDrivesTheHomeTimerAndLocksTheInterval()
     {
-        QVERIFY(!m_store->places->enableScanLoop());
+        QVERIFY(!m_store->places->scanSettings()->enableScanLoop());
         QVERIFY(m_page->intervalChoice()->pick(20));
         QCOMPARE(cache()->getInt(QString(HiCache::autoScanIntervalKey)), std::optional<int>(20));
 
         QTest::mouseClick(m_page->autoScanSwitch(), Qt::LeftButton);
-        QVERIFY(m_store->places->enableScanLoop());
+        QVERIFY(m_store->places->scanSettings()->enableScanLoop());
         QCOMPARE(cache()->getBool(QString(HiCache::enableLoopKey)), std::optional<bool>(true));
         QVERIFY(m_home->session()->autoScanTimer()->isActive());
         QVERIFY(!m_page->intervalChoice()->isEnabled());
         QCOMPARE(m_page->autoScanSwitch()->toolTip(), QStringLiteral("Enable"));
         // A pick that slips through while the loop runs changes nothing.
-        m_settings->changeAutoScan(60);
-        QCOMPARE(m_store->places->autoScanSelectedValue(), 20);
+        m_settings->basic()->changeAutoScan(60);
+        QCOMPARE(m_store->places->scanSettings()->autoScanSelectedValue(), 20);
 
         QTest::mouseClick(m_page->autoScanSwitch(), Qt::LeftButton);
-        QVERIFY(!m_store->places->enableScanLoop());
+        QVERIFY(!m_store->places->scanSettings()->enableScanLoop());
         QVERIFY(!m_home->session()->autoScanTimer()->isActive());
         QVERIFY(m_page->intervalChoice()->isEnabled());
         QCOMPARE(m_page->autoScanSwitch()->toolTip(), QStringLiteral("Disable"));
@@ -90,7 +90,7 @@ private slots:
     void threadCountIsStoredAndInForce()
     {
         QVERIFY(m_page->threadChoice()->pick(16));
-        QCOMPARE(PlaceService::threadCount(), 16);
+        QCOMPARE(ScanSettings::threadCount(), 16);
         QCOMPARE(cache()->getInt(QString(HiCache::threadCountIntervalKey)), std::optional<int>(16));
     }
 
@@ -116,7 +116,7 @@ private slots:
         QVERIFY(m_page->languageChoice()->pick(code));
         QCOMPARE(AppLocale::language(), language);
         QCOMPARE(cache()->getString(QString(HiCache::i18nKey)), stored);
-        QCOMPARE(m_settings->languageValue(), code);
+        QCOMPARE(m_settings->basic()->languageValue(), code);
         QCOMPARE(m_page->languageChoice()->value(), QVariant(code));
     }
 
@@ -127,7 +127,7 @@ private slots:
         QCOMPARE(Theme::storedMode(), std::optional<ThemeMode>(ThemeMode::Dark));
         QVERIFY(m_page->themeChoice()->pick(QStringLiteral("Light")));
         QVERIFY(!Theme::instance()->isDark());
-        QCOMPARE(m_settings->themeValue(), QStringLiteral("Light"));
+        QCOMPARE(m_settings->basic()->themeValue(), QStringLiteral("Light"));
     }
 
     void unitSwitchReloadsTheHomeTable()
@@ -136,7 +136,7 @@ private slots:
         QVERIFY(m_page->unitChoice()->pick(PcSettingController::kFahrenheit));
         QCOMPARE(cache()->getInt(QString(HiCache::tempUnitKey)), std::optional<int>(2));
         QCOMPARE(m_home->dataSource()->tempUnitLabel(), QStringLiteral(" °F "));
-        QCOMPARE(PcSettingController::getTempUnit(), QStringLiteral("°F"));
+        QCOMPARE(TriggerSection::getTempUnit(), QStringLiteral("°F"));
     }
 
     // The login travels to the miners with the pool and address commands; it is stored

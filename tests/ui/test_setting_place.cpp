@@ -61,9 +61,9 @@ class TestSettingPlace final : public QObject {
 
     Place addPlace(const QString &name, const QString &desc = {})
     {
-        controller()->placeForm()->setText(PcSettingController::kFieldName, name);
-        controller()->placeForm()->setText(PcSettingController::kFieldDesc, desc);
-        controller()->addPlace();
+        controller()->farms()->placeForm()->setText(PcSettingController::kFieldName, name);
+        controller()->farms()->placeForm()->setText(PcSettingController::kFieldDesc, desc);
+        controller()->farms()->addPlace();
         return places()->placeList().last();
     }
 
@@ -72,9 +72,9 @@ class TestSettingPlace final : public QObject {
     int addSegment(const QString &segment, const QString &desc = {})
     {
         AddResult result;
-        controller()->segmentForm()->setText(PcSettingController::kFieldSegment, segment);
-        controller()->segmentForm()->setText(PcSettingController::kFieldDesc, desc);
-        controller()->doAddSegment(result.callback());
+        controller()->farms()->segmentForm()->setText(PcSettingController::kFieldSegment, segment);
+        controller()->farms()->segmentForm()->setText(PcSettingController::kFieldDesc, desc);
+        controller()->farms()->doAddSegment(result.callback());
         [&] { QTRY_VERIFY_WITH_TIMEOUT(result.count.has_value(), kExpansionLimitMs); }();
         return result.count.value_or(-2);
     }
@@ -141,16 +141,16 @@ private slots:
         QFETCH(bool, stored);
         const QString currentId = places()->currentPlaceId();
         QSignalSpy closes(controller(), &PcSettingController::closeSheetRequested);
-        controller()->placeForm()->setText(PcSettingController::kFieldName, name);
-        controller()->placeForm()->setText(PcSettingController::kFieldDesc, desc);
-        controller()->addPlace();
+        controller()->farms()->placeForm()->setText(PcSettingController::kFieldName, name);
+        controller()->farms()->placeForm()->setText(PcSettingController::kFieldDesc, desc);
+        controller()->farms()->addPlace();
 
         QCOMPARE(places()->placeList().size(), stored ? 2 : 1);
         QCOMPARE(places()->currentPlaceId(), currentId); // a new farm never becomes current
         if (!stored) {
             QCOMPARE(m_fixture->loading->count(RecordingLoading::Call::Show), 0);
             QCOMPARE(closes.size(), 0);
-            QCOMPARE(controller()->placeForm()->text(PcSettingController::kFieldDesc), desc);
+            QCOMPARE(controller()->farms()->placeForm()->text(PcSettingController::kFieldDesc), desc);
             return;
         }
         const Place added = places()->placeList().last();
@@ -160,7 +160,7 @@ private slots:
         QCOMPARE(m_fixture->loading->count(RecordingLoading::Call::Success), 1);
         QCOMPARE(closes.size(), 1);
         // The inputs empty once the sheet has gone.
-        QTRY_VERIFY(controller()->placeForm()->text(PcSettingController::kFieldName).isEmpty());
+        QTRY_VERIFY(controller()->farms()->placeForm()->text(PcSettingController::kFieldName).isEmpty());
         QVERIFY(m_fixture->store->box->logText().contains(QStringLiteral("addPlace 添加场地参数  ")));
     }
 
@@ -180,22 +180,22 @@ private slots:
         const QString id = farm.id.value_or(QString());
         const Place other = addPlace(QStringLiteral("Other"));
         QCOMPARE(addSegment(QStringLiteral("127.80.3.1-8")), 8);
-        places()->addSchedule(schedule(QStringLiteral("s1"), id));
-        places()->addSchedule(schedule(QStringLiteral("s2"), other.id.value_or(QString())));
-        QVERIFY(places()->schedulerFor(QStringLiteral("s1")));
+        places()->schedules()->addSchedule(schedule(QStringLiteral("s1"), id));
+        places()->schedules()->addSchedule(schedule(QStringLiteral("s2"), other.id.value_or(QString())));
+        QVERIFY(places()->schedules()->schedulerFor(QStringLiteral("s1")));
         m_fixture->loading->clear();
 
         m_fixture->dialogs->answerConfirm(confirm);
-        controller()->delPlace(farm);
+        controller()->farms()->delPlace(farm);
         const ScriptedDialogs::Question asked = m_fixture->dialogs->questions().last();
         QCOMPARE(asked.title, Tr::t(QStringLiteral("确认删除")));
         QCOMPARE(asked.message, Tr::t(QStringLiteral("删除场地后,对应的扫描网段也将会被删除")));
 
         QCOMPARE(places()->placeList().size(), confirm ? 1 : 2);
         QCOMPARE(storedCount(QStringLiteral("127.80.3.1-8"), id), confirm ? 0 : 8);
-        QCOMPARE(places()->getScheduleListByPlaceId(id).size(), confirm ? 0 : 1);
-        QCOMPARE(places()->schedulerFor(QStringLiteral("s1")) == nullptr, confirm);
-        QVERIFY(places()->schedulerFor(QStringLiteral("s2"))); // another farm's schedule stays
+        QCOMPARE(places()->schedules()->getScheduleListByPlaceId(id).size(), confirm ? 0 : 1);
+        QCOMPARE(places()->schedules()->schedulerFor(QStringLiteral("s1")) == nullptr, confirm);
+        QVERIFY(places()->schedules()->schedulerFor(QStringLiteral("s2"))); // another farm's schedule stays
         QCOMPARE(places()->currentPlaceId().isEmpty(), confirm);
         QCOMPARE(m_fixture->loading->count(RecordingLoading::Call::Show), confirm ? 1 : 0);
         QCOMPARE(m_fixture->loading->count(RecordingLoading::Call::Success), confirm ? 1 : 0);
@@ -219,23 +219,23 @@ private slots:
         }
         m_fixture->store->logDao->saveBatchMachineLog(rows);
 
-        controller()->changeCurrentPlace(southId); // no home page: nothing to reload
+        controller()->farms()->changeCurrentPlace(southId); // no home page: nothing to reload
         QCOMPARE(places()->currentPlaceId(), southId);
 
         auto *home = ServiceRegistry::put(
             new PcHomeController(places(), m_fixture->store->logDao.get(), m_fixture->store->scanIpDao.get()));
         home->onReady();
         const QString firstId = places()->placeList().first().id.value_or(QString());
-        controller()->changeCurrentPlace(firstId);
+        controller()->farms()->changeCurrentPlace(firstId);
         QCOMPARE(home->session()->placeService()->currentPlaceName(), QStringLiteral("My Farm"));
         QCOMPARE(home->dataSource()->rowCount(), 1);
-        controller()->changeCurrentPlace(southId);
+        controller()->farms()->changeCurrentPlace(southId);
         QCOMPARE(home->session()->placeService()->currentPlaceName(), QStringLiteral("South"));
         QCOMPARE(home->dataSource()->rowCount(), 2);
         ServiceRegistry::remove<PcHomeController>();
 
         // An id no farm has changes nothing.
-        controller()->changeCurrentPlace(QStringLiteral("nope"));
+        controller()->farms()->changeCurrentPlace(QStringLiteral("nope"));
         QCOMPARE(places()->currentPlaceId(), southId);
     }
 
@@ -268,7 +268,7 @@ private slots:
         QFETCH(QString, segment);
         QFETCH(QString, error);
         QFETCH(int, count);
-        SheetForm *form = controller()->segmentForm();
+        SheetForm *form = controller()->farms()->segmentForm();
         form->setText(PcSettingController::kFieldSegment, segment);
         QCOMPARE(form->error(PcSettingController::kFieldSegment).value_or(QString()), error);
 
@@ -278,7 +278,7 @@ private slots:
         QCOMPARE(storedCount(segment, placeId), qMax(count, 0));
         if (!error.isEmpty())
             QCOMPARE(m_fixture->loading->count(RecordingLoading::Call::Show), 0);
-        QVERIFY(!controller()->isAddingSegment());
+        QVERIFY(!controller()->farms()->isAddingSegment());
     }
 
     // Adding stores the segment (description trimmed) and its addresses, closes the sheet and
@@ -298,22 +298,22 @@ private slots:
         QCOMPARE(storedCount(text, placeId), 20);
         QCOMPARE(closes.size(), 1);
         QCOMPARE(m_fixture->loading->count(RecordingLoading::Call::Success), 1);
-        QTRY_VERIFY(controller()->segmentForm()->text(PcSettingController::kFieldSegment).isEmpty());
+        QTRY_VERIFY(controller()->farms()->segmentForm()->text(PcSettingController::kFieldSegment).isEmpty());
         QVERIFY(m_fixture->store->box->logText().contains(QStringLiteral("新增的网段保存完毕: ") + text));
 
-        controller()->enableSegment(text, false);
+        controller()->farms()->enableSegment(text, false);
         QCOMPARE(places()->currentEnableSegment(), QStringList());
         QCOMPARE(storedCount(text, placeId), 20);
         QVERIFY(m_fixture->store->box->logText().contains(QStringLiteral("点击了IP是否启用的开关: ") + text +
                                                           QStringLiteral(" value : [false]")));
 
         m_fixture->dialogs->answerConfirm(false);
-        controller()->doDelSegment(text);
+        controller()->farms()->doDelSegment(text);
         QCOMPARE(segmentTexts(placeId), QStringList{text});
         QCOMPARE(m_fixture->dialogs->questions().last().message, Tr::t(QStringLiteral("确认删除网段吗")));
 
         m_fixture->dialogs->answerConfirm(true);
-        controller()->doDelSegment(text);
+        controller()->farms()->doDelSegment(text);
         QCOMPARE(segmentTexts(placeId), QStringList());
         QCOMPARE(storedCount(text, placeId), 0);
     }
@@ -360,10 +360,10 @@ private slots:
     void noPlaceRefusesSegments()
     {
         m_fixture->dialogs->answerConfirm(true);
-        controller()->delPlace(*places()->currentPlace());
+        controller()->farms()->delPlace(*places()->currentPlace());
         QVERIFY(places()->placeList().isEmpty());
         QSignalSpy sheets(controller(), &PcSettingController::sheetRequested);
-        controller()->openSegmentSheet();
+        controller()->farms()->openSegmentSheet();
         QCOMPARE(sheets.size(), 1);
         QCOMPARE(sheets.first().first().toString(), PcSettingController::kScanIpSheet);
         ScanIpSheetPage sheet(controller());
@@ -392,8 +392,9 @@ private slots:
         QCOMPARE(m_fixture->loading->count(RecordingLoading::Call::Success), 0);
         QCOMPARE(m_fixture->loading->count(RecordingLoading::Call::Error), 1);
         QVERIFY(m_fixture->store->box->logText().contains(QStringLiteral("doAddSegment 执行新增网段出现异常: ")));
-        QVERIFY(!controller()->isAddingSegment());
-        QCOMPARE(controller()->segmentForm()->text(PcSettingController::kFieldSegment), QStringLiteral("127.80.5.1-3"));
+        QVERIFY(!controller()->farms()->isAddingSegment());
+        QCOMPARE(controller()->farms()->segmentForm()->text(PcSettingController::kFieldSegment),
+                 QStringLiteral("127.80.5.1-3"));
     }
 
     // A /16 segment: the whole expansion is stored while the event loop keeps turning. A
@@ -404,7 +405,7 @@ private slots:
         const QString placeId = places()->currentPlaceId();
         const QString text = QStringLiteral("127.80.0-255.0-255");
         ScanIpSheetPage sheet(controller());
-        controller()->segmentForm()->setText(PcSettingController::kFieldSegment, text);
+        controller()->farms()->segmentForm()->setText(PcSettingController::kFieldSegment, text);
 
         QElapsedTimer clock;
         qint64 last = 0;
@@ -423,14 +424,14 @@ private slots:
         QEventLoop loop;
         clock.start();
         sampler.start();
-        controller()->doAddSegment([&](int n) {
+        controller()->farms()->doAddSegment([&](int n) {
             result.count = n;
             loop.quit();
         });
-        QVERIFY(controller()->isAddingSegment());
+        QVERIFY(controller()->farms()->isAddingSegment());
         QVERIFY(!sheet.saveButton()->isEnabled());
         AddResult second;
-        controller()->doAddSegment(second.callback());
+        controller()->farms()->doAddSegment(second.callback());
         QCOMPARE(second.count, std::optional<int>(-1));
         QTimer::singleShot(kExpansionLimitMs, &loop, &QEventLoop::quit);
         if (!result.count)
@@ -441,7 +442,7 @@ private slots:
         QCOMPARE(result.count, std::optional<int>(65536));
         QCOMPARE(storedCount(text, placeId), 65536);
         QCOMPARE(segmentTexts(placeId), QStringList{text});
-        QVERIFY(!controller()->isAddingSegment());
+        QVERIFY(!controller()->farms()->isAddingSegment());
         QVERIFY(sheet.saveButton()->isEnabled());
         qInfo("/16 segment: %lld ms in all, %d loop turns, longest stall %lld ms", total, turns, longest);
         QVERIFY2(longest < 500, qPrintable(QStringLiteral("longest stall %1 ms").arg(longest)));
@@ -454,8 +455,8 @@ private slots:
         const QString placeId = places()->currentPlaceId();
         const QString text = QStringLiteral("127.81.0-63.0-255");
         AddResult result;
-        controller()->segmentForm()->setText(PcSettingController::kFieldSegment, text);
-        controller()->doAddSegment(result.callback());
+        controller()->farms()->segmentForm()->setText(PcSettingController::kFieldSegment, text);
+        controller()->farms()->doAddSegment(result.callback());
         delete m_fixture->controller.data();
         QTRY_VERIFY_WITH_TIMEOUT(result.count.has_value(), kExpansionLimitMs);
         QCOMPARE(*result.count, 16384);
@@ -503,7 +504,7 @@ private slots:
         QCOMPARE(placeSheet.nameInput()->errorText(), Tr::t(QStringLiteral("该字段为必填项")));
         QCOMPARE(places()->placeList().size(), 1);
         QTest::keyClicks(placeSheet.nameInput()->lineEdit(), QStringLiteral("East"));
-        QCOMPARE(controller()->placeForm()->text(PcSettingController::kFieldName), QStringLiteral("East"));
+        QCOMPARE(controller()->farms()->placeForm()->text(PcSettingController::kFieldName), QStringLiteral("East"));
         QVERIFY(placeSheet.nameInput()->errorText().isEmpty());
         QTest::mouseClick(placeSheet.saveButton(), Qt::LeftButton);
         QCOMPARE(places()->placeList().last().placeName.value_or(QString()), QStringLiteral("East"));

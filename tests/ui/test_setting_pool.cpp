@@ -92,11 +92,11 @@ private slots:
 
 void TestSettingPool::addThenEditKeepsIdAndPosition()
 {
-    places()->addPool(makePool(QStringLiteral("first"), QStringLiteral("First"), QStringLiteral("x")));
+    places()->pools()->addPool(makePool(QStringLiteral("first"), QStringLiteral("First"), QStringLiteral("x")));
     QSignalSpy sheets(m_fixture->controller.data(), &C::sheetRequested);
     QSignalSpy closes(m_fixture->controller.data(), &C::closeSheetRequested);
 
-    m_fixture->controller->openPoolSheet();
+    m_fixture->controller->pools()->openPoolSheet();
     QCOMPARE(sheets.size(), 1);
     QCOMPARE(sheets.at(0).at(0).toString(), C::kPoolSheet);
     {
@@ -107,8 +107,8 @@ void TestSettingPool::addThenEditKeepsIdAndPosition()
         fill(sheet, validInputs());
         sheet.saveButton()->click();
     }
-    QCOMPARE(places()->poolList().size(), 2);
-    const PoolModel added = places()->poolList().at(1);
+    QCOMPARE(places()->pools()->poolList().size(), 2);
+    const PoolModel added = places()->pools()->poolList().at(1);
     QCOMPARE(added.id->size(), 32);
     QCOMPARE(added.name, QStringLiteral("North"));
     QCOMPARE(added.worker, QStringLiteral("farm.w1"));
@@ -116,11 +116,11 @@ void TestSettingPool::addThenEditKeepsIdAndPosition()
     QCOMPARE(added.password, QStringLiteral("s3cr3t-pass"));
     QCOMPARE(closes.size(), 1);
     QCOMPARE(m_fixture->loading->count(RecordingLoading::Call::Success), 1);
-    for (const QString &field : m_fixture->controller->poolForm()->fields())
-        QVERIFY2(m_fixture->controller->poolForm()->text(field).isEmpty(), qPrintable(field));
+    for (const QString &field : m_fixture->controller->pools()->poolForm()->fields())
+        QVERIFY2(m_fixture->controller->pools()->poolForm()->text(field).isEmpty(), qPrintable(field));
 
     // Editing the first pool: its inputs come filled, the name cannot change.
-    m_fixture->controller->openPoolSheet(places()->poolList().at(0));
+    m_fixture->controller->pools()->openPoolSheet(places()->pools()->poolList().at(0));
     {
         PoolSheetPage sheet(m_fixture->controller.data());
         QCOMPARE(sheet.saveButton()->text(), QStringLiteral("Change"));
@@ -128,24 +128,24 @@ void TestSettingPool::addThenEditKeepsIdAndPosition()
         QCOMPARE(sheet.input(C::kFieldWorker)->text(), QStringLiteral("worker-First"));
         fill(sheet, {{C::kFieldWorker, QStringLiteral("farm.w2")}, {C::kFieldPassword, QStringLiteral("n3w-pass")}});
         // A name slipped into the form anyway is not taken: triggers refer to the pool by name.
-        m_fixture->controller->poolForm()->setText(C::kFieldName, QStringLiteral("Renamed"));
+        m_fixture->controller->pools()->poolForm()->setText(C::kFieldName, QStringLiteral("Renamed"));
         sheet.saveButton()->click();
     }
-    QCOMPARE(places()->poolList().size(), 2);
-    const PoolModel edited = places()->poolList().at(0);
+    QCOMPARE(places()->pools()->poolList().size(), 2);
+    const PoolModel edited = places()->pools()->poolList().at(0);
     QCOMPARE(edited.id, QStringLiteral("first"));
     QCOMPARE(edited.name, QStringLiteral("First"));
     QCOMPARE(edited.worker, QStringLiteral("farm.w2"));
     QCOMPARE(edited.password, QStringLiteral("n3w-pass"));
-    QCOMPARE(places()->poolList().at(1), added);
-    QVERIFY(!m_fixture->controller->editingPool());
+    QCOMPARE(places()->pools()->poolList().at(1), added);
+    QVERIFY(!m_fixture->controller->pools()->editingPool());
     QCOMPARE(closes.size(), 2);
 
     // What the store holds survives a restart in the same order.
     m_fixture->store->box->restart();
     PlaceService reloaded(m_fixture->store->scanIpDao.get());
     reloaded.init();
-    QCOMPARE(reloaded.poolList(), places()->poolList());
+    QCOMPARE(reloaded.pools()->poolList(), places()->pools()->poolList());
 
     // The edit is logged, its password is not.
     const QString log = m_fixture->store->box->logText();
@@ -178,11 +178,11 @@ void TestSettingPool::separatorsAreRefused()
     QFETCH(QString, text);
     QFETCH(bool, accepted);
     const PoolModel stored = makePool(QStringLiteral("kept"), QStringLiteral("Kept"), QStringLiteral("x"));
-    places()->addPool(stored);
+    places()->pools()->addPool(stored);
     const QString before = storedPools();
 
     // Adding.
-    m_fixture->controller->openPoolSheet();
+    m_fixture->controller->pools()->openPoolSheet();
     QMap<QString, QString> inputs = validInputs();
     inputs[field] = text;
     {
@@ -193,7 +193,7 @@ void TestSettingPool::separatorsAreRefused()
             QCOMPARE(sheet.input(field)->errorText(), QStringLiteral("Must not contain \",\" or \"|\""));
         sheet.saveButton()->click();
     }
-    QCOMPARE(places()->poolList().size(), accepted ? 2 : 1);
+    QCOMPARE(places()->pools()->poolList().size(), accepted ? 2 : 1);
     if (!accepted) {
         QCOMPARE(storedPools(), before);
         QCOMPARE(m_fixture->loading->entries().size(), 0);
@@ -202,10 +202,10 @@ void TestSettingPool::separatorsAreRefused()
     // Editing (the name is not editable, so only the miners' fields matter here).
     if (field == C::kFieldName)
         return;
-    m_fixture->controller->openPoolSheet(stored);
-    m_fixture->controller->poolForm()->setText(field, text);
-    m_fixture->controller->editPool(stored);
-    QCOMPARE(places()->poolList().at(0) == stored, !accepted);
+    m_fixture->controller->pools()->openPoolSheet(stored);
+    m_fixture->controller->pools()->poolForm()->setText(field, text);
+    m_fixture->controller->pools()->editPool(stored);
+    QCOMPARE(places()->pools()->poolList().at(0) == stored, !accepted);
 }
 
 void TestSettingPool::deleteAsksFirst_data()
@@ -220,11 +220,11 @@ void TestSettingPool::deleteAsksFirst()
     QFETCH(bool, confirmed);
     const PoolModel a = makePool(QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("pw-of-a"));
     const PoolModel b = makePool(QStringLiteral("b"), QStringLiteral("B"), QStringLiteral("pw-of-b"));
-    places()->addPool(a);
-    places()->addPool(b);
+    places()->pools()->addPool(a);
+    places()->pools()->addPool(b);
 
     m_fixture->dialogs->answerConfirm(confirmed);
-    m_fixture->controller->delPool(a);
+    m_fixture->controller->pools()->delPool(a);
 
     QCOMPARE(m_fixture->dialogs->questions().size(), 1);
     const ScriptedDialogs::Question &q = m_fixture->dialogs->questions().at(0);
@@ -232,7 +232,7 @@ void TestSettingPool::deleteAsksFirst()
     QCOMPARE(q.title, QStringLiteral("Confirm to delete?"));
     QCOMPARE(q.message,
              QStringLiteral("Deleting the mining pool will not affect devices currently using this configuration"));
-    QCOMPARE(places()->poolList(), confirmed ? QList<PoolModel>{b} : (QList<PoolModel>{a, b}));
+    QCOMPARE(places()->pools()->poolList(), confirmed ? QList<PoolModel>{b} : (QList<PoolModel>{a, b}));
     QCOMPARE(m_fixture->loading->count(RecordingLoading::Call::Success), confirmed ? 1 : 0);
     const QString log = m_fixture->store->box->logText();
     QCOMPARE(log.contains(QStringLiteral("] 删除矿池  {\"id\":\"a\"")), confirmed);
@@ -252,8 +252,8 @@ void TestSettingPool::cardsShowPoolsButNeverThePassword()
     shortSecret.pool2 = longUrl;
     const PoolModel longSecret =
         makePool(QStringLiteral("b"), QStringLiteral("B"), QStringLiteral("a-much-longer-secret"));
-    places()->addPool(shortSecret);
-    places()->addPool(longSecret);
+    places()->pools()->addPool(shortSecret);
+    places()->pools()->addPool(longSecret);
     m_fixture->controller->update({C::kPoolSetting});
     QCOMPARE(page.cardCount(), 2);
     QVERIFY(page.emptyText()->isHidden());
@@ -281,12 +281,12 @@ void TestSettingPool::cardsShowPoolsButNeverThePassword()
     QSignalSpy sheets(m_fixture->controller.data(), &C::sheetRequested);
     page.card(1)->editButton()->click();
     QCOMPARE(sheets.size(), 1);
-    QCOMPARE(m_fixture->controller->editingPool(), std::optional<PoolModel>(longSecret));
-    QCOMPARE(m_fixture->controller->poolForm()->text(C::kFieldWorker), *longSecret.worker);
+    QCOMPARE(m_fixture->controller->pools()->editingPool(), std::optional<PoolModel>(longSecret));
+    QCOMPARE(m_fixture->controller->pools()->poolForm()->text(C::kFieldWorker), *longSecret.worker);
 
     m_fixture->dialogs->answerConfirm(true);
     page.card(0)->deleteButton()->click();
-    QCOMPARE(places()->poolList(), QList<PoolModel>{longSecret});
+    QCOMPARE(places()->pools()->poolList(), QList<PoolModel>{longSecret});
     QCOMPARE(page.cardCount(), 1);
     QCOMPARE(page.card(0)->pool(), longSecret);
 }

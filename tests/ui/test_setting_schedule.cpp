@@ -103,8 +103,8 @@ private slots:
     {
         m_fixture = std::make_unique<SettingFixture>();
         QVERIFY(m_fixture->store->isValid());
-        m_fixture->controller->setNow([] { return kNow.toMSecsSinceEpoch(); });
-        places()->updateScanLoop(true);
+        m_fixture->controller->schedules()->setNow([] { return kNow.toMSecsSinceEpoch(); });
+        places()->scanSettings()->updateScanLoop(true);
     }
 
     void cleanup()
@@ -138,7 +138,7 @@ private slots:
         QFETCH(QVariant, ageMs);
         QFETCH(bool, showTemporary);
         QFETCH(QString, alert);
-        places()->updateScanLoop(scanLoop);
+        places()->scanSettings()->updateScanLoop(scanLoop);
         const QString other = addPlace(QStringLiteral("North"));
         if (rowsOf == QLatin1String("current"))
             storeStatusRow(places()->currentPlaceId(), ageMs);
@@ -198,8 +198,8 @@ private slots:
         QVERIFY(m_fixture->dialogs->questions().isEmpty());
         QCOMPARE(closes.count(), 1);
         QCOMPARE(m_fixture->loading->count(RecordingLoading::Call::Success), 1);
-        QCOMPARE(places()->scheduleList().size(), 1);
-        const ScheduleModel saved = places()->scheduleList().first();
+        QCOMPARE(places()->schedules()->scheduleList().size(), 1);
+        const ScheduleModel saved = places()->schedules()->scheduleList().first();
         QCOMPARE(saved.placeId, places()->currentPlaceId());
         QCOMPARE(saved.scheduleCode, code);
         QCOMPARE(saved.time, time);
@@ -208,7 +208,7 @@ private slots:
         QCOMPARE(saved.action, QStringLiteral("1"));
         QCOMPARE(saved.enable, true);
         QVERIFY(HiCache::getInstance()->getString(QString(HiCache::scheduleSettingKey))->contains(code));
-        CronScheduler *scheduler = places()->schedulerFor(*saved.id);
+        CronScheduler *scheduler = places()->schedules()->schedulerFor(*saved.id);
         QVERIFY(scheduler);
         QCOMPARE(scheduler->nextFireAfter(QDateTime(QDate(2026, 3, 7), QTime(12, 0))), nextAfterSaturdayNoon);
 
@@ -234,7 +234,7 @@ private slots:
         QFETCH(QStringList, repeat);
         QFETCH(QString, text);
         AppLocale::apply(language);
-        QCOMPARE(PcSettingController::repeatText(repeat), text);
+        QCOMPARE(ScheduleSection::repeatText(repeat), text);
     }
 
     void sheetRefusesInvalidInput_data()
@@ -264,7 +264,7 @@ private slots:
         sheet.saveButton()->click();
         QCOMPARE(sheet.countInput()->errorText(), inputError);
         QCOMPARE(alertMessages(), alerts);
-        QVERIFY(places()->scheduleList().isEmpty());
+        QVERIFY(places()->schedules()->scheduleList().isEmpty());
         QVERIFY(!HiCache::getInstance()->getString(QString(HiCache::scheduleSettingKey)));
         QCOMPARE(closes.count(), 0);
         QVERIFY(m_fixture->loading->entries().isEmpty());
@@ -277,8 +277,8 @@ private slots:
         QSignalSpy closes(controller(), &PcSettingController::closeSheetRequested);
         ScheduleModel schedule = storedSchedule(QStringLiteral("s0"), places()->currentPlaceId());
         schedule.count = 0;
-        controller()->scheduleCheckAndSave(schedule);
-        QVERIFY(places()->scheduleList().isEmpty());
+        controller()->schedules()->scheduleCheckAndSave(schedule);
+        QVERIFY(places()->schedules()->scheduleList().isEmpty());
         QCOMPARE(closes.count(), 0);
         QCOMPARE(m_fixture->loading->count(RecordingLoading::Call::Success), 0);
         QCOMPARE(m_fixture->loading->count(RecordingLoading::Call::Error), 1);
@@ -293,8 +293,8 @@ private slots:
     void deleteAsksAndClosesTheScheduler()
     {
         QFETCH(bool, confirm);
-        places()->addSchedule(storedSchedule(QStringLiteral("s1"), places()->currentPlaceId()));
-        const QPointer<CronScheduler> scheduler = places()->schedulerFor(QStringLiteral("s1"));
+        places()->schedules()->addSchedule(storedSchedule(QStringLiteral("s1"), places()->currentPlaceId()));
+        const QPointer<CronScheduler> scheduler = places()->schedules()->schedulerFor(QStringLiteral("s1"));
         QVERIFY(scheduler);
         ScheduleSetting page(controller());
         QCOMPARE(page.table()->rowCount(), 1);
@@ -307,9 +307,9 @@ private slots:
         QCOMPARE(q.title, QStringLiteral("Confirm to delete?"));
         QCOMPARE(q.message, QStringLiteral("Confirm to delete the scheduler?"));
         QCOMPARE(q.buttons, (QStringList{QStringLiteral("Ok"), QStringLiteral("Cancel")}));
-        QCOMPARE(places()->scheduleList().size(), confirm ? 0 : 1);
+        QCOMPARE(places()->schedules()->scheduleList().size(), confirm ? 0 : 1);
         QCOMPARE(page.table()->rowCount(), confirm ? 0 : 1);
-        QCOMPARE(places()->schedulerFor(QStringLiteral("s1")) == nullptr, confirm);
+        QCOMPARE(places()->schedules()->schedulerFor(QStringLiteral("s1")) == nullptr, confirm);
         if (confirm) {
             QVERIFY(!scheduler || scheduler->isClosed());
             QCOMPARE(m_fixture->loading->count(RecordingLoading::Call::Success), 1);
@@ -322,17 +322,17 @@ private slots:
     void switchStoresTheFlagOfTheShownPlace()
     {
         const QString north = addPlace(QStringLiteral("North"));
-        places()->addSchedule(storedSchedule(QStringLiteral("s1"), north));
+        places()->schedules()->addSchedule(storedSchedule(QStringLiteral("s1"), north));
         controller()->switchTmpPlace(north);
         ScheduleSetting page(controller());
         QCOMPARE(page.table()->rowCount(), 1);
         page.enableSwitch(0)->click();
-        QTRY_COMPARE(places()->scheduleList().first().enable, false);
+        QTRY_COMPARE(places()->schedules()->scheduleList().first().enable, false);
         QCOMPARE(page.table()->rowCount(), 1);
         QVERIFY(!page.enableSwitch(0)->isChecked());
-        QVERIFY(places()->schedulerFor(QStringLiteral("s1"))); // keeps firing, skipped while off
+        QVERIFY(places()->schedules()->schedulerFor(QStringLiteral("s1"))); // keeps firing, skipped while off
         page.enableSwitch(0)->click();
-        QTRY_COMPARE(places()->scheduleList().first().enable, true);
+        QTRY_COMPARE(places()->schedules()->scheduleList().first().enable, true);
         QVERIFY(page.enableSwitch(0)->isChecked());
     }
 
@@ -351,10 +351,10 @@ private slots:
         QCOMPARE(sheet.heading()->text(), QStringLiteral("Farm: North"));
         fill(sheet, {"1", "7"}, 8, 5, QStringLiteral("4"));
         sheet.saveButton()->click();
-        QCOMPARE(places()->scheduleList().size(), 1);
-        QCOMPARE(places()->scheduleList().first().placeId, north);
+        QCOMPARE(places()->schedules()->scheduleList().size(), 1);
+        QCOMPARE(places()->schedules()->scheduleList().first().placeId, north);
         QCOMPARE(page.table()->rowCount(), 1);
-        QVERIFY(places()->currPlaceScheduleList().isEmpty());
+        QVERIFY(places()->schedules()->currPlaceScheduleList().isEmpty());
     }
 
     void sheetWithoutAnyPlace()
@@ -365,7 +365,7 @@ private slots:
         fill(sheet, kAllDays, 8, 5, QStringLiteral("2"));
         sheet.saveButton()->click();
         QCOMPARE(alertMessages(), QStringList{QStringLiteral("Warning / Please select a farm first")});
-        QVERIFY(places()->scheduleList().isEmpty());
+        QVERIFY(places()->schedules()->scheduleList().isEmpty());
     }
 
     void timePickerAndChoices()
@@ -405,7 +405,7 @@ private slots:
         QCOMPARE(delay->itemText(1), QStringLiteral("0.5s"));
         QCOMPARE(delay->currentText(), QStringLiteral("0.2s"));
         QVERIFY(delay->pick(1.0));
-        QCOMPARE(places()->threadDelay(), 1.0);
+        QCOMPARE(places()->scanSettings()->threadDelay(), 1.0);
         QCOMPARE(HiCache::getInstance()->getString(QString(HiCache::threadDelayIntervalKey)), QStringLiteral("1.0"));
         QCOMPARE(delay->currentText(), QStringLiteral("1.0s"));
     }

@@ -134,8 +134,8 @@ void TestSettingWarning::temperatureIsStoredInCelsius()
     QSignalSpy closes(controller(), &C::closeSheetRequested);
     enterTemperature(QStringLiteral("1"), entered);
 
-    QCOMPARE(places()->triggerList().size(), 1);
-    const TriggerModel trigger = places()->triggerList().at(0);
+    QCOMPARE(places()->triggers()->triggerList().size(), 1);
+    const TriggerModel trigger = places()->triggers()->triggerList().at(0);
     QCOMPARE(trigger.attribute, QStringLiteral("2"));
     QCOMPARE(trigger.triggerCondition, QStringLiteral("1"));
     QCOMPARE(trigger.triggerValue, stored);
@@ -148,9 +148,9 @@ void TestSettingWarning::temperatureIsStoredInCelsius()
     QCOMPARE(m_fixture->loading->entries().at(1).milliseconds, 500);
 
     // Half a second after the save the sheet's choices are back to their start.
-    QTRY_COMPARE_WITH_TIMEOUT(controller()->triggerForm()->text(C::kFieldValue), QString(), kWaitMs);
-    QCOMPARE(controller()->triggerAttribute(), QStringLiteral("1"));
-    QCOMPARE(controller()->triggerConditionValue(), QStringLiteral("1"));
+    QTRY_COMPARE_WITH_TIMEOUT(controller()->triggers()->triggerForm()->text(C::kFieldValue), QString(), kWaitMs);
+    QCOMPARE(controller()->triggers()->triggerAttribute(), QStringLiteral("1"));
+    QCOMPARE(controller()->triggers()->triggerConditionValue(), QStringLiteral("1"));
 }
 
 void TestSettingWarning::temperatureThatIsNoNumberIsNeverStored_data()
@@ -175,12 +175,12 @@ void TestSettingWarning::temperatureThatIsNoNumberIsNeverStored()
 
     enterTemperature(QStringLiteral("2"), entered);
 
-    QVERIFY(places()->triggerList().isEmpty());
+    QVERIFY(places()->triggers()->triggerList().isEmpty());
     QVERIFY(!HiCache::getInstance()->getString(QString(HiCache::triggerSettingKey)));
     QCOMPARE(closes.size(), 0);
     QCOMPARE(m_fixture->loading->count(Call::Success), 0);
     // Either the input says why, or the save tells the operator.
-    const std::optional<QString> message = controller()->triggerForm()->error(C::kFieldValue);
+    const std::optional<QString> message = controller()->triggers()->triggerForm()->error(C::kFieldValue);
     if (!message) {
         QCOMPARE(m_fixture->loading->count(Call::Error), 1);
         QCOMPARE(m_fixture->loading->entries().at(1).text, QStringLiteral("Please enter number"));
@@ -189,10 +189,12 @@ void TestSettingWarning::temperatureThatIsNoNumberIsNeverStored()
 
 void TestSettingWarning::poolTriggerNamesThePool()
 {
-    places()->addPool(PoolModel{QStringLiteral("a"), QStringLiteral("Main"), QStringLiteral("w"), QStringLiteral("p1"),
-                                QStringLiteral("p2"), QStringLiteral("p3"), QStringLiteral("x")});
-    places()->addPool(PoolModel{QStringLiteral("b"), QStringLiteral("Backup"), QStringLiteral("w"),
-                                QStringLiteral("p1"), QStringLiteral("p2"), QStringLiteral("p3"), QStringLiteral("x")});
+    places()->pools()->addPool(PoolModel{QStringLiteral("a"), QStringLiteral("Main"), QStringLiteral("w"),
+                                         QStringLiteral("p1"), QStringLiteral("p2"), QStringLiteral("p3"),
+                                         QStringLiteral("x")});
+    places()->pools()->addPool(PoolModel{QStringLiteral("b"), QStringLiteral("Backup"), QStringLiteral("w"),
+                                         QStringLiteral("p1"), QStringLiteral("p2"), QStringLiteral("p3"),
+                                         QStringLiteral("x")});
     setUnit(C::kFahrenheit);
     WarningSetting page(controller());
     {
@@ -204,7 +206,7 @@ void TestSettingWarning::poolTriggerNamesThePool()
         QCOMPARE(sheet.poolChoice()->itemText(1), QStringLiteral("Backup"));
         QCOMPARE(sheet.poolChoice()->width(), TriggerSheetPage::kValueWidth);
         QVERIFY(sheet.poolChoice()->pick(QStringLiteral("1")));
-        QCOMPARE(controller()->triggerPoolIndex(), QStringLiteral("1"));
+        QCOMPARE(controller()->triggers()->triggerPoolIndex(), QStringLiteral("1"));
         // The temperature input shows the unit; switching back brings the pools again.
         QVERIFY(sheet.attributeChoice()->pick(QStringLiteral("2")));
         QVERIFY(sheet.poolChoice()->isHidden());
@@ -216,12 +218,12 @@ void TestSettingWarning::poolTriggerNamesThePool()
         QCOMPARE(sheet.poolChoice()->currentText(), QStringLiteral("Backup"));
         sheet.saveButton()->click();
     }
-    QCOMPARE(places()->triggerList().size(), 1);
-    QCOMPARE(places()->triggerList().at(0).triggerValue, QStringLiteral("Backup"));
-    QCOMPARE(places()->triggerList().at(0).attribute, QStringLiteral("1"));
+    QCOMPARE(places()->triggers()->triggerList().size(), 1);
+    QCOMPARE(places()->triggers()->triggerList().at(0).triggerValue, QStringLiteral("Backup"));
+    QCOMPARE(places()->triggers()->triggerList().at(0).attribute, QStringLiteral("1"));
     // A pool trigger reads the same in either unit.
     QCOMPARE(descriptions(page), QStringList{QStringLiteral("Pool Not equal Backup")});
-    controller()->changeTempUnit(C::kCelsius);
+    controller()->basic()->changeTempUnit(C::kCelsius);
     QCOMPARE(descriptions(page), QStringList{QStringLiteral("Pool Not equal Backup")});
 }
 
@@ -232,7 +234,7 @@ void TestSettingWarning::poolTriggerWithoutPoolsKeepsTheSheetOpen()
     QVERIFY(!sheet.poolChoice()->isEnabled());
     sheet.saveButton()->click();
 
-    QVERIFY(places()->triggerList().isEmpty());
+    QVERIFY(places()->triggers()->triggerList().isEmpty());
     QCOMPARE(closes.size(), 0);
     QCOMPARE(m_fixture->loading->count(Call::Error), 1);
     QCOMPARE(m_fixture->loading->entries().at(1).text, QStringLiteral("Please add a mining pool configuration first"));
@@ -242,18 +244,18 @@ void TestSettingWarning::poolTriggerWithoutPoolsKeepsTheSheetOpen()
 void TestSettingWarning::unitSwitchRendersTheListAgain()
 {
     const QString id = places()->currentPlaceId();
-    places()->addTrigger(
+    places()->triggers()->addTrigger(
         TriggerModel{QStringLiteral("t1"), id, QStringLiteral("2"), QStringLiteral("35"), QStringLiteral("2"), true});
-    places()->addTrigger(
+    places()->triggers()->addTrigger(
         TriggerModel{QStringLiteral("t2"), id, QStringLiteral("2"), QStringLiteral("-40"), QStringLiteral("4"), false});
     WarningSetting page(controller());
     QCOMPARE(descriptions(page), (QStringList{QStringLiteral("Ambient Temperature Less than 35 °C"),
                                               QStringLiteral("Ambient Temperature Not equal -40 °C")}));
 
-    controller()->changeTempUnit(C::kFahrenheit);
+    controller()->basic()->changeTempUnit(C::kFahrenheit);
     QCOMPARE(descriptions(page), (QStringList{QStringLiteral("Ambient Temperature Less than 95.00 °F"),
                                               QStringLiteral("Ambient Temperature Not equal -40.00 °F")}));
-    QCOMPARE(places()->triggerList().at(0).triggerValue, QStringLiteral("35"));
+    QCOMPARE(places()->triggers()->triggerList().at(0).triggerValue, QStringLiteral("35"));
 
     // A language switch composes the descriptions again.
     AppLocale::apply(QStringLiteral("zh"));
@@ -267,8 +269,8 @@ void TestSettingWarning::temporaryPlaceGetsItsOwnTriggers()
 {
     const Place north = addPlace(QStringLiteral("North"));
     const QString current = places()->currentPlaceId();
-    places()->addTrigger(TriggerModel{QStringLiteral("home"), current, QStringLiteral("2"), QStringLiteral("30"),
-                                      QStringLiteral("1"), true});
+    places()->triggers()->addTrigger(TriggerModel{QStringLiteral("home"), current, QStringLiteral("2"),
+                                                  QStringLiteral("30"), QStringLiteral("1"), true});
     WarningSetting page(controller());
     QCOMPARE(page.table()->rowCount(), 1);
 
@@ -281,10 +283,10 @@ void TestSettingWarning::temporaryPlaceGetsItsOwnTriggers()
     }
     enterTemperature(QStringLiteral("3"), QStringLiteral("41"));
 
-    QCOMPARE(places()->triggerList().size(), 2);
-    QCOMPARE(places()->triggerList().at(1).placeId, *north.id);
+    QCOMPARE(places()->triggers()->triggerList().size(), 2);
+    QCOMPARE(places()->triggers()->triggerList().at(1).placeId, *north.id);
     QCOMPARE(descriptions(page), QStringList{QStringLiteral("Ambient Temperature Equal to 41 °C")});
-    QCOMPARE(places()->currPlaceTriggerList().size(), 1);
+    QCOMPARE(places()->triggers()->currPlaceTriggerList().size(), 1);
     QCOMPARE(places()->currentPlaceId(), current);
 
     // Another category and back: the current place's triggers again.
@@ -303,7 +305,7 @@ void TestSettingWarning::noPlaceAtAll()
     }
     enterTemperature(QStringLiteral("1"), QStringLiteral("40"));
 
-    QVERIFY(places()->triggerList().isEmpty());
+    QVERIFY(places()->triggers()->triggerList().isEmpty());
     QCOMPARE(m_fixture->dialogs->questions().size(), 1);
     QCOMPARE(m_fixture->dialogs->questions().at(0).kind, ScriptedDialogs::Kind::Alert);
     QCOMPARE(m_fixture->dialogs->questions().at(0).title, QStringLiteral("Warning"));
@@ -326,8 +328,8 @@ void TestSettingWarning::deleteAsksFirst()
                          QStringLiteral("30"), QStringLiteral("1"), true};
     const TriggerModel b{QStringLiteral("b"),    *north.id,           QStringLiteral("1"),
                          QStringLiteral("Main"), QStringLiteral("4"), true};
-    places()->addTrigger(a);
-    places()->addTrigger(b);
+    places()->triggers()->addTrigger(a);
+    places()->triggers()->addTrigger(b);
     WarningSetting page(controller());
     controller()->switchTmpPlace(*north.id);
     QCOMPARE(page.table()->rowCount(), 2);
@@ -340,7 +342,7 @@ void TestSettingWarning::deleteAsksFirst()
     QCOMPARE(q.kind, ScriptedDialogs::Kind::Confirm);
     QCOMPARE(q.title, QStringLiteral("Confirm to delete?"));
     QCOMPARE(q.message, QStringLiteral("Confirm to delete the trigger?"));
-    QCOMPARE(places()->triggerList(), confirmed ? QList<TriggerModel>{b} : (QList<TriggerModel>{a, b}));
+    QCOMPARE(places()->triggers()->triggerList(), confirmed ? QList<TriggerModel>{b} : (QList<TriggerModel>{a, b}));
     QCOMPARE(page.table()->rowCount(), confirmed ? 1 : 2);
     QCOMPARE(m_fixture->loading->count(Call::Success), confirmed ? 1 : 0);
 }
@@ -348,15 +350,15 @@ void TestSettingWarning::deleteAsksFirst()
 void TestSettingWarning::enableSwitchIsStored()
 {
     const Place north = addPlace(QStringLiteral("North"));
-    places()->addTrigger(TriggerModel{QStringLiteral("t"), *north.id, QStringLiteral("2"), QStringLiteral("30"),
-                                      QStringLiteral("1"), true});
+    places()->triggers()->addTrigger(TriggerModel{QStringLiteral("t"), *north.id, QStringLiteral("2"),
+                                                  QStringLiteral("30"), QStringLiteral("1"), true});
     WarningSetting page(controller());
     controller()->switchTmpPlace(*north.id);
     auto *toggle = page.table()->row(0)->findChild<SwitchWidget *>(QStringLiteral("triggerEnable"));
     QVERIFY(toggle->isChecked());
 
     toggle->click();
-    QTRY_COMPARE_WITH_TIMEOUT(places()->triggerList().at(0).enable, std::optional<bool>(false), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(places()->triggers()->triggerList().at(0).enable, std::optional<bool>(false), kWaitMs);
     QVERIFY(HiCache::getInstance()
                 ->getString(QString(HiCache::triggerSettingKey))
                 ->contains(QStringLiteral("\"enable\":false")));

@@ -72,7 +72,7 @@ private slots:
         QVERIFY(m_app.openServices());
         PlaceService *places = PlaceService::to();
         QCOMPARE(places->addNetworkSegmentAndExpand(*places->currentPlace(), kRange, QString()), 20);
-        places->changeThreadDelay(0);
+        places->scanSettings()->changeThreadDelay(0);
         QVERIFY(m_page = m_app.showWindow());
         QVERIFY(QTest::qWaitForWindowActive(window()));
     }
@@ -180,7 +180,7 @@ private slots:
         navigator()->handleScreenChanged(PcNavigatorController::kSetting);
         QTRY_VERIFY(settingsPage() && settingsPage()->isVisible());
         PcSettingController *settings = settingsPage()->controller();
-        settings->openPlaceSheet();
+        settings->farms()->openPlaceSheet();
         ModalSheet *sheet = SheetKeyboard::topSheet(window());
         QVERIFY(sheet);
         auto *place = qobject_cast<PlaceSheetPage *>(sheet->content());
@@ -209,10 +209,11 @@ private slots:
         QLineEdit *name = place->nameInput()->lineEdit();
         name->setFocus();
         QTest::keyClicks(name, QStringLiteral("North"));
-        QCOMPARE(settings->placeForm()->text(PcSettingController::kFieldName), QStringLiteral("North"));
+        QCOMPARE(settings->farms()->placeForm()->text(PcSettingController::kFieldName), QStringLiteral("North"));
         press(QKeyCombination(Qt::Key_Escape));
         QVERIFY(sheet->isDismissing());
-        QTRY_COMPARE_WITH_TIMEOUT(settings->placeForm()->text(PcSettingController::kFieldName), QString(), kLimitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(settings->farms()->placeForm()->text(PcSettingController::kFieldName), QString(),
+                                  kLimitMs);
     }
 
     // Ctrl+Q and the tray's Quit end the program; closing the window only minimises it and

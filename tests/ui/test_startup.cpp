@@ -109,8 +109,8 @@ private slots:
         QVERIFY(DbService::to() && DbService::to()->machineLogDao() && DbService::to()->scanIpDao());
         QCOMPARE(ServiceRegistry::find<PlaceService>(), PlaceService::to());
         QCOMPARE(PlaceService::to()->currentPlaceName(), QStringLiteral("My Farm"));
-        QVERIFY(!PlaceService::to()->enableScanLoop());
-        QCOMPARE(PlaceService::to()->autoScanSelectedValue(), 5);
+        QVERIFY(!PlaceService::to()->scanSettings()->enableScanLoop());
+        QCOMPARE(PlaceService::to()->scanSettings()->autoScanSelectedValue(), 5);
         QVERIFY(QFile::exists(profile.path(QStringLiteral("machine_log_table.db"))));
         QVERIFY(profile.read(QString(HiCache::fileName)).contains("setting_key_"));
         QCOMPARE(AppLocale::language(), QStringLiteral("en"));

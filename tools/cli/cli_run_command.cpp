@@ -97,7 +97,7 @@ std::optional<CliRunCommand::Operation> CliRunCommand::poolOperation(const CliOp
     }
     QStringList names;
     QList<PoolModel> found;
-    for (const PoolModel &pool : places->poolList()) {
+    for (const PoolModel &pool : places->pools()->poolList()) {
         names << pool.name.value_or(QString());
         if (pool.name.value_or(QString()) == name)
             found.append(pool);

@@ -137,9 +137,10 @@ int main(int argc, char *argv[])
         for (const QString &segment : segments)
             total += places.addNetworkSegmentAndExpand(place, segment, QString());
         const PoolModel pool = demoPool();
-        places.addPool(pool);
-        places.addTrigger(demoTrigger(*place.id, QStringLiteral("1"), *pool.name, QString()));
-        places.addTrigger(demoTrigger(*place.id, QStringLiteral("2"), QStringLiteral("40"), QStringLiteral("1")));
+        places.pools()->addPool(pool);
+        places.triggers()->addTrigger(demoTrigger(*place.id, QStringLiteral("1"), *pool.name, QString()));
+        places.triggers()->addTrigger(
+            demoTrigger(*place.id, QStringLiteral("2"), QStringLiteral("40"), QStringLiteral("1")));
         print(QStringLiteral("profile %1: place \"%2\" with %3 segments, %4 addresses")
                   .arg(QDir(dir).absolutePath(), placeName)
                   .arg(segments.size())

@@ -15,8 +15,8 @@ AutoScanTimer::~AutoScanTimer() = default;
 
 void AutoScanTimer::startScanTimer()
 {
-    const int minutes = m_placeService->autoScanSelectedValue();
-    if (!m_placeService->enableScanLoop())
+    const int minutes = m_placeService->scanSettings()->autoScanSelectedValue();
+    if (!m_placeService->scanSettings()->enableScanLoop())
         return;
     Logger::log(QStringLiteral("定时调度间隔: %1 秒").arg(qint64(minutes) * 60));
     _cancel();
@@ -53,7 +53,7 @@ QString AutoScanTimer::tickTimeText(const QDateTime &time)
 
 void AutoScanTimer::_onTick()
 {
-    if (!m_placeService->enableScanLoop()) {
+    if (!m_placeService->scanSettings()->enableScanLoop()) {
         Logger::log(QStringLiteral("自动扫描开关没有开启, 停止"));
         _cancel();
         return;

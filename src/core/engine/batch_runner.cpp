@@ -36,9 +36,9 @@ BatchRunner::BatchRunner(QObject *parent) : QObject(parent)
         const PlaceService *service = PlaceService::to();
         if (!service)
             throw HiError(QStringLiteral("the place service is not running"));
-        return service->threadDelay();
+        return service->scanSettings()->threadDelay();
     };
-    m_threadCount = [] { return PlaceService::threadCount(); };
+    m_threadCount = [] { return ScanSettings::threadCount(); };
     m_readbackEnabled = [] { return HiCache::getInstance()->getBool(HiCache::readbackEnabledKey).value_or(true); };
 }
 
@@ -64,7 +64,7 @@ void BatchRunner::setThreadCountProvider(ThreadCountProvider provider)
 
 int BatchRunner::threadCount() const
 {
-    return m_threadCount ? m_threadCount() : PlaceService::threadCount();
+    return m_threadCount ? m_threadCount() : ScanSettings::threadCount();
 }
 
 // ---- operations -------------------------------------------------------------------------

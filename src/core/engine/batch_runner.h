@@ -37,7 +37,7 @@ public:
     // Seconds to pause after each miner of a reboot or wake run; may throw when the
     // setting cannot be read. The default asks the registered PlaceService.
     using ThreadDelayProvider = std::function<double()>;
-    // The thread count in force; the default is PlaceService::threadCount().
+    // The thread count in force; the default is ScanSettings::threadCount().
     using ThreadCountProvider = std::function<int()>;
     // Whether changes are read back; the default reads HiCache (on when absent).
     using ReadbackEnabledProvider = std::function<bool()>;

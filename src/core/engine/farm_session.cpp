@@ -22,9 +22,10 @@ FarmSession::FarmSession(PlaceService *places, MachineLogDao *machineLog, ScanIp
     m_firmwareUpload = new FirmwareUpload(m_batchRunner, this);
     if (places) {
         // A fresh detail row is classified, and reboot runs are paced, by this farm's settings.
-        m_detailQuery->setClassifierProvider(
-            [places] { return AbnormalClassifier(places->currPlaceEnableTriggerList(), places->poolList()); });
-        m_batchRunner->setThreadDelayProvider([places] { return places->threadDelay(); });
+        m_detailQuery->setClassifierProvider([places] {
+            return AbnormalClassifier(places->triggers()->currPlaceEnableTriggerList(), places->pools()->poolList());
+        });
+        m_batchRunner->setThreadDelayProvider([places] { return places->scanSettings()->threadDelay(); });
     }
     // The timer only asks; the engine refuses a second run while one goes on.
     connect(m_scanTimer, &AutoScanTimer::scanRequested, this, [this] { reScan(ScanTrigger::AutoScan); });

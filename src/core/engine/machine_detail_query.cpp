@@ -37,8 +37,9 @@ MachineDetailQuery::MachineDetailQuery(MachineLogDao *machineLogDao, QObject *pa
 {
     m_classifierProvider = [] {
         const PlaceService *service = PlaceService::to();
-        return service ? AbnormalClassifier(service->currPlaceEnableTriggerList(), service->poolList())
-                       : AbnormalClassifier();
+        return service
+                   ? AbnormalClassifier(service->triggers()->currPlaceEnableTriggerList(), service->pools()->poolList())
+                   : AbnormalClassifier();
     };
 }
 

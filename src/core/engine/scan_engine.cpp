@@ -228,9 +228,9 @@ void ScanEngine::_onParsed(quint64 runSerial, quint64 job, const QList<MachineLo
 
 ScanEntryParser ScanEngine::_makeParser() const
 {
-    return ScanEntryParser(
-        m_placeService->currentPlaceId(),
-        AbnormalClassifier(m_placeService->currPlaceEnableTriggerList(), m_placeService->poolList()));
+    return ScanEntryParser(m_placeService->currentPlaceId(),
+                           AbnormalClassifier(m_placeService->triggers()->currPlaceEnableTriggerList(),
+                                              m_placeService->pools()->poolList()));
 }
 
 QList<MachineLogModel> ScanEngine::_parseEntries(const QStringList &entries, const ScanEntryParser &parser)

@@ -72,7 +72,7 @@ bool ScanEngine::_prepareAndStart()
         return _noAddresses();
     // A run that cannot be cut into shards must fail here, while the last scan's rows are
     // still in the table: a damaged setting must not cost the operator those results.
-    const int threads = PlaceService::threadCount();
+    const int threads = ScanSettings::threadCount();
     if (threads < 1)
         throw HiError(QStringLiteral("扫描线程数无效: %1").arg(threads));
     if (stored > kSliceRows) {

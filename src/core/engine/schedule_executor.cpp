@@ -40,7 +40,7 @@ void ScheduleExecutor::setScanWaitStepMs(int ms)
 
 void ScheduleExecutor::install(PlaceService *placeService)
 {
-    placeService->setCronJobHandler(
+    placeService->schedules()->setCronJobHandler(
         [guard = QPointer<ScheduleExecutor>(this)](const ScheduleModel &schedule, CronScheduler::Finished finished) {
             if (guard)
                 guard->_doExecCronJob(schedule, std::move(finished));

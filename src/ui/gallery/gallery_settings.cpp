@@ -40,21 +40,21 @@ void ensureConfiguration()
     places->addNetworkSegment(current, QStringLiteral("10.12.2.1-255"), QStringLiteral("Rack B, upper shelves"));
     places->addNetworkSegment(current, QStringLiteral("10.12.3-4.1-255"), QStringLiteral("Containers 3 and 4"));
     places->enableSegment(id, QStringLiteral("10.12.3-4.1-255"), false);
-    places->addPool(
+    places->pools()->addPool(
         samplePool(QStringLiteral("Main pool"), QStringLiteral("farm01"), QStringLiteral("pool.example.org")));
-    places->addPool(samplePool(QStringLiteral("Backup pool"), QStringLiteral("farm01.backup"),
-                               QStringLiteral("eu.backup-pool.example.net")));
-    places->addTrigger(TriggerModel{HiUtils::uuidHex(), id, QStringLiteral("1"), QStringLiteral("Main pool"),
-                                    QStringLiteral("4"), true});
-    places->addTrigger(
+    places->pools()->addPool(samplePool(QStringLiteral("Backup pool"), QStringLiteral("farm01.backup"),
+                                        QStringLiteral("eu.backup-pool.example.net")));
+    places->triggers()->addTrigger(TriggerModel{HiUtils::uuidHex(), id, QStringLiteral("1"),
+                                                QStringLiteral("Main pool"), QStringLiteral("4"), true});
+    places->triggers()->addTrigger(
         TriggerModel{HiUtils::uuidHex(), id, QStringLiteral("2"), QStringLiteral("40"), QStringLiteral("1"), true});
-    places->addTrigger(
+    places->triggers()->addTrigger(
         TriggerModel{HiUtils::uuidHex(), id, QStringLiteral("2"), QStringLiteral("5"), QStringLiteral("2"), false});
-    places->addSchedule(sampleSchedule(
+    places->schedules()->addSchedule(sampleSchedule(
         id, QStringLiteral("1"), QStringLiteral("22:00"),
         {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")}, 40,
         QStringLiteral("0 22 * * 1,2,3,4,5")));
-    places->addSchedule(
+    places->schedules()->addSchedule(
         sampleSchedule(id, QStringLiteral("2"), QStringLiteral("06:30"),
                        {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
                         QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7")},
@@ -100,23 +100,23 @@ std::function<void(QWidget *)> GallerySettings::sheet(const QString &sheetId)
         using C = PcSettingController;
         if (sheetId == C::kPlaceSheet) {
             if (C *c = chooseCategory(C::kPlace)) {
-                fill(c->placeForm(), {{C::kFieldName, QStringLiteral("South Hall")}});
-                c->openPlaceSheet();
+                fill(c->farms()->placeForm(), {{C::kFieldName, QStringLiteral("South Hall")}});
+                c->farms()->openPlaceSheet();
             }
         } else if (sheetId == C::kScanIpSheet) {
             if (C *c = chooseCategory(C::kScanIp)) {
-                fill(c->segmentForm(), {{C::kFieldSegment, QStringLiteral("10.12.5.1-120")}});
-                c->openSegmentSheet();
+                fill(c->farms()->segmentForm(), {{C::kFieldSegment, QStringLiteral("10.12.5.1-120")}});
+                c->farms()->openSegmentSheet();
             }
         } else if (sheetId == C::kPoolSheet) {
             if (C *c = chooseCategory(C::kPool))
-                c->openPoolSheet(PlaceService::to()->poolList().value(1));
+                c->pools()->openPoolSheet(PlaceService::to()->pools()->poolList().value(1));
         } else if (sheetId == C::kTriggerSheet) {
             if (C *c = chooseCategory(C::kWarning)) {
-                c->changeTriggerValue(QStringLiteral("2"));
-                c->changeTriggerConditionValue(QStringLiteral("1"));
-                fill(c->triggerForm(), {{C::kFieldValue, QStringLiteral("40")}});
-                c->openTriggerSheet();
+                c->triggers()->changeTriggerValue(QStringLiteral("2"));
+                c->triggers()->changeTriggerConditionValue(QStringLiteral("1"));
+                fill(c->triggers()->triggerForm(), {{C::kFieldValue, QStringLiteral("40")}});
+                c->triggers()->openTriggerSheet();
             }
         } else if (sheetId == C::kScheduleSheet) {
             // Straight to the sheet: the gallery's status rows are not a fresh scan.

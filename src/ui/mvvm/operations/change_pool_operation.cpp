@@ -21,7 +21,7 @@ QList<PoolModel> ChangePoolOperation::poolList() const
 {
     FarmSession *session = host()->session();
     const PlaceService *places = session ? session->placeService() : nullptr;
-    return places ? places->poolList() : QList<PoolModel>();
+    return places ? places->pools()->poolList() : QList<PoolModel>();
 }
 
 void ChangePoolOperation::selectPool(const PoolModel &pool)

@@ -5,14 +5,7 @@
 #include "service/db_service.h"
 #include "service/place_service.h"
 #include "service/service_registry.h"
-#include "style/theme.h"
-#include "utils/hi_cache.h"
-#include "utils/hi_utils.h"
 #include "utils/logger.h"
-
-#include <QDateTime>
-
-#include <algorithm>
 
 QVariantMap PcSettingCategoryModel::toJson() const
 {
@@ -37,47 +30,16 @@ void PcSettingController::_construct(PlaceService *placeService, MachineLogDao *
 {
     m_placeService = placeService;
     m_machineLogDao = machineLogDao;
-    m_now = [] { return QDateTime::currentMSecsSinceEpoch(); };
     m_categoryList = {
         {kBasic, QStringLiteral("基础设置")},    {kPlace, QStringLiteral("场地设置")},
         {kScanIp, QStringLiteral("扫描IP设置")}, {kPool, QStringLiteral("矿池设置")},
         {kWarning, QStringLiteral("预警设置")},  {kSchedule, QStringLiteral("调度设置")},
     };
-    _buildForms();
-}
-
-void PcSettingController::_buildForms()
-{
-    m_placeForm = new SheetForm(this);
-    m_placeForm->addField(kFieldName, SheetForm::required());
-    m_placeForm->addField(kFieldDesc);
-
-    m_segmentForm = new SheetForm(this);
-    m_segmentForm->addField(
-        kFieldSegment, SheetForm::both(SheetForm::required(), [](const QString &text) -> std::optional<QString> {
-            try {
-                return HiUtils::validatorSegment(text);
-            } catch (const std::exception &e) {
-                Logger::log(QStringLiteral("校验网段格式出现异常: ") + QString::fromUtf8(e.what()));
-                return std::nullopt;
-            }
-        }));
-    m_segmentForm->addField(kFieldDesc);
-
-    m_poolForm = new SheetForm(this);
-    m_poolForm->addField(kFieldName, SheetForm::required());
-    for (const QString &field : {kFieldWorker, kFieldPool1, kFieldPool2, kFieldPool3, kFieldPassword})
-        m_poolForm->addField(field, SheetForm::both(SheetForm::required(), poolCommandFieldValidator()));
-
-    m_triggerForm = new SheetForm(this);
-    m_triggerForm->addField(
-        kFieldValue, SheetForm::both(SheetForm::required(), [](const QString &text) -> std::optional<QString> {
-            bool ok = false;
-            text.trimmed().toDouble(&ok);
-            if (!ok)
-                return QStringLiteral("请输入数字");
-            return std::nullopt;
-        }));
+    m_basic = new BasicSection(this);
+    m_farms = new FarmSection(this);
+    m_pools = new PoolSection(this);
+    m_triggers = new TriggerSection(this);
+    m_schedules = new ScheduleSection(this);
 }
 
 PlaceService *PcSettingController::placeService() const
@@ -102,24 +64,7 @@ PcHomeController *PcSettingController::_home()
 
 void PcSettingController::onInit()
 {
-    // The mode in force: the stored one, or the system's when the operator never chose.
-    const std::optional<ThemeMode> stored = Theme::storedMode();
-    m_themeValue = ThemeModes::name(stored ? *stored : Theme::instance()->mode());
-    HiCache *cache = HiCache::getInstance();
-    try {
-        const std::optional<QString> language = cache->getString(QString(HiCache::i18nKey));
-        if (language && !language->isEmpty())
-            m_languageValue = *language;
-        std::optional<int> unit = cache->getInt(QString(HiCache::tempUnitKey));
-        if (!unit) {
-            cache->setInt(QString(HiCache::tempUnitKey), kCelsius);
-            unit = kCelsius;
-        }
-        m_tempUnit = *unit;
-    } catch (const std::exception &e) {
-        // A hand-edited value of the wrong type: keep the defaults shown, change nothing.
-        Logger::log(QStringLiteral("读取设置出现异常 - ") + QString::fromUtf8(e.what()));
-    }
+    m_basic->onInit();
 }
 
 void PcSettingController::onReady()
@@ -134,7 +79,7 @@ void PcSettingController::_initData()
 
 void PcSettingController::onClose()
 {
-    m_poolForm->clear();
+    m_pools->poolForm()->clear();
 }
 
 // ---- frame ----------------------------------------------------------------------------------
@@ -144,10 +89,7 @@ void PcSettingController::onCategoryTap(int index)
     if (index < 0 || index >= m_categoryList.size())
         return;
     m_selectedCategoryIndex = index;
-    m_tempSegmentList.reset();
-    m_tempTriggerList.reset();
-    m_tempScheduleList.reset();
-    m_tempPlaceId.clear();
+    _forgetTempPlace();
     update({kLeftNav, kScanIpSetting, kWarningSetting, kScheduleSetting});
 }
 
@@ -167,8 +109,16 @@ void PcSettingController::_reloadTempLists()
         return;
     PlaceService *places = placeService();
     m_tempSegmentList = places->getSegmentListByPlaceId(m_tempPlaceId);
-    m_tempTriggerList = places->getTriggerListByPlaceId(m_tempPlaceId);
-    m_tempScheduleList = places->getScheduleListByPlaceId(m_tempPlaceId);
+    m_tempTriggerList = places->triggers()->getTriggerListByPlaceId(m_tempPlaceId);
+    m_tempScheduleList = places->schedules()->getScheduleListByPlaceId(m_tempPlaceId);
+}
+
+void PcSettingController::_forgetTempPlace()
+{
+    m_tempPlaceId.clear();
+    m_tempSegmentList.reset();
+    m_tempTriggerList.reset();
+    m_tempScheduleList.reset();
 }
 
 std::optional<Place> PcSettingController::_placeById(const QString &placeId) const
@@ -207,10 +157,10 @@ QList<Segment> PcSettingController::shownSegmentList() const
 
 QList<TriggerModel> PcSettingController::shownTriggerList() const
 {
-    return m_tempTriggerList ? *m_tempTriggerList : placeService()->currPlaceTriggerList();
+    return m_tempTriggerList ? *m_tempTriggerList : placeService()->triggers()->currPlaceTriggerList();
 }
 
 QList<ScheduleModel> PcSettingController::shownScheduleList() const
 {
-    return m_tempScheduleList ? *m_tempScheduleList : placeService()->currPlaceScheduleList();
+    return m_tempScheduleList ? *m_tempScheduleList : placeService()->schedules()->currPlaceScheduleList();
 }

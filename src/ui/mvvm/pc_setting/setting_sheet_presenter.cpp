@@ -27,19 +27,19 @@ void SettingSheetPresenter::open(const QString &sheetId)
     SheetPage *page = nullptr;
     if (sheetId == PcSettingController::kPlaceSheet) {
         page = new PlaceSheetPage(c);
-        connect(page, &SheetPage::closeRequested, c, &PcSettingController::resetPlaceSheetPage);
+        connect(page, &SheetPage::closeRequested, c->farms(), &FarmSection::resetPlaceSheetPage);
     } else if (sheetId == PcSettingController::kScanIpSheet) {
         page = new ScanIpSheetPage(c);
-        connect(page, &SheetPage::closeRequested, c, &PcSettingController::resetScanIpSheetPage);
+        connect(page, &SheetPage::closeRequested, c->farms(), &FarmSection::resetScanIpSheetPage);
     } else if (sheetId == PcSettingController::kPoolSheet) {
         page = new PoolSheetPage(c);
         connect(page, &SheetPage::closeRequested, this, [this, page] { m_sheets.dismissSheetOf(page); });
     } else if (sheetId == PcSettingController::kTriggerSheet) {
         page = new TriggerSheetPage(c);
-        connect(page, &SheetPage::closeRequested, c, &PcSettingController::resetTriggerSheetPage);
+        connect(page, &SheetPage::closeRequested, c->triggers(), &TriggerSection::resetTriggerSheetPage);
     } else if (sheetId == PcSettingController::kScheduleSheet) {
         page = new ScheduleWidget(c);
-        connect(page, &SheetPage::closeRequested, c, &PcSettingController::resetScheduleSheetPage);
+        connect(page, &SheetPage::closeRequested, c->schedules(), &ScheduleSection::resetScheduleSheetPage);
     }
     if (!page)
         return;

@@ -174,8 +174,8 @@ bool SettingViewModel::delPlace(const Place &place)
     try {
         // The schedules go too: a schedule of a farm that no longer exists would go on
         // acting on that farm's miners with nobody able to see it.
-        for (const ScheduleModel &schedule : m_places->getScheduleListByPlaceId(id))
-            m_places->delSchedule(schedule);
+        for (const ScheduleModel &schedule : m_places->schedules()->getScheduleListByPlaceId(id))
+            m_places->schedules()->delSchedule(schedule);
         m_places->doDelPlace(place);
     } catch (const std::exception &e) {
         Logger::log(QStringLiteral("delPlace 删除场地出现异常 - ") + errorText(e));

@@ -60,11 +60,11 @@ void BasicSetting::_build()
     m_interval = new SettingChoice(kChoiceWidth);
     m_interval->setObjectName(QStringLiteral("autoScanInterval"));
     connect(m_interval, &SettingChoice::picked, m_controller,
-            [c = m_controller](const QVariant &v) { c->changeAutoScan(v.toInt()); });
+            [c = m_controller](const QVariant &v) { c->basic()->changeAutoScan(v.toInt()); });
     m_autoScan = new SwitchWidget;
     m_autoScan->setObjectName(QStringLiteral("autoScanSwitch"));
     connect(m_autoScan, &SwitchWidget::clicked, m_controller,
-            [c = m_controller](bool on) { c->switchAutoScanLoop(on); });
+            [c = m_controller](bool on) { c->basic()->switchAutoScanLoop(on); });
     m_autoScanLabel = new TextWidget;
     m_autoScanLabel->setTextKey(QStringLiteral("启用"));
     m_autoScanLabel->setTextStyle(15);
@@ -81,25 +81,25 @@ void BasicSetting::_build()
     m_threads = new SettingChoice(kChoiceWidth);
     m_threads->setObjectName(QStringLiteral("threadCount"));
     connect(m_threads, &SettingChoice::picked, m_controller,
-            [c = m_controller](const QVariant &v) { c->changeThreadCount(v.toInt()); });
+            [c = m_controller](const QVariant &v) { c->basic()->changeThreadCount(v.toInt()); });
     _addRow(grid, 1, QStringLiteral("线程数量"), m_threads);
 
     m_theme = new SettingChoice(kChoiceWidth);
     m_theme->setObjectName(QStringLiteral("themeChoice"));
     connect(m_theme, &SettingChoice::picked, m_controller,
-            [c = m_controller](const QVariant &v) { c->changeTheme(v.toString()); });
+            [c = m_controller](const QVariant &v) { c->basic()->changeTheme(v.toString()); });
     _addRow(grid, 2, QStringLiteral("主题"), m_theme);
 
     m_language = new SettingChoice(kChoiceWidth);
     m_language->setObjectName(QStringLiteral("languageChoice"));
     connect(m_language, &SettingChoice::picked, m_controller,
-            [c = m_controller](const QVariant &v) { c->changeLanguage(v.toString()); });
+            [c = m_controller](const QVariant &v) { c->basic()->changeLanguage(v.toString()); });
     _addRow(grid, 3, QStringLiteral("语言"), m_language);
 
     m_unit = new SettingChoice(kChoiceWidth);
     m_unit->setObjectName(QStringLiteral("tempUnitChoice"));
     connect(m_unit, &SettingChoice::picked, m_controller,
-            [c = m_controller](const QVariant &v) { c->changeTempUnit(v.toInt()); });
+            [c = m_controller](const QVariant &v) { c->basic()->changeTempUnit(v.toInt()); });
     _addRow(grid, 4, QStringLiteral("温度单位"), m_unit);
 
     // The miners' administrator login: stored when the operator leaves the field.
@@ -107,7 +107,7 @@ void BasicSetting::_build()
     m_user->setObjectName(QStringLiteral("deviceAdminUser"));
     m_user->setFixedWidth(kLoginWidth);
     connect(m_user->lineEdit(), &QLineEdit::editingFinished, m_controller,
-            [this] { m_controller->changeDeviceAdminUser(m_user->text()); });
+            [this] { m_controller->basic()->changeDeviceAdminUser(m_user->text()); });
     auto *userRow = new QWidget;
     auto *userLayout = new QVBoxLayout(userRow);
     userLayout->setContentsMargins(0, 0, 0, 0);
@@ -125,7 +125,7 @@ void BasicSetting::_build()
     m_password->setObjectName(QStringLiteral("deviceAdminPassword"));
     m_password->setFixedWidth(kLoginWidth);
     connect(m_password->lineEdit(), &QLineEdit::editingFinished, m_controller,
-            [this] { m_controller->changeDeviceAdminPassword(m_password->text()); });
+            [this] { m_controller->basic()->changeDeviceAdminPassword(m_password->text()); });
     m_reveal = new QToolButton;
     m_reveal->setObjectName(QStringLiteral("passwordToggle"));
     m_reveal->setAutoRaise(true);
@@ -145,7 +145,7 @@ void BasicSetting::_build()
     m_readback = new SwitchWidget;
     m_readback->setObjectName(QStringLiteral("readbackSwitch"));
     connect(m_readback, &SwitchWidget::clicked, m_controller,
-            [c = m_controller](bool on) { c->setReadbackEnabled(on); });
+            [c = m_controller](bool on) { c->basic()->setReadbackEnabled(on); });
     auto *readbackRow = new QWidget;
     auto *readbackLayout = new QVBoxLayout(readbackRow);
     readbackLayout->setContentsMargins(0, 0, 0, 0);
@@ -238,41 +238,41 @@ void BasicSetting::_fillChoices()
 {
     PlaceService *places = m_controller->placeService();
     QList<SettingChoice::Item> intervals;
-    for (int minutes : places->autoScanList())
+    for (int minutes : places->scanSettings()->autoScanList())
         intervals.append({QString::number(minutes), minutes});
-    m_interval->setItems(intervals, places->autoScanSelectedValue());
+    m_interval->setItems(intervals, places->scanSettings()->autoScanSelectedValue());
 
     QList<SettingChoice::Item> threads;
-    for (int count : places->threadCountList())
+    for (int count : places->scanSettings()->threadCountList())
         threads.append({QString::number(count), count});
-    m_threads->setItems(threads, places->threadCountSelectedValue());
+    m_threads->setItems(threads, places->scanSettings()->threadCountSelectedValue());
 
     QList<SettingChoice::Item> themes;
-    for (const QString &name : PcSettingController::themeList())
+    for (const QString &name : BasicSection::themeList())
         themes.append({name, name});
-    m_theme->setItems(themes, m_controller->themeValue());
+    m_theme->setItems(themes, m_controller->basic()->themeValue());
 
     QList<SettingChoice::Item> languages;
     for (const KeyValueModel &item : HiConstant::languageDropdownItems())
         languages.append({item.value.toString(), item.key});
-    m_language->setItems(languages, m_controller->languageValue());
+    m_language->setItems(languages, m_controller->basic()->languageValue());
 
     QList<SettingChoice::Item> units;
-    for (const KeyValueModel &item : PcSettingController::tempUnitChoices())
+    for (const KeyValueModel &item : BasicSection::tempUnitChoices())
         units.append({item.value.toString(), item.key.toInt()});
-    m_unit->setItems(units, m_controller->tempUnit());
+    m_unit->setItems(units, m_controller->basic()->tempUnit());
 }
 
 void BasicSetting::_rebuildValues()
 {
     _fillChoices();
     PlaceService *places = m_controller->placeService();
-    const bool loop = places->enableScanLoop();
+    const bool loop = places->scanSettings()->enableScanLoop();
     m_autoScan->setChecked(loop);
     m_autoScan->setToolTip(Tr::t(loop ? QStringLiteral("启用") : QStringLiteral("禁用")));
     // A running loop keeps the interval it started with: choose another after switching it off.
     m_interval->setEnabled(!loop);
-    m_readback->setChecked(m_controller->readbackEnabled());
+    m_readback->setChecked(m_controller->basic()->readbackEnabled());
     // ---- trends ----
     QList<int> trendDays{7, 14, 30, 60, 90, 180, 365};
     const int keptDays = TrendRetention::days();
@@ -284,10 +284,10 @@ void BasicSetting::_rebuildValues()
         dayItems.append({QString::number(days), days});
     m_trendDays->setItems(dayItems, keptDays);
     // ---- end trends ----
-    if (!m_user->lineEdit()->hasFocus() && m_user->text() != m_controller->deviceAdminUser())
-        m_user->setText(m_controller->deviceAdminUser());
-    if (!m_password->lineEdit()->hasFocus() && m_password->text() != m_controller->deviceAdminPassword())
-        m_password->setText(m_controller->deviceAdminPassword());
+    if (!m_user->lineEdit()->hasFocus() && m_user->text() != m_controller->basic()->deviceAdminUser())
+        m_user->setText(m_controller->basic()->deviceAdminUser());
+    if (!m_password->lineEdit()->hasFocus() && m_password->text() != m_controller->basic()->deviceAdminPassword())
+        m_password->setText(m_controller->basic()->deviceAdminPassword());
     if (!m_webhook->lineEdit()->hasFocus() && m_webhook->text() != WebhookNotifier::storedUrl())
         m_webhook->setText(WebhookNotifier::storedUrl());
 }

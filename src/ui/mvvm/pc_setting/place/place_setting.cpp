@@ -65,7 +65,7 @@ PlaceSetting::PlaceSetting(PcSettingController *controller, QWidget *parent) : Q
     column->setSpacing(12);
 
     m_header = new SettingPageHeader(QStringLiteral("创建矿场描述"), this);
-    connect(m_header, &SettingPageHeader::addPressed, controller, &PcSettingController::openPlaceSheet);
+    connect(m_header, &SettingPageHeader::addPressed, controller->farms(), &FarmSection::openPlaceSheet);
     column->addWidget(m_header);
 
     m_table =
@@ -75,7 +75,7 @@ PlaceSetting::PlaceSetting(PcSettingController *controller, QWidget *parent) : Q
         if (row < 0 || row >= m_places.size())
             return;
         const QString id = m_places.at(row).id.value_or(QString());
-        m_controller->changeCurrentPlace(id);
+        m_controller->farms()->changeCurrentPlace(id);
     });
     column->addWidget(m_table, 1);
 
@@ -116,11 +116,11 @@ QWidget *PlaceSetting::_operations(const Place &place, bool current)
     mark->setProperty("current", current);
     mark->setAccessibleName(Tr::t(QStringLiteral("当前场地")));
     const QString id = place.id.value_or(QString());
-    connect(mark, &QToolButton::clicked, m_controller, [c = m_controller, id] { c->changeCurrentPlace(id); });
+    connect(mark, &QToolButton::clicked, m_controller, [c = m_controller, id] { c->farms()->changeCurrentPlace(id); });
     row->addWidget(mark);
 
     QToolButton *remove = SettingIconButton::makeDelete(kDeletePlaceName);
-    connect(remove, &QToolButton::clicked, m_controller, [c = m_controller, place] { c->delPlace(place); });
+    connect(remove, &QToolButton::clicked, m_controller, [c = m_controller, place] { c->farms()->delPlace(place); });
     row->addWidget(remove);
     row->addStretch(1);
     return cell;

@@ -12,13 +12,13 @@ PlaceSheetPage::PlaceSheetPage(PcSettingController *controller, QWidget *parent)
     : SheetPage(QStringLiteral("新增场地"), kMinWidth, kMaxWidth, parent), m_controller(controller)
 {
     setObjectName(PcSettingController::kPlaceSheet);
-    SheetForm *form = controller->placeForm();
+    SheetForm *form = controller->farms()->placeForm();
 
     m_name = new TextFormWidget;
     m_name->setObjectName(QStringLiteral("placeNameInput"));
     m_name->setLabelKey(QStringLiteral("场地名称"));
     SheetFormBinding::bind(m_name, form, PcSettingController::kFieldName);
-    connect(m_name, &TextFormWidget::submitted, controller, &PcSettingController::addPlace);
+    connect(m_name, &TextFormWidget::submitted, controller->farms(), &FarmSection::addPlace);
     body()->addWidget(m_name);
 
     m_desc = new TextFormWidget;
@@ -33,7 +33,7 @@ PlaceSheetPage::PlaceSheetPage(PcSettingController *controller, QWidget *parent)
     m_save->setObjectName(QStringLiteral("placeSaveButton"));
     m_save->setCursor(Qt::PointingHandCursor);
     Tr::bindText(m_save, QStringLiteral("保存"));
-    connect(m_save, &QPushButton::clicked, controller, &PcSettingController::addPlace);
+    connect(m_save, &QPushButton::clicked, controller->farms(), &FarmSection::addPlace);
     body()->addWidget(m_save, 0, Qt::AlignRight);
     body()->addStretch(1);
 

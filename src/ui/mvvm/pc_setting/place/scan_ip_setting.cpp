@@ -45,7 +45,7 @@ ScanIPSetting::ScanIPSetting(PcSettingController *controller, QWidget *parent)
     column->setSpacing(12);
 
     m_header = new SettingPageHeader(QStringLiteral("创建网段描述"), this);
-    connect(m_header, &SettingPageHeader::addPressed, controller, &PcSettingController::openSegmentSheet);
+    connect(m_header, &SettingPageHeader::addPressed, controller->farms(), &FarmSection::openSegmentSheet);
     m_placeChoice = new PlaceChoice(controller);
     m_header->setTrailing(m_placeChoice);
     column->addWidget(m_header);
@@ -94,11 +94,11 @@ QWidget *ScanIPSetting::_operations(const Segment &segment)
     toggle->setChecked(enabled);
     Tr::bindToolTip(toggle, enabled ? QStringLiteral("启用") : QStringLiteral("禁用"));
     connect(toggle, &SwitchWidget::clicked, m_controller,
-            [c = m_controller, text](bool on) { c->enableSegment(text, on); });
+            [c = m_controller, text](bool on) { c->farms()->enableSegment(text, on); });
     row->addWidget(toggle, 0, Qt::AlignVCenter);
 
     QToolButton *remove = SettingIconButton::makeDelete(kDeleteSegmentName);
-    connect(remove, &QToolButton::clicked, m_controller, [c = m_controller, text] { c->doDelSegment(text); });
+    connect(remove, &QToolButton::clicked, m_controller, [c = m_controller, text] { c->farms()->doDelSegment(text); });
     row->addWidget(remove, 0, Qt::AlignVCenter);
     row->addStretch(1);
     return cell;

@@ -13,7 +13,7 @@ ScanIpSheetPage::ScanIpSheetPage(PcSettingController *controller, QWidget *paren
     : SheetPage(QStringLiteral("新增"), kWidth, kWidth, parent), m_controller(controller)
 {
     setObjectName(PcSettingController::kScanIpSheet);
-    SheetForm *form = controller->segmentForm();
+    SheetForm *form = controller->farms()->segmentForm();
 
     m_heading = new TextWidget;
     m_heading->setObjectName(PcSettingController::kScanIpCurrentPlace);
@@ -56,7 +56,7 @@ void ScanIpSheetPage::rebuild(const QStringList &viewIds)
         PcSettingController::concerns(viewIds, PcSettingController::kScanIpSetting))
         m_heading->setText(_headingText());
     if (PcSettingController::concerns(viewIds, PcSettingController::kScanIpSheet))
-        m_save->setEnabled(!m_controller->isAddingSegment());
+        m_save->setEnabled(!m_controller->farms()->isAddingSegment());
 }
 
 QString ScanIpSheetPage::_headingText() const
@@ -70,7 +70,7 @@ QString ScanIpSheetPage::_headingText() const
 
 void ScanIpSheetPage::_save()
 {
-    if (m_controller->isAddingSegment())
+    if (m_controller->farms()->isAddingSegment())
         return;
-    m_controller->doAddSegment();
+    m_controller->farms()->doAddSegment();
 }

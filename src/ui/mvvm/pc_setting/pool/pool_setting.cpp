@@ -18,7 +18,8 @@ PoolSetting::PoolSetting(PcSettingController *controller, QWidget *parent) : QWi
     column->setSpacing(12);
 
     m_header = new SettingPageHeader(QStringLiteral("创建矿池描述"), this);
-    connect(m_header, &SettingPageHeader::addPressed, controller, [controller] { controller->openPoolSheet(); });
+    connect(m_header, &SettingPageHeader::addPressed, controller,
+            [controller] { controller->pools()->openPoolSheet(); });
     column->addWidget(m_header);
 
     auto *body = new QWidget;
@@ -47,7 +48,7 @@ PoolSetting::PoolSetting(PcSettingController *controller, QWidget *parent) : QWi
     connect(controller, &ViewController::refresh, this, &PoolSetting::rebuild);
     // Pools are shared with the other screens: follow a change made there too.
     if (PlaceService *places = controller->placeService())
-        connect(places, &PlaceService::poolListChanged, this, &PoolSetting::_rebuildCards);
+        connect(places->pools(), &PoolStore::poolListChanged, this, &PoolSetting::_rebuildCards);
     connect(Theme::instance(), &Theme::changed, this,
             [this] { m_empty->setColor(Theme::instance()->scheme().onSurfaceVariant); });
     m_empty->setColor(Theme::instance()->scheme().onSurfaceVariant);
@@ -77,14 +78,14 @@ void PoolSetting::_rebuildCards()
     }
     m_cards.clear();
 
-    const QList<PoolModel> &pools = m_controller->placeService()->poolList();
+    const QList<PoolModel> &pools = m_controller->placeService()->pools()->poolList();
     int position = 0;
     for (const PoolModel &pool : pools) {
         auto *card = new PoolCard(pool);
         connect(card, &PoolCard::editRequested, m_controller,
-                [c = m_controller](const PoolModel &p) { c->openPoolSheet(p); });
+                [c = m_controller](const PoolModel &p) { c->pools()->openPoolSheet(p); });
         connect(card, &PoolCard::deleteRequested, m_controller,
-                [c = m_controller](const PoolModel &p) { c->delPool(p); });
+                [c = m_controller](const PoolModel &p) { c->pools()->delPool(p); });
         m_list->insertWidget(position++, card);
         m_cards.append(card);
     }

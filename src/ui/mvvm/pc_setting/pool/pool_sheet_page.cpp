@@ -1,8 +1,8 @@
 #include "mvvm/pc_setting/pool/pool_sheet_page.h"
 
 #include "i18n/tr.h"
-#include "mvvm/pc_setting/pc_setting_controller.h"
 #include "mvvm/binding/sheet_form_binding.h"
+#include "mvvm/pc_setting/pc_setting_controller.h"
 #include "widget/text_form_widget.h"
 
 #include <QHBoxLayout>
@@ -24,7 +24,7 @@ PoolSheetPage::PoolSheetPage(PcSettingController *controller, QWidget *parent)
         auto *input = new TextFormWidget(this);
         input->setObjectName(QStringLiteral("pool_%1").arg(field));
         input->setLabelKey(label);
-        SheetFormBinding::bind(input, controller->poolForm(), field);
+        SheetFormBinding::bind(input, controller->pools()->poolForm(), field);
         connect(input, &TextFormWidget::submitted, this, &PoolSheetPage::_save);
         body()->addWidget(input);
         m_inputs.append({field, input});
@@ -62,22 +62,22 @@ void PoolSheetPage::rebuild(const QStringList &viewIds)
 {
     if (!PcSettingController::concerns(viewIds, PcSettingController::kPoolSheet))
         return;
-    const bool editing = m_controller->editingPool().has_value();
+    const bool editing = m_controller->pools()->editingPool().has_value();
     input(PcSettingController::kFieldName)->setReadOnly(editing);
     _retranslate();
 }
 
 void PoolSheetPage::_retranslate()
 {
-    const bool editing = m_controller->editingPool().has_value();
+    const bool editing = m_controller->pools()->editingPool().has_value();
     m_save->setText(Tr::t(editing ? QStringLiteral("更改") : QStringLiteral("保存")));
 }
 
 void PoolSheetPage::_save()
 {
     // A copy: the save forgets the pool being edited while it still works on it.
-    if (const std::optional<PoolModel> pool = m_controller->editingPool())
-        m_controller->editPool(*pool);
+    if (const std::optional<PoolModel> pool = m_controller->pools()->editingPool())
+        m_controller->pools()->editPool(*pool);
     else
-        m_controller->addPool();
+        m_controller->pools()->addPool();
 }

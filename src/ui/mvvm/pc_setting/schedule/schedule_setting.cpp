@@ -51,7 +51,7 @@ ScheduleSetting::ScheduleSetting(PcSettingController *controller, QWidget *paren
     m_header = new SettingPageHeader(QStringLiteral("创建调度描述"), this);
     m_placeChoice = new PlaceChoice(controller);
     m_header->setTrailing(m_placeChoice);
-    connect(m_header, &SettingPageHeader::addPressed, controller, &PcSettingController::openScheduleSheet);
+    connect(m_header, &SettingPageHeader::addPressed, controller->schedules(), &ScheduleSection::openScheduleSheet);
     column->addWidget(m_header);
 
     m_table = new SettingTable({{QStringLiteral("动作"), 1},
@@ -104,16 +104,17 @@ QList<QWidget *> ScheduleSetting::makeRow(const ScheduleModel &schedule)
     toggle->setObjectName(QStringLiteral("schedule_enable"));
     toggle->setChecked(schedule.enable.value_or(false));
     connect(toggle, &SwitchWidget::clicked, m_controller,
-            [c = m_controller, schedule](bool on) { c->doEnableSchedule(schedule, on); });
+            [c = m_controller, schedule](bool on) { c->schedules()->doEnableSchedule(schedule, on); });
     QToolButton *remove = SettingIconButton::makeDelete(QStringLiteral("schedule_delete"), operate);
-    connect(remove, &QToolButton::clicked, m_controller, [c = m_controller, schedule] { c->doDelSchedule(schedule); });
+    connect(remove, &QToolButton::clicked, m_controller,
+            [c = m_controller, schedule] { c->schedules()->doDelSchedule(schedule); });
     buttons->addWidget(toggle);
     buttons->addWidget(remove);
     buttons->addStretch(1);
 
     return {cellText(actionLabel(schedule.action)), cellText(schedule.time.value_or(QString())),
             cellText(schedule.count ? QString::number(*schedule.count) : QString()),
-            cellText(PcSettingController::repeatText(schedule.repeat.value_or(QStringList()))), operate};
+            cellText(ScheduleSection::repeatText(schedule.repeat.value_or(QStringList()))), operate};
 }
 
 QStringList ScheduleSetting::rowTexts(int row) const

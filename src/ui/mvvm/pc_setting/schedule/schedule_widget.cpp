@@ -173,7 +173,7 @@ QWidget *ScheduleWidget::buildCountBlock()
     m_delay = new SettingChoice(0, delay);
     m_delay->setObjectName(QStringLiteral("schedule_thread_delay"));
     connect(m_delay, &SettingChoice::picked, m_controller,
-            [c = m_controller](const QVariant &value) { c->changeThreadDelay(value.toDouble()); });
+            [c = m_controller](const QVariant &value) { c->schedules()->changeThreadDelay(value.toDouble()); });
     column->addWidget(m_delay);
     row->addWidget(delay, 1, Qt::AlignTop);
     return box;
@@ -201,9 +201,9 @@ void ScheduleWidget::refreshDelay()
 {
     const PlaceService *places = m_controller->placeService();
     QList<SettingChoice::Item> items;
-    for (double seconds : places->threadDelayList())
-        items.append({PlaceService::delayText(seconds) + QStringLiteral("s"), seconds});
-    m_delay->setItems(items, places->threadDelay());
+    for (double seconds : places->scanSettings()->threadDelayList())
+        items.append({ScanSettings::delayText(seconds) + QStringLiteral("s"), seconds});
+    m_delay->setItems(items, places->scanSettings()->threadDelay());
 }
 
 TimePickerDialog *ScheduleWidget::openTimePicker()
@@ -248,5 +248,5 @@ void ScheduleWidget::save()
         return;
     }
     if (const std::optional<ScheduleModel> schedule = m_draft.build(placeId))
-        m_controller->scheduleCheckAndSave(*schedule);
+        m_controller->schedules()->scheduleCheckAndSave(*schedule);
 }

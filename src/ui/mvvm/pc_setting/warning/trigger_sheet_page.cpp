@@ -1,9 +1,9 @@
 #include "mvvm/pc_setting/warning/trigger_sheet_page.h"
 
 #include "i18n/tr.h"
+#include "mvvm/binding/sheet_form_binding.h"
 #include "mvvm/pc_setting/pc_setting_controller.h"
 #include "mvvm/pc_setting/widgets/setting_choice.h"
-#include "mvvm/binding/sheet_form_binding.h"
 #include "service/place_service.h"
 #include "style/theme.h"
 #include "utils/hi_constant.h"
@@ -54,22 +54,24 @@ TriggerSheetPage::TriggerSheetPage(PcSettingController *controller, QWidget *par
 
     m_attribute = new SettingChoice(kAttributeWidth, this);
     m_attribute->setObjectName(QStringLiteral("triggerAttributeChoice"));
-    m_attribute->setItems(translatedItems(HiConstant::triggerAttributeListTxt()), controller->triggerAttribute());
+    m_attribute->setItems(translatedItems(HiConstant::triggerAttributeListTxt()),
+                          controller->triggers()->triggerAttribute());
     connect(m_attribute, &SettingChoice::picked, controller,
-            [controller](const QVariant &v) { controller->changeTriggerValue(v.toString()); });
+            [controller](const QVariant &v) { controller->triggers()->changeTriggerValue(v.toString()); });
     grid->addWidget(fieldLabel(QStringLiteral("属性"), this), 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
     grid->addWidget(m_attribute, 0, 1, Qt::AlignLeft | Qt::AlignVCenter);
 
     m_condition = new SettingChoice(kConditionWidth, this);
     m_condition->setObjectName(QStringLiteral("triggerConditionChoice"));
-    m_condition->setItems(translatedItems(HiConstant::triggerConditionListTxt()), controller->triggerConditionValue());
+    m_condition->setItems(translatedItems(HiConstant::triggerConditionListTxt()),
+                          controller->triggers()->triggerConditionValue());
     connect(m_condition, &SettingChoice::picked, controller,
-            [controller](const QVariant &v) { controller->changeTriggerConditionValue(v.toString()); });
+            [controller](const QVariant &v) { controller->triggers()->changeTriggerConditionValue(v.toString()); });
 
     m_pool = new SettingChoice(kValueWidth, this);
     m_pool->setObjectName(QStringLiteral("triggerPoolChoice"));
     connect(m_pool, &SettingChoice::picked, controller,
-            [controller](const QVariant &v) { controller->changeTriggerPoolValue(v.toString()); });
+            [controller](const QVariant &v) { controller->triggers()->changeTriggerPoolValue(v.toString()); });
 
     m_value = new TextFormWidget(this);
     m_value->setObjectName(QStringLiteral("triggerValue"));
@@ -77,8 +79,8 @@ TriggerSheetPage::TriggerSheetPage(PcSettingController *controller, QWidget *par
     m_value->setKeyboardType(TextFormWidget::KeyboardType::Decimal);
     // No label inside the field: as high as the choices beside it.
     m_value->setContentPadding({12, 8, 12, 8});
-    SheetFormBinding::bind(m_value, controller->triggerForm(), PcSettingController::kFieldValue);
-    connect(m_value, &TextFormWidget::submitted, controller, [controller] { controller->doAddTrigger(); });
+    SheetFormBinding::bind(m_value, controller->triggers()->triggerForm(), PcSettingController::kFieldValue);
+    connect(m_value, &TextFormWidget::submitted, controller, [controller] { controller->triggers()->doAddTrigger(); });
 
     auto *conditionRow = new QWidget(this);
     auto *row = new QHBoxLayout(conditionRow);
@@ -105,7 +107,7 @@ TriggerSheetPage::TriggerSheetPage(PcSettingController *controller, QWidget *par
     m_save->setMinimumSize(120, 40);
     m_save->setDefault(true);
     Tr::bindText(m_save, QStringLiteral("保存"));
-    connect(m_save, &QPushButton::clicked, controller, [controller] { controller->doAddTrigger(); });
+    connect(m_save, &QPushButton::clicked, controller, [controller] { controller->triggers()->doAddTrigger(); });
     buttons->addWidget(m_save);
     body()->addLayout(buttons);
     body()->addStretch(1);
@@ -119,20 +121,20 @@ void TriggerSheetPage::rebuild(const QStringList &viewIds)
 {
     if (!PcSettingController::concerns(viewIds, PcSettingController::kTriggerSheet))
         return;
-    m_attribute->setValue(m_controller->triggerAttribute());
-    m_condition->setValue(m_controller->triggerConditionValue());
+    m_attribute->setValue(m_controller->triggers()->triggerAttribute());
+    m_condition->setValue(m_controller->triggers()->triggerConditionValue());
     _fillPools();
-    const bool pools = m_controller->showDropdownInForm();
+    const bool pools = m_controller->triggers()->showDropdownInForm();
     m_pool->setVisible(pools);
     m_value->setVisible(!pools);
-    m_value->setSuffixText(QLatin1Char(' ') + PcSettingController::getTempUnit());
+    m_value->setSuffixText(QLatin1Char(' ') + TriggerSection::getTempUnit());
     _retranslate();
 }
 
 void TriggerSheetPage::_fillPools()
 {
     QStringList names;
-    for (const PoolModel &pool : m_controller->placeService()->poolList())
+    for (const PoolModel &pool : m_controller->placeService()->pools()->poolList())
         names.append(pool.name.value_or(QString()));
     // Items are only replaced when the pools differ: a refresh coming from a pick in this very
     // choice must not rebuild it under the operator's hand.
@@ -141,9 +143,9 @@ void TriggerSheetPage::_fillPools()
         QList<SettingChoice::Item> items;
         for (int i = 0; i < names.size(); ++i)
             items.append({names.at(i), QString::number(i)});
-        m_pool->setItems(items, m_controller->triggerPoolIndex());
+        m_pool->setItems(items, m_controller->triggers()->triggerPoolIndex());
     } else {
-        m_pool->setValue(m_controller->triggerPoolIndex());
+        m_pool->setValue(m_controller->triggers()->triggerPoolIndex());
     }
     m_pool->setEnabled(!names.isEmpty());
 }

@@ -42,7 +42,8 @@ WarningSetting::WarningSetting(PcSettingController *controller, QWidget *parent)
     column->setSpacing(12);
 
     m_header = new SettingPageHeader(QStringLiteral("创建预警描述"), this);
-    connect(m_header, &SettingPageHeader::addPressed, controller, [controller] { controller->openTriggerSheet(); });
+    connect(m_header, &SettingPageHeader::addPressed, controller,
+            [controller] { controller->triggers()->openTriggerSheet(); });
     m_placeChoice = new PlaceChoice(controller);
     m_header->setTrailing(m_placeChoice);
     column->addWidget(m_header);
@@ -102,7 +103,7 @@ QList<QWidget *> WarningSetting::_makeRow(const TriggerModel &trigger)
     attribute->setMaxLines(1);
     attribute->setOverflow(TextWidget::Overflow::Ellipsis);
 
-    const QString text = PcSettingController::triggerDescription(trigger);
+    const QString text = TriggerSection::triggerDescription(trigger);
     auto *description = new TextWidget(text);
     description->setObjectName(QStringLiteral("triggerDescription"));
     description->setTextStyle(14);
@@ -124,7 +125,7 @@ QList<QWidget *> WarningSetting::_makeRow(const TriggerModel &trigger)
     layout->addStretch(1);
 
     PcSettingController *c = m_controller;
-    connect(toggle, &SwitchWidget::clicked, c, [c, trigger](bool on) { c->doEnableTrigger(trigger, on); });
-    connect(remove, &QToolButton::clicked, c, [c, trigger] { c->doDelTrigger(trigger); });
+    connect(toggle, &SwitchWidget::clicked, c, [c, trigger](bool on) { c->triggers()->doEnableTrigger(trigger, on); });
+    connect(remove, &QToolButton::clicked, c, [c, trigger] { c->triggers()->doDelTrigger(trigger); });
     return {attribute, description, operations};
 }

@@ -1,10 +1,11 @@
 // Warning triggers: the trigger sheet's choices, add, enable and delete, and the list's
 // descriptions in the chosen temperature unit.
-#include "mvvm/pc_setting/pc_setting_controller.h"
+#include "mvvm/pc_setting/warning/trigger_section.h"
 
 #include "feedback/dialogs.h"
 #include "feedback/loading.h"
 #include "i18n/tr.h"
+#include "mvvm/pc_setting/pc_setting_controller.h"
 #include "service/place_service.h"
 #include "utils/hi_cache.h"
 #include "utils/hi_constant.h"
@@ -17,6 +18,8 @@
 #include <cmath>
 
 namespace {
+
+using C = PcSettingController;
 
 const QString kPoolAttribute = QStringLiteral("1");
 const QString kTemperatureAttribute = QStringLiteral("2");
@@ -41,21 +44,39 @@ bool isNumber(const QString &text)
 
 } // namespace
 
-void PcSettingController::openTriggerSheet()
+TriggerSection::TriggerSection(PcSettingController *controller) : QObject(controller), m_controller(controller)
+{
+    m_triggerForm = new SheetForm(this);
+    m_triggerForm->addField(
+        C::kFieldValue, SheetForm::both(SheetForm::required(), [](const QString &text) -> std::optional<QString> {
+            bool ok = false;
+            text.trimmed().toDouble(&ok);
+            if (!ok)
+                return QStringLiteral("请输入数字");
+            return std::nullopt;
+        }));
+}
+
+PlaceService *TriggerSection::placeService() const
+{
+    return m_controller->placeService();
+}
+
+void TriggerSection::openTriggerSheet()
 {
     // A pool deleted since the last save leaves the remembered position past the end of the
     // list; the choice then starts on the first pool instead of on nothing.
     bool ok = false;
     const int index = m_triggerPoolIndex.toInt(&ok);
-    if (!ok || index < 0 || index >= placeService()->poolList().size())
+    if (!ok || index < 0 || index >= placeService()->pools()->poolList().size())
         m_triggerPoolIndex = QStringLiteral("0");
-    emit sheetRequested(kTriggerSheet);
+    emit m_controller->sheetRequested(C::kTriggerSheet);
 }
 
-QString PcSettingController::getTempUnit()
+QString TriggerSection::getTempUnit()
 {
     try {
-        if (HiCache::getInstance()->getInt(QString(HiCache::tempUnitKey)) == kFahrenheit)
+        if (HiCache::getInstance()->getInt(QString(HiCache::tempUnitKey)) == C::kFahrenheit)
             return QStringLiteral("°F");
     } catch (const std::exception &e) {
         // A hand-edited value of another type: show Celsius, the stored unit.
@@ -64,36 +85,36 @@ QString PcSettingController::getTempUnit()
     return QStringLiteral("°C");
 }
 
-void PcSettingController::changeTriggerValue(const std::optional<QString> &key)
+void TriggerSection::changeTriggerValue(const std::optional<QString> &key)
 {
     if (!key)
         return;
     m_triggerAttribute = *key;
-    update({kTriggerSheet});
+    m_controller->update({C::kTriggerSheet});
 }
 
-void PcSettingController::changeTriggerConditionValue(const std::optional<QString> &key)
+void TriggerSection::changeTriggerConditionValue(const std::optional<QString> &key)
 {
     if (!key)
         return;
     m_triggerConditionValue = *key;
-    update({kTriggerSheet});
+    m_controller->update({C::kTriggerSheet});
 }
 
-void PcSettingController::changeTriggerPoolValue(const QString &index)
+void TriggerSection::changeTriggerPoolValue(const QString &index)
 {
     m_triggerPoolIndex = index;
-    update({kTriggerSheet});
+    m_controller->update({C::kTriggerSheet});
 }
 
-bool PcSettingController::showDropdownInForm() const
+bool TriggerSection::showDropdownInForm() const
 {
     return m_triggerAttribute == kPoolAttribute;
 }
 
-QString PcSettingController::_getPoolSettingName(const QString &position) const
+QString TriggerSection::_getPoolSettingName(const QString &position) const
 {
-    const QList<PoolModel> &pools = placeService()->poolList();
+    const QList<PoolModel> &pools = placeService()->pools()->poolList();
     bool ok = false;
     const int index = position.toInt(&ok);
     if (!ok || index < 0 || index >= pools.size())
@@ -101,7 +122,7 @@ QString PcSettingController::_getPoolSettingName(const QString &position) const
     return pools.at(index).name.value_or(QString());
 }
 
-QString PcSettingController::triggerDescription(const TriggerModel &trigger)
+QString TriggerSection::triggerDescription(const TriggerModel &trigger)
 {
     const QString attribute = trigger.attribute.value_or(QString());
     const QString value = trigger.triggerValue.value_or(QString());
@@ -119,9 +140,9 @@ QString PcSettingController::triggerDescription(const TriggerModel &trigger)
            QLatin1Char(' ') + shown;
 }
 
-void PcSettingController::doAddTrigger()
+void TriggerSection::doAddTrigger()
 {
-    const QString placeId = shownPlaceId();
+    const QString placeId = m_controller->shownPlaceId();
     if (placeId.isEmpty()) {
         Dialogs::alert(Tr::t(QStringLiteral("注意")), Tr::t(QStringLiteral("请先选择一个场地")));
         return;
@@ -136,11 +157,11 @@ void PcSettingController::doAddTrigger()
         const QString attribute = m_triggerAttribute;
         QString value;
         if (attribute == kPoolAttribute) {
-            if (placeService()->poolList().isEmpty())
+            if (placeService()->pools()->poolList().isEmpty())
                 failureKey = QStringLiteral("请先添加矿池配置");
             value = _getPoolSettingName(m_triggerPoolIndex);
         } else {
-            const QString input = m_triggerForm->text(kFieldValue).trimmed();
+            const QString input = m_triggerForm->text(C::kFieldValue).trimmed();
             value = input;
             if (getTempUnit() == QStringLiteral("°F")) {
                 value = HiUtils::fahrenheitToCelsius(input);
@@ -158,9 +179,9 @@ void PcSettingController::doAddTrigger()
         trigger.triggerCondition = m_triggerConditionValue;
         trigger.enable = true;
         Logger::log(QStringLiteral("添加触发器: ") + trigger.toString());
-        placeService()->addTrigger(trigger);
-        _reloadTempLists();
-        update({kWarningSetting});
+        placeService()->triggers()->addTrigger(trigger);
+        m_controller->_reloadTempLists();
+        m_controller->update({C::kWarningSetting});
         resetTriggerSheetPage();
         Loading::success(kResetDelayMs);
     } catch (const std::exception &e) {
@@ -171,32 +192,32 @@ void PcSettingController::doAddTrigger()
     Loading::dismiss();
 }
 
-void PcSettingController::doEnableTrigger(const TriggerModel &trigger, bool flag)
+void TriggerSection::doEnableTrigger(const TriggerModel &trigger, bool flag)
 {
     if (!trigger.id)
         return;
     Logger::log(QStringLiteral("点击了是否启用触发器的开关: ") + *trigger.id + QStringLiteral(" value : [") +
                 (flag ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral("]"));
     try {
-        placeService()->enableTrigger(*trigger.id, flag);
+        placeService()->triggers()->enableTrigger(*trigger.id, flag);
         // The temporary list holds copies: read them again so the switch shows what is stored.
-        _reloadTempLists();
+        m_controller->_reloadTempLists();
     } catch (const std::exception &e) {
         Logger::log(QStringLiteral("启用触发器出现异常 - ") + QString::fromUtf8(e.what()));
     }
-    update({kWarningSetting});
+    m_controller->update({C::kWarningSetting});
 }
 
-void PcSettingController::doDelTrigger(const TriggerModel &trigger)
+void TriggerSection::doDelTrigger(const TriggerModel &trigger)
 {
     if (!Dialogs::confirmDelete(Tr::t(QStringLiteral("确认删除")), Tr::t(QStringLiteral("确认删除触发器吗"))))
         return;
     Loading::show();
     try {
         Logger::log(QStringLiteral("点击了删除触发器条目 ") + trigger.toString());
-        placeService()->delTrigger(trigger);
-        _reloadTempLists();
-        update({kWarningSetting});
+        placeService()->triggers()->delTrigger(trigger);
+        m_controller->_reloadTempLists();
+        m_controller->update({C::kWarningSetting});
         Loading::success();
     } catch (const std::exception &e) {
         Logger::log(QStringLiteral("doDelTrigger - 删除触发器出现异常 ") + QString::fromUtf8(e.what()));
@@ -205,16 +226,16 @@ void PcSettingController::doDelTrigger(const TriggerModel &trigger)
     Loading::dismiss();
 }
 
-void PcSettingController::resetTriggerSheetPage()
+void TriggerSection::resetTriggerSheetPage()
 {
     Logger::log(QStringLiteral("重置Trigger Sheet页"));
-    emit closeSheetRequested();
+    emit m_controller->closeSheetRequested();
     // Emptied only once the sheet has gone, so it does not flash back to its defaults while closing.
     QTimer::singleShot(kResetDelayMs, this, [this] {
         Logger::log(QStringLiteral("重置Trigger Sheet页 延迟 - 重置 输入框 控制器内容"));
         m_triggerAttribute = kPoolAttribute;
         m_triggerConditionValue = QStringLiteral("1");
         m_triggerForm->clear();
-        update({kTriggerSheet});
+        m_controller->update({C::kTriggerSheet});
     });
 }

@@ -1,9 +1,10 @@
 // Pool configurations: the pool sheet's inputs, add, edit and delete.
-#include "mvvm/pc_setting/pc_setting_controller.h"
+#include "mvvm/pc_setting/pool/pool_section.h"
 
 #include "feedback/dialogs.h"
 #include "feedback/loading.h"
 #include "i18n/tr.h"
+#include "mvvm/pc_setting/pc_setting_controller.h"
 #include "service/place_service.h"
 #include "utils/hi_error.h"
 #include "utils/hi_utils.h"
@@ -11,11 +12,11 @@
 
 namespace {
 
+using C = PcSettingController;
 
 // The pool as the sheet's inputs give it, under the given id and name.
 PoolModel poolFromForm(const SheetForm &form, const QString &id, const std::optional<QString> &name)
 {
-    using C = PcSettingController;
     return PoolModel{id,
                      name,
                      form.text(C::kFieldWorker),
@@ -27,22 +28,35 @@ PoolModel poolFromForm(const SheetForm &form, const QString &id, const std::opti
 
 } // namespace
 
-void PcSettingController::openPoolSheet(const std::optional<PoolModel> &pool)
+PoolSection::PoolSection(PcSettingController *controller) : QObject(controller), m_controller(controller)
+{
+    m_poolForm = new SheetForm(this);
+    m_poolForm->addField(C::kFieldName, SheetForm::required());
+    for (const QString &field : {C::kFieldWorker, C::kFieldPool1, C::kFieldPool2, C::kFieldPool3, C::kFieldPassword})
+        m_poolForm->addField(field, SheetForm::both(SheetForm::required(), poolCommandFieldValidator()));
+}
+
+PlaceService *PoolSection::placeService() const
+{
+    return m_controller->placeService();
+}
+
+void PoolSection::openPoolSheet(const std::optional<PoolModel> &pool)
 {
     m_editingPool = pool;
     _cleanTextController();
     if (pool) {
-        m_poolForm->setText(kFieldName, pool->name.value_or(QString()));
-        m_poolForm->setText(kFieldWorker, pool->worker.value_or(QString()));
-        m_poolForm->setText(kFieldPool1, pool->pool1.value_or(QString()));
-        m_poolForm->setText(kFieldPool2, pool->pool2.value_or(QString()));
-        m_poolForm->setText(kFieldPool3, pool->pool3.value_or(QString()));
-        m_poolForm->setText(kFieldPassword, pool->password.value_or(QString()));
+        m_poolForm->setText(C::kFieldName, pool->name.value_or(QString()));
+        m_poolForm->setText(C::kFieldWorker, pool->worker.value_or(QString()));
+        m_poolForm->setText(C::kFieldPool1, pool->pool1.value_or(QString()));
+        m_poolForm->setText(C::kFieldPool2, pool->pool2.value_or(QString()));
+        m_poolForm->setText(C::kFieldPool3, pool->pool3.value_or(QString()));
+        m_poolForm->setText(C::kFieldPassword, pool->password.value_or(QString()));
     }
-    emit sheetRequested(kPoolSheet);
+    emit m_controller->sheetRequested(C::kPoolSheet);
 }
 
-void PcSettingController::addPool()
+void PoolSection::addPool()
 {
     // The validators refuse the separators of the pool command: nothing is stored that would
     // later reach the miners with its fields shifted.
@@ -50,8 +64,8 @@ void PcSettingController::addPool()
         return;
     Loading::show();
     try {
-        const PoolModel pool = poolFromForm(*m_poolForm, HiUtils::uuidHex(), m_poolForm->text(kFieldName));
-        placeService()->addPool(pool);
+        const PoolModel pool = poolFromForm(*m_poolForm, HiUtils::uuidHex(), m_poolForm->text(C::kFieldName));
+        placeService()->pools()->addPool(pool);
         _finishPoolSheet();
     } catch (const std::exception &e) {
         Logger::log(QStringLiteral("添加矿池出现异常 - ") + errorText(e));
@@ -60,7 +74,7 @@ void PcSettingController::addPool()
     Loading::dismiss();
 }
 
-void PcSettingController::editPool(const PoolModel &pool)
+void PoolSection::editPool(const PoolModel &pool)
 {
     if (!m_poolForm->validate())
         return;
@@ -69,7 +83,7 @@ void PcSettingController::editPool(const PoolModel &pool)
     try {
         // Triggers name their pool by name: the name never changes through an edit.
         const PoolModel edited = poolFromForm(*m_poolForm, pool.id.value_or(QString()), pool.name);
-        if (!placeService()->replacePool(edited))
+        if (!placeService()->pools()->replacePool(edited))
             throw HiError(QStringLiteral("no stored pool has the id %1").arg(pool.id.value_or(QString())));
         _finishPoolSheet();
     } catch (const std::exception &e) {
@@ -79,30 +93,30 @@ void PcSettingController::editPool(const PoolModel &pool)
     Loading::dismiss();
 }
 
-void PcSettingController::delPool(const PoolModel &pool)
+void PoolSection::delPool(const PoolModel &pool)
 {
     if (!Dialogs::confirmDelete(Tr::t(QStringLiteral("确认删除")), Tr::t(QStringLiteral("确认删除矿池吗"))))
         return;
     Loading::show();
     try {
         Logger::log(QStringLiteral("删除矿池  ") + pool.logJsonText());
-        placeService()->delPool(pool);
+        placeService()->pools()->delPool(pool);
         Loading::success();
     } catch (const std::exception &e) {
         Logger::log(QStringLiteral("删除矿池出现异常    ") + errorText(e));
         Loading::error(Tr::t(QStringLiteral("请重试")));
     }
-    update({kPoolSetting});
+    m_controller->update({C::kPoolSetting});
     Loading::dismiss();
 }
 
-void PcSettingController::_cleanTextController()
+void PoolSection::_cleanTextController()
 {
     // Also drops the messages shown under the inputs, so the next sheet starts clean.
     m_poolForm->clear();
 }
 
-SheetForm::Validator PcSettingController::poolCommandFieldValidator()
+SheetForm::Validator PoolSection::poolCommandFieldValidator()
 {
     // The pool command joins its fields with "," and its parts with "|": either character
     // inside a worker, address or password would shift every field after it on the miner.
@@ -113,11 +127,11 @@ SheetForm::Validator PcSettingController::poolCommandFieldValidator()
     };
 }
 
-void PcSettingController::_finishPoolSheet()
+void PoolSection::_finishPoolSheet()
 {
     _cleanTextController();
     m_editingPool.reset();
     Loading::success();
-    update({kPoolSetting});
-    emit closeSheetRequested();
+    m_controller->update({C::kPoolSetting});
+    emit m_controller->closeSheetRequested();
 }

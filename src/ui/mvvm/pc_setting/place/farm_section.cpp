@@ -1,21 +1,23 @@
 // Farms and IP segments: the places of the settings, the current place, and the segments of
 // a place with their stored scan addresses.
-#include "mvvm/pc_setting/pc_setting_controller.h"
+#include "mvvm/pc_setting/place/farm_section.h"
 
 #include "feedback/dialogs.h"
-#include "feedback/place_deletion_prompt.h"
 #include "feedback/loading.h"
+#include "feedback/place_deletion_prompt.h"
 #include "i18n/tr.h"
 #include "mvvm/pc_home/pc_home_controller.h"
+#include "mvvm/pc_setting/pc_setting_controller.h"
 #include "service/place_service.h"
 #include "utils/hi_error.h"
 #include "utils/hi_utils.h"
 #include "utils/logger.h"
 
-#include <QPointer>
 #include <QTimer>
 
 namespace {
+
+using C = PcSettingController;
 
 constexpr int kSuccessToastDelayMs = 500;
 constexpr int kSheetInputResetDelayMs = 500;
@@ -27,23 +29,47 @@ QString boolText(bool value)
 
 } // namespace
 
+FarmSection::FarmSection(PcSettingController *controller) : QObject(controller), m_controller(controller)
+{
+    m_placeForm = new SheetForm(this);
+    m_placeForm->addField(C::kFieldName, SheetForm::required());
+    m_placeForm->addField(C::kFieldDesc);
+
+    m_segmentForm = new SheetForm(this);
+    m_segmentForm->addField(
+        C::kFieldSegment, SheetForm::both(SheetForm::required(), [](const QString &text) -> std::optional<QString> {
+            try {
+                return HiUtils::validatorSegment(text);
+            } catch (const std::exception &e) {
+                Logger::log(QStringLiteral("校验网段格式出现异常: ") + QString::fromUtf8(e.what()));
+                return std::nullopt;
+            }
+        }));
+    m_segmentForm->addField(C::kFieldDesc);
+}
+
+PlaceService *FarmSection::placeService() const
+{
+    return m_controller->placeService();
+}
+
 // ---- sheets ---------------------------------------------------------------------------------
 
-void PcSettingController::openPlaceSheet()
+void FarmSection::openPlaceSheet()
 {
-    emit sheetRequested(kPlaceSheet);
+    emit m_controller->sheetRequested(C::kPlaceSheet);
 }
 
-void PcSettingController::openSegmentSheet()
+void FarmSection::openSegmentSheet()
 {
     // Opens even without a place: the sheet's heading then asks for one, and saving says so.
-    emit sheetRequested(kScanIpSheet);
+    emit m_controller->sheetRequested(C::kScanIpSheet);
 }
 
-void PcSettingController::resetPlaceSheetPage()
+void FarmSection::resetPlaceSheetPage()
 {
     Logger::log(QStringLiteral("重置Place Sheet页"));
-    emit closeSheetRequested();
+    emit m_controller->closeSheetRequested();
     // Emptied once the sheet has slid away, so the operator never sees the inputs blank out.
     QTimer::singleShot(kSheetInputResetDelayMs, this, [this] {
         Logger::log(QStringLiteral("resetPlaceSheetPage - 重置 输入框 控制器内容"));
@@ -51,10 +77,10 @@ void PcSettingController::resetPlaceSheetPage()
     });
 }
 
-void PcSettingController::resetScanIpSheetPage()
+void FarmSection::resetScanIpSheetPage()
 {
     Logger::log(QStringLiteral("重置网段 Sheet页"));
-    emit closeSheetRequested();
+    emit m_controller->closeSheetRequested();
     QTimer::singleShot(kSheetInputResetDelayMs, this, [this] {
         Logger::log(QStringLiteral("重置网段 resetScanIpSheetPage - 重置 输入框 控制器内容"));
         m_segmentForm->clear();
@@ -63,22 +89,22 @@ void PcSettingController::resetScanIpSheetPage()
 
 // ---- places ---------------------------------------------------------------------------------
 
-void PcSettingController::changeCurrentPlace(const QString &placeId)
+void FarmSection::changeCurrentPlace(const QString &placeId)
 {
     try {
         placeService()->changeCurrentPlace(placeId);
     } catch (const std::exception &e) {
         Logger::log(QStringLiteral("changeCurrentPlace 切换场地出现异常 - ") + errorText(e));
-        update({kPlaceSetting, kScanIpSetting});
+        m_controller->update({C::kPlaceSetting, C::kScanIpSetting});
         return;
     }
     // The home table and its bottom bar show the current place: they follow at once.
-    if (PcHomeController *home = _home())
+    if (PcHomeController *home = C::_home())
         home->refreshDataSource();
-    update({kPlaceSetting, kScanIpSetting});
+    m_controller->update({C::kPlaceSetting, C::kScanIpSetting});
 }
 
-void PcSettingController::addPlace()
+void FarmSection::addPlace()
 {
     if (!m_placeForm->validate())
         return;
@@ -86,11 +112,11 @@ void PcSettingController::addPlace()
     try {
         Place place;
         place.id = HiUtils::uuidHex();
-        place.placeName = m_placeForm->text(kFieldName);
-        place.placeDesc = m_placeForm->text(kFieldDesc);
+        place.placeName = m_placeForm->text(C::kFieldName);
+        place.placeDesc = m_placeForm->text(C::kFieldDesc);
         placeService()->doAddPlace(place);
         Logger::log(QStringLiteral("addPlace 添加场地参数  ") + place.toString());
-        update({kPlaceSetting, kScanIpSetting});
+        m_controller->update({C::kPlaceSetting, C::kScanIpSetting});
         resetPlaceSheetPage();
         Loading::success(kSuccessToastDelayMs);
     } catch (const std::exception &e) {
@@ -100,7 +126,7 @@ void PcSettingController::addPlace()
     Loading::dismiss();
 }
 
-void PcSettingController::delPlace(const Place &place)
+void FarmSection::delPlace(const Place &place)
 {
     if (!PlaceDeletionPrompt::confirm(m_addingSegment))
         return;
@@ -112,54 +138,50 @@ void PcSettingController::delPlace(const Place &place)
     try {
         // The schedules go first and always: a schedule of a farm that no longer exists
         // would go on putting that farm's miners to sleep with nobody able to see it.
-        for (const ScheduleModel &schedule : places->getScheduleListByPlaceId(id))
-            places->delSchedule(schedule);
+        for (const ScheduleModel &schedule : places->schedules()->getScheduleListByPlaceId(id))
+            places->schedules()->delSchedule(schedule);
         places->doDelPlace(place);
         Loading::success(kSuccessToastDelayMs);
     } catch (const std::exception &e) {
         Logger::log(QStringLiteral("delPlace 删除场地出现异常 - ") + errorText(e));
         Loading::error(Tr::t(QStringLiteral("请重试")));
     }
-    if (!id.isEmpty() && m_tempPlaceId == id) {
-        m_tempPlaceId.clear();
-        m_tempSegmentList.reset();
-        m_tempTriggerList.reset();
-        m_tempScheduleList.reset();
-    }
-    _reloadTempLists();
+    if (!id.isEmpty() && m_controller->tempPlaceId() == id)
+        m_controller->_forgetTempPlace();
+    m_controller->_reloadTempLists();
     // Without a current place the home page shows none: it must not keep the old one's rows.
     if (wasCurrent) {
-        if (PcHomeController *home = _home())
+        if (PcHomeController *home = C::_home())
             home->refreshDataSource();
     }
-    update({kPlaceSetting, kScanIpSetting, kWarningSetting, kScheduleSetting});
+    m_controller->update({C::kPlaceSetting, C::kScanIpSetting, C::kWarningSetting, C::kScheduleSetting});
     Loading::dismiss();
 }
 
 // ---- segments -------------------------------------------------------------------------------
 
-void PcSettingController::addNetworkSegment(const Place &place, const QString &segment, const QString &desc)
+void FarmSection::addNetworkSegment(const Place &place, const QString &segment, const QString &desc)
 {
     placeService()->addNetworkSegment(place, segment, desc);
     // The temporary list is a copy of the place's list: read it again.
-    _reloadTempLists();
-    update({kScanIpSetting});
+    m_controller->_reloadTempLists();
+    m_controller->update({C::kScanIpSetting});
 }
 
-void PcSettingController::enableSegment(const QString &segment, bool flag)
+void FarmSection::enableSegment(const QString &segment, bool flag)
 {
     Logger::log(QStringLiteral("点击了IP是否启用的开关: ") + segment + QStringLiteral(" value : [") + boolText(flag) +
                 QStringLiteral("]"));
     try {
-        placeService()->enableSegment(m_tempPlaceId, segment, flag);
+        placeService()->enableSegment(m_controller->tempPlaceId(), segment, flag);
     } catch (const std::exception &e) {
         Logger::log(QStringLiteral("enableSegment 修改网段启用状态出现异常 - ") + errorText(e));
     }
-    _reloadTempLists();
-    update({kScanIpSetting});
+    m_controller->_reloadTempLists();
+    m_controller->update({C::kScanIpSetting});
 }
 
-void PcSettingController::doDelSegment(const QString &segment)
+void FarmSection::doDelSegment(const QString &segment)
 {
     if (m_addingSegment) {
         Logger::log(QStringLiteral("doDelSegment 网段保存中, 暂不删除网段"));
@@ -170,18 +192,18 @@ void PcSettingController::doDelSegment(const QString &segment)
     Loading::show();
     try {
         Logger::log(QStringLiteral("点击了删除网段条目 ") + segment);
-        placeService()->delNetworkSegment(m_tempPlaceId, segment);
+        placeService()->delNetworkSegment(m_controller->tempPlaceId(), segment);
         Loading::success(kSuccessToastDelayMs);
     } catch (const std::exception &e) {
         Logger::log(QStringLiteral("doDelSegment - 删除网段出现异常 ") + errorText(e));
         Loading::error(Tr::t(QStringLiteral("请重试")));
     }
-    _reloadTempLists();
-    update({kScanIpSetting});
+    m_controller->_reloadTempLists();
+    m_controller->update({C::kScanIpSetting});
     Loading::dismiss();
 }
 
-void PcSettingController::doAddSegment(std::function<void(int)> done)
+void FarmSection::doAddSegment(std::function<void(int)> done)
 {
     const auto refuse = [&done] {
         if (done)
@@ -193,7 +215,7 @@ void PcSettingController::doAddSegment(std::function<void(int)> done)
         return;
     }
     // No temporary place and no current one, or a temporary place deleted since it was picked.
-    const std::optional<Place> place = shownPlace();
+    const std::optional<Place> place = m_controller->shownPlace();
     if (!place) {
         Dialogs::alert(Tr::t(QStringLiteral("注意")), Tr::t(QStringLiteral("请先选择一个场地")));
         refuse();
@@ -204,14 +226,14 @@ void PcSettingController::doAddSegment(std::function<void(int)> done)
         return;
     }
 
-    const QString segment = m_segmentForm->text(kFieldSegment).trimmed();
-    const QString desc = m_segmentForm->text(kFieldDesc).trimmed();
+    const QString segment = m_segmentForm->text(C::kFieldSegment).trimmed();
+    const QString desc = m_segmentForm->text(C::kFieldDesc).trimmed();
 
     Loading::show();
     m_addingSegment = true;
-    update({kScanIpSheet});
+    m_controller->update({C::kScanIpSheet});
 
-    const QPointer<PcSettingController> self = this;
+    const QPointer<FarmSection> self = this;
     const QPointer<PlaceService> places = placeService();
     SegmentExpansion::start(
         places, *place, segment, desc,
@@ -230,9 +252,8 @@ void PcSettingController::doAddSegment(std::function<void(int)> done)
         });
 }
 
-void PcSettingController::_endSegmentAddition(const QPointer<PcSettingController> &controller, const QString &segment,
-                                              const SegmentExpansion::Outcome &outcome,
-                                              const std::function<void(int)> &done)
+void FarmSection::_endSegmentAddition(const QPointer<FarmSection> &section, const QString &segment,
+                                      const SegmentExpansion::Outcome &outcome, const std::function<void(int)> &done)
 {
     const bool stored = outcome.status == SegmentExpansion::Status::Stored;
     if (outcome.status == SegmentExpansion::Status::NoAddress) {
@@ -244,13 +265,13 @@ void PcSettingController::_endSegmentAddition(const QPointer<PcSettingController
     } else {
         Loading::success(kSuccessToastDelayMs);
     }
-    if (controller) {
-        controller->m_addingSegment = false;
+    if (section) {
+        section->m_addingSegment = false;
         if (stored) {
-            controller->update({kScanIpSetting});
-            controller->resetScanIpSheetPage();
+            section->m_controller->update({C::kScanIpSetting});
+            section->resetScanIpSheetPage();
         }
-        controller->update({kScanIpSheet});
+        section->m_controller->update({C::kScanIpSheet});
     }
     Loading::dismiss();
     if (done)
