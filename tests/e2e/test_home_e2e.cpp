@@ -12,6 +12,7 @@
 #include "mvvm/pc_home/home_sheet_presenter.h"
 #include "mvvm/pc_home/pc_home_controller.h"
 #include "mvvm/pc_home/pc_home_page.h"
+#include "mvvm/pc_home/row_menu.h"
 #include "mvvm/pc_home/widgets/custom_data_pager.h"
 #include "mvvm/pc_home/widgets/home_bottom_bar.h"
 #include "mvvm/pc_home/widgets/home_empty_state.h"
@@ -344,7 +345,7 @@ private slots:
         const qint64 id = PcTableDataSource::rowId(source()->rows().at(row)).value();
         QVERIFY(source()->index(row, PcTableDataSource::Temp).data().toString() != QStringLiteral("31"));
 
-        home()->showContextMenu(QPoint(100, 100), row);
+        home()->rowMenu()->show(QPoint(100, 100), row);
         QMenu *menu = m_page->sheets()->contextMenu();
         QVERIFY(menu);
         const QList<QAction *> actions = menu->actions();

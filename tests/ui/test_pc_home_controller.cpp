@@ -3,6 +3,7 @@
 #include "engine/scan_engine.h"
 #include "feedback/run_summary_text.h"
 #include "home_views.h"
+#include "mvvm/pc_home/row_menu.h"
 #include "mvvm/pc_home/run_summaries.h"
 
 #include "db/hi_db_manager.h"
@@ -129,7 +130,7 @@ private slots:
             std::make_unique<PcHomeController>(m_store->places.get(), m_store->logDao.get(), m_store->scanIpDao.get());
         m_opened.clear();
         m_openerAccepts = true;
-        m_home->setUrlOpener([this](const QUrl &url) {
+        m_home->rowMenu()->setUrlOpener([this](const QUrl &url) {
             m_opened << url;
             return m_openerAccepts;
         });
@@ -329,34 +330,34 @@ private slots:
     {
         storeRows(3, {{3, QStringLiteral("12")}});
         start();
-        QSignalSpy menus(home(), &PcHomeController::contextMenuRequested);
-        QSignalSpy details(home(), &PcHomeController::machineDetailRequested);
+        QSignalSpy menus(home()->rowMenu(), &RowMenu::contextMenuRequested);
+        QSignalSpy details(home()->rowMenu(), &RowMenu::machineDetailRequested);
         QCOMPARE(PcTableDataSource::markedIp(home()->dataSource()->rows().at(0)), QStringLiteral("127.61.0.3-pool"));
-        home()->showContextMenu(QPoint(10, 20), 0);
+        home()->rowMenu()->show(QPoint(10, 20), 0);
         QCOMPARE(menus.size(), 1);
         const qint64 id = menus.first().at(1).toLongLong();
         const QString ip = menus.first().at(2).toString();
         QCOMPARE(ip, QStringLiteral("127.61.0.3"));
-        QCOMPARE(PcHomeController::_buildMenuItem(),
+        QCOMPARE(RowMenu::entries(),
                  QStringList({QStringLiteral("详情"), QStringLiteral("使用浏览器打开")}));
 
         m_dialogs->answerConfirm(true);
         m_dialogs->answerConfirm(true);
-        home()->onMenuItemSelected(id, ip, QStringLiteral("使用浏览器打开"));
+        home()->rowMenu()->choose(id, ip, QStringLiteral("使用浏览器打开"));
         QCOMPARE(m_opened, QList<QUrl>({QUrl(QStringLiteral("http://127.61.0.3"))}));
-        home()->onMenuItemSelected(id, ip, QStringLiteral("详情"));
+        home()->rowMenu()->choose(id, ip, QStringLiteral("详情"));
         QCOMPARE(details.size(), 1);
         QCOMPARE(details.first().first().toLongLong(), id);
 
         m_openerAccepts = false;
-        home()->_openMinerByGoogle(ip);
+        home()->rowMenu()->openInBrowser(ip);
         const QString log = m_store->box->logText();
         QVERIFY(log.contains(QStringLiteral("右键Id = %1").arg(id)));
         QVERIFY(log.contains(QStringLiteral("右键ip = 127.61.0.3")));
         QVERIFY(log.contains(QStringLiteral("操作菜单: ID: %1 值: 使用浏览器打开 ").arg(id)));
         QVERIFY(log.contains(QStringLiteral("无法打开 URL: http://127.61.0.3")));
         // Outside the page: nothing.
-        home()->showContextMenu(QPoint(), 7);
+        home()->rowMenu()->show(QPoint(), 7);
         QCOMPARE(menus.size(), 1);
     }
 
@@ -379,9 +380,9 @@ private slots:
         const QString address = QStringLiteral("http://127.61.0.4");
         m_openerAccepts = platformOpens;
         m_dialogs->answerConfirm(confirmed);
-        QSignalSpy opened(home(), &PcHomeController::urlOpened);
+        QSignalSpy opened(home()->rowMenu(), &RowMenu::urlOpened);
 
-        home()->onMenuItemSelected(4, QStringLiteral("127.61.0.4"), PcHomeController::kMenuOpenBrowser);
+        home()->rowMenu()->choose(4, QStringLiteral("127.61.0.4"), RowMenu::kOpenBrowser);
 
         const QList<ScriptedDialogs::Question> &questions = m_dialogs->questions();
         QCOMPARE(questions.size(), failureShown ? 2 : 1);
@@ -403,7 +404,6 @@ private slots:
         QVERIFY(home()->session()->autoScanTimer()->isActive());
         home()->onClose();
         QVERIFY(!home()->session()->autoScanTimer()->isActive());
-        QVERIFY(home()->isClosed());
     }
 
     // A scan through the controller fills the table, resets the selection and the search

@@ -146,11 +146,6 @@ public:
     void onActionPressed(const QString &code, const QString &label);
     // The selected rows among those loaded, in selection order.
     QList<MachineLogModel> checkedRows() const;
-    QList<MachineLogModel> selectedRows() const override { return checkedRows(); }
-    // A run started here: a note says it runs; its summary follows as a note.
-    void showRunProgress(BatchRun *run, const QString &operation) override;
-    // The pool settings live in the wide layout: the operator is told to add one there.
-    void openPoolSettings() override;
     // An entry of a card's menu: logged only.
     void onCardMenuChosen(const QString &code, const QString &label, const QString &ip);
     // A long press on a table row: logged only.
@@ -190,6 +185,12 @@ signals:
     void noteRequested(const QString &text, bool failed);
 
 private:
+    // The operations' host: the selection; a run started here gets a note that it runs, its
+    // summary follows as a note; the pool settings live in the wide layout, so the operator
+    // is told to add a configuration there.
+    QList<MachineLogModel> selectedRows() const override { return checkedRows(); }
+    void showRunProgress(BatchRun *run, const QString &operation) override;
+    void openPoolSettings() override;
     void _construct(MachineLogDao *machineLogDao);
     MachineLogDao *_dao() const;
     void _computeReport();

@@ -3,13 +3,14 @@
 #include "i18n/tr.h"
 #include "mvvm/operations/operation_sheets.h"
 #include "mvvm/pc_home/pc_home_controller.h"
+#include "mvvm/pc_home/row_menu.h"
 #include "mvvm/pc_home/run_summaries.h"
 #include "mvvm/pc_home/widgets/sheet_page/custom_columns_sheet_page.h"
 #include "mvvm/pc_home/widgets/sheet_page/detail_content.h"
 #include "mvvm/pc_home/widgets/sheet_page/machine_detail_sheet_page.h"
-#include "widget/snack_bar.h"
 #include "responsive/modal_sheet.h"
 #include "responsive/responsive_widget.h"
+#include "widget/snack_bar.h"
 
 #include <QMenu>
 
@@ -18,13 +19,13 @@ HomeSheetPresenter::HomeSheetPresenter(PcHomeController *controller, QWidget *ho
 {
     connect(controller, &PcHomeController::closeTopSheetRequested, this, &HomeSheetPresenter::closeTopSheet);
     connect(controller, &PcHomeController::openColumnChooserRequested, this, &HomeSheetPresenter::_showColumnChooser);
-    connect(controller, &PcHomeController::machineDetailRequested, this, &HomeSheetPresenter::_showMachineDetail);
+    connect(controller->rowMenu(), &RowMenu::machineDetailRequested, this, &HomeSheetPresenter::_showMachineDetail);
     connect(controller->summaries(), &RunSummaries::snackMessageRequested, this, &HomeSheetPresenter::_showSnackMessage);
     connect(controller->summaries(), &RunSummaries::noteRequested, this,
             [this](const QString &text) { SnackBar::showMessage(m_host, text); });
     connect(controller, &PcHomeController::noteRequested, this,
             [this](const QString &text) { SnackBar::showMessage(m_host, text); });
-    connect(controller, &PcHomeController::contextMenuRequested, this, &HomeSheetPresenter::_showContextMenu);
+    connect(controller->rowMenu(), &RowMenu::contextMenuRequested, this, &HomeSheetPresenter::_showContextMenu);
     m_operationSheets = new OperationSheets(controller->operations(), &m_sheets, host);
 }
 
@@ -145,11 +146,11 @@ void HomeSheetPresenter::_showContextMenu(const QPoint &globalPos, qint64 id, co
     auto *menu = new QMenu(m_host);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setObjectName(QStringLiteral("homeRowMenu"));
-    for (const QString &value : PcHomeController::_buildMenuItem()) {
+    for (const QString &value : RowMenu::entries()) {
         QAction *action = menu->addAction(Tr::t(value));
         action->setData(value);
-        connect(action, &QAction::triggered, m_controller,
-                [controller = m_controller, id, ip, value] { controller->onMenuItemSelected(id, ip, value); });
+        connect(action, &QAction::triggered, m_controller->rowMenu(),
+                [menu = m_controller->rowMenu(), id, ip, value] { menu->choose(id, ip, value); });
     }
     m_menu = menu;
     menu->popup(globalPos);

@@ -6,15 +6,14 @@
 #include "engine/batch_runner.h"
 #include "engine/machine_detail_query.h"
 #include "engine/scan_engine.h"
-#include "feedback/external_link.h"
 #include "i18n/tr.h"
 #include "mvvm/operations/home_operations.h"
+#include "mvvm/pc_home/row_menu.h"
 #include "service/db_service.h"
 #include "service/place_service.h"
 #include "utils/hi_error.h"
 #include "utils/logger.h"
 
-#include <QDesktopServices>
 #include <QItemSelectionModel>
 
 #include <algorithm>
@@ -45,9 +44,9 @@ PcHomeController::~PcHomeController() = default;
 void PcHomeController::_construct(FarmSession *session)
 {
     m_session = session;
-    m_urlOpener = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
 
     m_dataSource = new PcTableDataSource(this);
+    m_rowMenu = new RowMenu(m_dataSource, this);
     m_dataSource->setMachineLogDao(m_session->machineLogDao());
     m_dataGridController = new QItemSelectionModel(m_dataSource, this);
     connect(m_dataGridController, &QItemSelectionModel::selectionChanged, this,
@@ -90,7 +89,6 @@ void PcHomeController::_initData()
 
 void PcHomeController::onClose()
 {
-    m_closed = true;
     // The program's session scans on without this page; a session of this controller's own
     // ends with it.
     if (m_ownsSession)
@@ -232,56 +230,6 @@ void PcHomeController::refreshDataSource()
 void PcHomeController::openCustomColumns()
 {
     emit openColumnChooserRequested();
-}
-
-// ---- context menu ---------------------------------------------------------------------------
-
-void PcHomeController::showContextMenu(const QPoint &globalPos, int row)
-{
-    const QList<GridRow> &rows = m_dataSource->rows();
-    if (row < 0 || row >= rows.size())
-        return;
-    const std::optional<qint64> id = PcTableDataSource::rowId(rows.at(row));
-    const QString ip = PcTableDataSource::bareIp(rows.at(row));
-    Logger::log(QStringLiteral("右键Id = ") + (id ? QString::number(*id) : QStringLiteral("null")));
-    Logger::log(QStringLiteral("右键ip = ") + ip);
-    if (id)
-        emit contextMenuRequested(globalPos, *id, ip);
-}
-
-QStringList PcHomeController::_buildMenuItem()
-{
-    return {kMenuDetail, kMenuOpenBrowser};
-}
-
-void PcHomeController::onMenuItemSelected(qint64 id, const QString &ip, const QString &value)
-{
-    Logger::log(QStringLiteral("操作菜单: ID: ") + QString::number(id) + QStringLiteral(" 值: ") + value +
-                QStringLiteral(" "));
-    if (value == kMenuDetail)
-        _buildMachineDetailDialog(id);
-    else if (value == kMenuOpenBrowser)
-        _openMinerByGoogle(ip);
-}
-
-void PcHomeController::_buildMachineDetailDialog(qint64 id)
-{
-    emit machineDetailRequested(id);
-}
-
-void PcHomeController::_openMinerByGoogle(const QString &ip)
-{
-    const QString address = QStringLiteral("http://") + ip;
-    const ExternalLink::Outcome outcome = ExternalLink::confirmAndOpen(address, m_urlOpener);
-    if (outcome == ExternalLink::Outcome::NotOpened)
-        Logger::log(QStringLiteral("无法打开 URL: ") + address);
-    else if (outcome == ExternalLink::Outcome::Opened)
-        emit urlOpened(QUrl(address));
-}
-
-void PcHomeController::setUrlOpener(UrlOpener opener)
-{
-    m_urlOpener = std::move(opener);
 }
 
 // ---- helpers --------------------------------------------------------------------------------

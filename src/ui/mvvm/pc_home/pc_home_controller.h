@@ -34,6 +34,7 @@ class MachineDetailQuery;
 class MachineLogDao;
 class OrderedResultMap;
 class PlaceService;
+class RowMenu;
 class RunSummaries;
 class QItemSelectionModel;
 class ScanEngine;
@@ -72,14 +73,9 @@ public:
     static inline const QString kCustomColumnsDialog = QStringLiteral("custom_columns_dialog");
     static inline const QString kMachineDetailSheetPage = QStringLiteral("machine_detail_sheet_page");
 
-    // Context menu entries (translation keys; the chosen one is handed back as it stands).
-    static inline const QString kMenuDetail = QStringLiteral("详情");
-    static inline const QString kMenuOpenBrowser = QStringLiteral("使用浏览器打开");
 
     static constexpr int kDefaultRowsPerPage = 15;
 
-    // Hands an address to the platform; false when the platform cannot open it.
-    using UrlOpener = std::function<bool(const QUrl &)>;
     using GridRow = PcTableDataSource::GridRow;
     using DetailDone = std::function<void(const QString &rawReply)>;
 
@@ -97,7 +93,6 @@ public:
     void onReady() override;
     // Stops the auto-scan timer and releases the search text and the grid selection.
     void onClose() override;
-    bool isClosed() const { return m_closed; }
 
     // ---- view state ---------------------------------------------------------------------------
     PcTableDataSource *dataSource() const { return m_dataSource; }
@@ -131,19 +126,9 @@ public:
     // The button "自定义列": asks the page for the column chooser.
     void openCustomColumns();
 
-    // ---- context menu -----------------------------------------------------------------------
-    // Secondary click on a loaded row (index into dataSource()->rows()): logs the row's id and
-    // IP and asks the page for the menu (contextMenuRequested).
-    void showContextMenu(const QPoint &globalPos, int row);
-    // The menu entries, in order (translation keys).
-    static QStringList _buildMenuItem();
-    // A chosen entry: logged, then the detail sheet or the browser.
-    void onMenuItemSelected(qint64 id, const QString &ip, const QString &value);
-    void _buildMachineDetailDialog(qint64 id);
-    // Opens "http://" + ip in the default browser after a confirmation naming it; an address
-    // the platform cannot open is shown to the operator and logged.
-    void _openMinerByGoogle(const QString &ip);
-    void setUrlOpener(UrlOpener opener);
+    // ---- context menu ---------------------------------------------------------------------
+    // The rows' menu: the detail sheet, the miner's page in the browser.
+    RowMenu *rowMenu() const { return m_rowMenu; }
 
     // ---- farm summary, abnormal filter, empty states (pc_home_controller_summary.cpp) ------------
     // The strip over the table with the farm's figures.
@@ -205,8 +190,6 @@ public:
     void closeDialog();
     // The button "导出" and Ctrl+E: every row matching the search box's text to a CSV file.
     void exportTable();
-    // The search text that finds exactly these addresses.
-    static QString exactSearchText(const QStringList &ips);
     // Shows only these miners (the failed ones of a summary, those an alert named), as a
     // search the box shows.
     void showOnly(const QStringList &ips);
@@ -242,7 +225,6 @@ public:
     // are not 0, in the current language; empty (no banner) for a first scan, a scan that
     // changed nothing, and while a scan runs (the table no longer shows the scan compared).
     QString scanDiffSummary() const;
-    static QString scanDiffSummary(const ScanDiffResult &result);
     // The banner pressed: the page shows the list (scanDiffRequested).
     void openScanDiff();
     // The list's export button: the page's exporter writes the listed miners.
@@ -259,15 +241,11 @@ signals:
     void closeTopSheetRequested();
     // A note for the operator, without actions (e.g. the addresses a search did not find).
     void noteRequested(const QString &text);
-    void machineDetailRequested(qint64 id);
     void openColumnChooserRequested();
     // CSV export, answered by the page's HomeExport (it asks for the file).
     void exportTableRequested(const QString &searchText);
     void exportRecordsRequested(const QList<QStringList> &records);
     void scanDiffRequested();
-    void contextMenuRequested(const QPoint &globalPos, qint64 id, const QString &ip);
-    // The browser was asked to open this address (after the platform accepted it).
-    void urlOpened(const QUrl &url);
 
 private:
     // The operations' host: the pool settings (a pool change with no configuration yet); a run
@@ -310,10 +288,8 @@ private:
     int m_pageIndex = 1;
     int m_displayedPage = 0;
     CustomColumnsModel m_customColumns;
-    UrlOpener m_urlOpener;
     // reSelect() writes the selection model itself; its change must not reach multipleMap.
     bool m_reselecting = false;
-    bool m_closed = false;
 
     HomeOperations *m_operations = nullptr;
 
@@ -344,4 +320,5 @@ private:
     // ---- end of scan history state -----------------------------------------------------------
 
     RunSummaries *m_summaries = nullptr;
+    RowMenu *m_rowMenu = nullptr;
 };

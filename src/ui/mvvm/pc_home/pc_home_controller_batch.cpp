@@ -18,6 +18,21 @@
 #include <exception>
 #include <utility>
 
+namespace {
+
+// The search text that finds exactly these addresses.
+QString exactSearchText(const QStringList &ips)
+{
+    // A comma makes every part an exact address, also for a single one (without it,
+    // "10.0.0.1" would find 10.0.0.10 to 10.0.0.19 too).
+    QString text = ips.join(QLatin1Char(','));
+    if (ips.size() == 1)
+        text += QLatin1Char(',');
+    return text;
+}
+
+} // namespace
+
 void PcHomeController::_connectBatchRunner()
 {
     m_summaries = new RunSummaries(m_session->batchRunner(), this);
@@ -66,16 +81,6 @@ void PcHomeController::closeDialog()
     Logger::log(QStringLiteral("关闭当前弹窗"));
     emit closeTopSheetRequested();
     m_operations->resetSheets();
-}
-
-QString PcHomeController::exactSearchText(const QStringList &ips)
-{
-    // A comma makes every part an exact address, also for a single one (without it,
-    // "10.0.0.1" would find 10.0.0.10 to 10.0.0.19 too).
-    QString text = ips.join(QLatin1Char(','));
-    if (ips.size() == 1)
-        text += QLatin1Char(',');
-    return text;
 }
 
 void PcHomeController::showOnly(const QStringList &ips)

@@ -16,6 +16,30 @@
 
 #include <exception>
 
+namespace {
+
+// "3 missing · 2 new · 1 moved · 1 changed", only the parts that are not 0; empty for a
+// first scan.
+QString diffSummaryText(const ScanDiffResult &result)
+{
+    if (result.isFirstScan())
+        return {};
+    static const QList<QPair<ScanDiffEntry::Kind, QString>> parts{
+        {ScanDiffEntry::Kind::Missing, QStringLiteral("扫描对比缺失")},
+        {ScanDiffEntry::Kind::New, QStringLiteral("扫描对比新增")},
+        {ScanDiffEntry::Kind::Moved, QStringLiteral("扫描对比迁移")},
+        {ScanDiffEntry::Kind::Changed, QStringLiteral("扫描对比变更")},
+    };
+    QStringList texts;
+    for (const auto &[kind, key] : parts) {
+        if (const int count = result.count(kind); count > 0)
+            texts.append(Tr::t(key, {{QStringLiteral("count"), QString::number(count)}}));
+    }
+    return texts.join(QStringLiteral(" · "));
+}
+
+} // namespace
+
 void PcHomeController::_connectScanHistory()
 {
     if (ScanHistory *history = m_session->scanEngine()->scanHistory()) {
@@ -60,25 +84,7 @@ QString PcHomeController::scanDiffSummary() const
 {
     if (!m_scanDiff || isScanning())
         return {};
-    return scanDiffSummary(*m_scanDiff);
-}
-
-QString PcHomeController::scanDiffSummary(const ScanDiffResult &result)
-{
-    if (result.isFirstScan())
-        return {};
-    static const QList<QPair<ScanDiffEntry::Kind, QString>> parts{
-        {ScanDiffEntry::Kind::Missing, QStringLiteral("扫描对比缺失")},
-        {ScanDiffEntry::Kind::New, QStringLiteral("扫描对比新增")},
-        {ScanDiffEntry::Kind::Moved, QStringLiteral("扫描对比迁移")},
-        {ScanDiffEntry::Kind::Changed, QStringLiteral("扫描对比变更")},
-    };
-    QStringList texts;
-    for (const auto &[kind, key] : parts) {
-        if (const int count = result.count(kind); count > 0)
-            texts.append(Tr::t(key, {{QStringLiteral("count"), QString::number(count)}}));
-    }
-    return texts.join(QStringLiteral(" · "));
+    return diffSummaryText(*m_scanDiff);
 }
 
 void PcHomeController::openScanDiff()

@@ -1,11 +1,14 @@
 #include "mvvm/pc_home/pc_home_page.h"
 
+#include "engine/farm_session.h"
+#include "engine/scan_engine.h"
 #include "extensions/decorated_box.h"
 #include "i18n/tr.h"
 #include "mvvm/pc_home/export/home_export.h"
 #include "mvvm/pc_home/home_sheet_presenter.h"
 #include "mvvm/pc_home/home_view_memory.h"
 #include "mvvm/pc_home/pc_home_controller.h"
+#include "mvvm/pc_home/row_menu.h"
 #include "mvvm/pc_home/run_summaries.h"
 #include "mvvm/pc_home/scan_diff_presenter.h"
 #include "mvvm/pc_home/widgets/custom_data_pager.h"
@@ -17,14 +20,12 @@
 #include "mvvm/pc_home/widgets/pc_data_grid.h"
 #include "mvvm/pc_home/widgets/pc_search_widget.h"
 #include "mvvm/pc_home/widgets/scan_diff_banner.h"
-#include "widget/run_progress_strip.h"
-#include "widget/scan_progress_bar.h"
 #include "responsive/responsive_layout.h"
-#include "engine/farm_session.h"
-#include "engine/scan_engine.h"
 #include "service/place_service.h"
 #include "service/service_registry.h"
 #include "style/theme.h"
+#include "widget/run_progress_strip.h"
+#include "widget/scan_progress_bar.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -164,7 +165,7 @@ void PcHomePage::_connect()
     connect(m_runs, &RunProgressStrip::stopRequested, runs, &RunSummaries::stopRun);
     connect(runs, &RunSummaries::exportFailuresRequested, m_export, &HomeExport::exportFailures);
     connect(m_selection, &HomeSelectionRow::segmentPressed, c, &PcHomeController::onSegmentPressed);
-    connect(m_grid, &PcDataGrid::contextMenuRequested, c, &PcHomeController::showContextMenu);
+    connect(m_grid, &PcDataGrid::contextMenuRequested, c->rowMenu(), &RowMenu::show);
     connect(m_scanDiffBanner, &ScanDiffBanner::pressed, c, &PcHomeController::openScanDiff);
     connect(m_summary, &FarmSummaryBar::abnormalToggled, c, &PcHomeController::setAbnormalOnly);
     connect(m_empty, &HomeEmptyState::farmSettingsPressed, c, &PcHomeController::openFarmSettings);
