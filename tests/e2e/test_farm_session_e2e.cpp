@@ -1,11 +1,17 @@
 #include "app_window_fixture.h"
 
 #include "db/machine_log_dao.h"
+#include "engine/batch_run.h"
+#include "engine/batch_runner.h"
 #include "engine/farm_session.h"
+#include "engine/firmware_upload.h"
 #include "engine/scan_engine.h"
 #include "engine/schedule_executor.h"
 #include "miner_farm.h"
 #include "mvvm/home/home_page.h"
+#include "mvvm/home/home_view_model.h"
+#include "mvvm/operations/home_operations.h"
+#include "mvvm/operations/upgrade_operation.h"
 #include "mvvm/pc_home/pc_home_controller.h"
 #include "mvvm/pc_home/pc_home_page.h"
 #include "mvvm/setting/setting_view_model.h"
@@ -15,6 +21,10 @@
 #include "widget/scan_progress_bar.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -35,6 +45,7 @@ class TestFarmSessionE2e final : public QObject {
     Q_OBJECT
 
     AppWindowFixture m_app;
+    QTemporaryDir m_files;
 
     static int storedRows() { return DbService::to()->machineLogDao()->countMatching(std::nullopt); }
 
@@ -112,6 +123,73 @@ private slots:
         QCOMPARE(session->lastScan()->answered, 40);
         QVERIFY2(!home->lastScanText().isEmpty(), "no last-scan line after the scan");
         QCOMPARE(home->totalCount(), 40);
+    }
+
+    // A batch run and a firmware upload started on the desktop page, the window narrowed
+    // while both go on: both run to their end in the session; the run's summary is told in
+    // the compact layout, and the desktop page made again sees the upload end.
+    void narrowMidRunAndUploadKeepsThem()
+    {
+        FarmSession *session = FarmSession::to();
+        MinerFarm *farm = m_app.farm();
+        const QStringList rebooted{QStringLiteral("127.110.0.1"), QStringLiteral("127.110.0.2")};
+        const QStringList upgraded{QStringLiteral("127.110.0.3"), QStringLiteral("127.110.0.4")};
+        for (const QString &address : rebooted)
+            farm->updateBehavior(address, [](MinerBehavior &b) { b.rebootDowntimeMs = 3000; });
+        PcHomeController *home = desktopPage()->controller();
+        const auto select = [home](const QStringList &ips) {
+            home->dataGridController()->clearSelection();
+            home->showOnly(ips);
+            for (int row = 0; row < home->dataSource()->rowCount(); ++row)
+                home->dataGridController()->select(home->dataSource()->index(row, 0),
+                                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        };
+
+        QSignalSpy summaries(session->batchRunner(), &BatchRunner::summaryReady);
+        select(rebooted);
+        QCOMPARE(home->multipleMap().size(), 2);
+        BatchRun *run = home->operations()->runDirect(Operation::Reboot);
+        QVERIFY(run);
+        const quint64 runId = run->id();
+
+        QByteArray firmware(40 * 1024, Qt::Uninitialized);
+        for (qsizetype i = 0; i < firmware.size(); ++i)
+            firmware[i] = char((i * 7919) >> 3);
+        const QString path = m_files.filePath(QStringLiteral("session-test.kfw"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(firmware), firmware.size());
+        file.close();
+        select(upgraded);
+        UpgradeOperation *upgrade = home->operations()->upgrade();
+        upgrade->open();
+        upgrade->loadFile(path, QStringLiteral("session-test.kfw"));
+        QTRY_VERIFY_WITH_TIMEOUT(upgrade->canUpgrade(), kLimitMs);
+        m_app.dialogs()->answerConfirm(true);
+        upgrade->start();
+        QVERIFY(session->firmwareUpload()->isUpgrading());
+
+        resizeWindow(kNarrow);
+        HomePage *compact = nullptr;
+        QTRY_VERIFY((compact = m_app.window()->findChild<HomePage *>()));
+        QVERIFY(!desktopPage());
+        QSignalSpy notes(compact->viewModel(), &HomeViewModel::noteRequested);
+        QTRY_VERIFY_WITH_TIMEOUT(!summaries.isEmpty(), kLimitMs);
+        const BatchRunSummary summary = summaries.first().first().value<BatchRunSummary>();
+        QCOMPARE(summary.runId, runId);
+        QCOMPARE(summary.successList.size(), 2);
+        QTRY_VERIFY(!notes.isEmpty());
+        QVERIFY2(notes.last().first().toString().startsWith(QStringLiteral("Reboot: 2 successful")),
+                 qPrintable(notes.last().first().toString()));
+
+        resizeWindow(kWide);
+        QTRY_VERIFY(desktopPage() && desktopPage()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!session->firmwareUpload()->isUpgrading(), kLimitMs);
+        QVERIFY(!desktopPage()->controller()->operations()->upgrade()->isUpgrading());
+        for (const QString &address : upgraded)
+            QVERIFY2(farm->state(address).firmware == firmware, qPrintable(address));
+        for (const QString &address : rebooted)
+            QVERIFY(farm->state(address).rebootCount > 0);
     }
 };
 

@@ -407,9 +407,8 @@ void HomeViewModel::setSession(FarmSession *session)
         update({kScanProgress});
     });
     connect(session->batchRunner(), &BatchRunner::summaryReady, this, [this](const BatchRunSummary &summary) {
-        // Only the runs started here; the desktop page tells its own.
-        if (!m_runs.removeOne(summary.runId))
-            return;
+        // Every run's end: one started in the wide layout before the window was narrowed ends
+        // here too (while the wide layout shows, nobody shows this screen's notes).
         emit noteRequested(RunSummaryText::of(summary), !summary.failList.isEmpty());
     });
 }
@@ -439,7 +438,6 @@ void HomeViewModel::onActionPressed(const QString &code, const QString &label)
 void HomeViewModel::showRunProgress(BatchRun *run, const QString &operation)
 {
     run->setOperation(operation);
-    m_runs << run->id();
     emit noteRequested(Tr::t(operation) + QStringLiteral(": ") + Tr::t(QStringLiteral("指令正在执行中")), false);
 }
 

@@ -204,7 +204,6 @@ private:
     bool m_scanning = false;
     int m_scanAsked = 0;
     int m_scanTotal = 0;
-    QList<quint64> m_runs; // operations started here, until their summary
     HomeOperations *m_operations = nullptr;
 
     QList<MachineLogModel> m_machineList;
