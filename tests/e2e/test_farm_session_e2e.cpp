@@ -135,7 +135,7 @@ private slots:
         const QStringList rebooted{QStringLiteral("127.110.0.1"), QStringLiteral("127.110.0.2")};
         const QStringList upgraded{QStringLiteral("127.110.0.3"), QStringLiteral("127.110.0.4")};
         for (const QString &address : rebooted)
-            farm->updateBehavior(address, [](MinerBehavior &b) { b.rebootDowntimeMs = 3000; });
+            farm->updateBehavior(address, [](MinerBehavior &b) { b.rebootDowntimeMs = 8000; });
         PcHomeController *home = desktopPage()->controller();
         const auto select = [home](const QStringList &ips) {
             home->dataGridController()->clearSelection();
@@ -169,11 +169,17 @@ private slots:
         upgrade->start();
         QVERIFY(session->firmwareUpload()->isUpgrading());
 
+        // The compact layout's view model outlives its pages (an earlier test made it): its
+        // notes are watched from before the window narrows, whenever the run ends.
+        HomeViewModel *compactModel = ServiceRegistry::find<HomeViewModel>();
+        QVERIFY(compactModel);
+        QSignalSpy notes(compactModel, &HomeViewModel::noteRequested);
         resizeWindow(kNarrow);
         HomePage *compact = nullptr;
         QTRY_VERIFY((compact = m_app.window()->findChild<HomePage *>()));
+        QCOMPARE(compact->viewModel(), compactModel);
         QVERIFY(!desktopPage());
-        QSignalSpy notes(compact->viewModel(), &HomeViewModel::noteRequested);
+        QVERIFY2(summaries.isEmpty(), "the run ended before the window was narrowed");
         QTRY_VERIFY_WITH_TIMEOUT(!summaries.isEmpty(), kLimitMs);
         const BatchRunSummary summary = summaries.first().first().value<BatchRunSummary>();
         QCOMPARE(summary.runId, runId);

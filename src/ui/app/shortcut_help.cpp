@@ -1,9 +1,9 @@
 #include "app/shortcut_help.h"
 
-#include "app/shortcut_list.h"
 #include "i18n/tr.h"
 #include "responsive/modal_sheet.h"
 #include "responsive/responsive_widget.h"
+#include "widget/shortcut_list.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -2,12 +2,12 @@
 
 #include "app/main_window.h"
 #include "app/my_app.h"
-#include "app/shortcut_list.h"
 #include "feedback/dialogs.h"
 #include "i18n/tr.h"
 #include "style/icons.h"
 #include "utils/hi_cache.h"
 #include "utils/logger.h"
+#include "widget/shortcut_list.h"
 
 #include <QAction>
 #include <QGuiApplication>

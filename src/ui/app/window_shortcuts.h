@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shortcut_list.h"
+#include "widget/shortcut_list.h"
 
 #include <QMap>
 #include <QObject>

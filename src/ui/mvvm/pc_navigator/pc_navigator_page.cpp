@@ -1,6 +1,5 @@
 #include "mvvm/pc_navigator/pc_navigator_page.h"
 
-#include "app/shortcut_list.h"
 #include "extensions/decorated_box.h"
 #include "mvvm/pc_home/pc_home_page.h"
 #include "mvvm/pc_navigator/navigation_rail.h"
@@ -11,6 +10,7 @@
 #include "style/theme.h"
 #include "widget/keep_alive_wrapper.h"
 #include "widget/nav_destination_button.h"
+#include "widget/shortcut_list.h"
 
 #include <QHBoxLayout>
 #include <QStackedWidget>

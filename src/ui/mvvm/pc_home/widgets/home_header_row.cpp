@@ -1,9 +1,9 @@
 #include "mvvm/pc_home/widgets/home_header_row.h"
 
-#include "app/shortcut_list.h"
 #include "i18n/tr.h"
 #include "mvvm/pc_home/widgets/flow_layout.h"
 #include "mvvm/pc_home/widgets/pc_search_widget.h"
+#include "widget/shortcut_list.h"
 
 #include <QBoxLayout>
 #include <QEvent>

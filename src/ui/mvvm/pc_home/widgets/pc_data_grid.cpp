@@ -1,6 +1,5 @@
 #include "mvvm/pc_home/widgets/pc_data_grid.h"
 
-#include "app/shortcut_list.h"
 #include "model/custom_columns_model.h"
 #include "mvvm/pc_home/datasource/pc_table_data_source.h"
 #include "mvvm/pc_home/widgets/pc_grid_column_header.h"
@@ -9,6 +8,7 @@
 #include "mvvm/pc_home/widgets/pc_grid_row_header.h"
 #include "mvvm/pc_home/widgets/pc_grid_table_view.h"
 #include "style/theme.h"
+#include "widget/shortcut_list.h"
 
 #include <QEvent>
 #include <QItemSelectionModel>

@@ -1,4 +1,4 @@
-#include "app/shortcut_list.h"
+#include "widget/shortcut_list.h"
 
 #include "i18n/tr.h"
 
