@@ -2,6 +2,7 @@
 
 #include "utils/logger.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>
 
@@ -15,6 +16,19 @@ QList<QPointer<QThread>> &liveThreads()
 {
     static QList<QPointer<QThread>> threads;
     return threads;
+}
+
+// How long the application object's destruction waits for workers still ending.
+constexpr int kExitWaitMs = 5000;
+
+// A worker that ends signals the UI thread; if nobody joined it, that signal can meet the
+// application object being destroyed. Every program that starts workers (the window, the
+// command line, the tests) therefore joins them as its application object goes, whether or
+// not it waited for them itself.
+void joinWorkersAtExit()
+{
+    if (!WorkerThread::waitForAll(kExitWaitMs))
+        Logger::log(QStringLiteral("退出时仍有工作线程未结束"));
 }
 
 } // namespace
@@ -49,6 +63,12 @@ std::shared_ptr<WorkerThread> WorkerThread::start(const QString &name, Entry ent
     // whether or not anybody still holds the WorkerThread.
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     worker->m_thread = thread;
+    static const bool joinAtExit = [] {
+        if (QCoreApplication::instance())
+            qAddPostRoutine(joinWorkersAtExit);
+        return true;
+    }();
+    Q_UNUSED(joinAtExit);
     liveThreads().removeAll(nullptr);
     liveThreads().append(thread);
     thread->start();
