@@ -270,7 +270,7 @@ int main(int argc, char **argv)
         reloadMaxMs = std::max(reloadMaxMs, t.nsecsElapsed() / 1e6);
         ++reloads;
     });
-    QObject::connect(&engine, &ScanEngine::tableCleared, &selection, &QItemSelectionModel::clear);
+    QObject::connect(&engine, &ScanEngine::runLaunched, &selection, &QItemSelectionModel::clear);
 
     UiThreadPulse pulse;
     QEventLoop loop;

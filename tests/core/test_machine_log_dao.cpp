@@ -123,30 +123,90 @@ private slots:
             QStringLiteral("要查询的SQL: select * from tb_machine_log where id = ? limit 1 [1000]")));
     }
 
-    // Rows saved in one batch, in order; what stays in the table afterwards.
-    void dnaIsTheNaturalKey_data()
+    // Rows saved in one batch, in order, as (place, address, DNA); what stays afterwards.
+    void addressIsTheNaturalKey_data()
     {
-        QTest::addColumn<QStringList>("dnas");
-        QTest::addColumn<QStringList>("remaining");
-        QTest::newRow("same dna: the later row replaces")
-            << QStringList{"A", "B", "A"} << QStringList{"10.0.0.2", "10.0.0.3"};
-        QTest::newRow("empty dna replaces empty dna") << QStringList{"", ""} << QStringList{"10.0.0.2"};
-        QTest::newRow("null dna rows coexist")
-            << QStringList{"<null>", "<null>"} << QStringList{"10.0.0.1", "10.0.0.2"};
-        QTest::newRow("null and empty are different")
-            << QStringList{"<null>", "", "<null>"} << QStringList{"10.0.0.1", "10.0.0.2", "10.0.0.3"};
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QStringList>("remaining"); // "address dna", in id order
+        QTest::newRow("same address: the later row replaces")
+            << QStringList{"p1 10.0.0.1 A", "p1 10.0.0.2 B", "p1 10.0.0.1 C"}
+            << QStringList{"10.0.0.2 B", "10.0.0.1 C"};
+        // Two miners that report one DNA (and no MAC) are two miners.
+        QTest::newRow("same DNA at two addresses: both stay")
+            << QStringList{"p1 10.0.0.1 A", "p1 10.0.0.2 A"} << QStringList{"10.0.0.1 A", "10.0.0.2 A"};
+        QTest::newRow("empty DNA at two addresses: both stay")
+            << QStringList{"p1 10.0.0.1 ", "p1 10.0.0.2 "} << QStringList{"10.0.0.1 ", "10.0.0.2 "};
+        QTest::newRow("one address in two places: both stay")
+            << QStringList{"p1 10.0.0.1 A", "p2 10.0.0.1 B"} << QStringList{"10.0.0.1 A", "10.0.0.1 B"};
     }
 
-    void dnaIsTheNaturalKey()
+    void addressIsTheNaturalKey()
     {
-        QFETCH(QStringList, dnas);
+        QFETCH(QStringList, rows);
         QFETCH(QStringList, remaining);
-        QList<MachineLogModel> rows;
-        for (int i = 0; i < dnas.size(); ++i)
-            rows << record(QStringLiteral("10.0.0.%1").arg(i + 1), opt(dnas[i]));
-        m_dao->saveBatchMachineLog(rows);
+        QList<MachineLogModel> records;
+        for (const QString &row : rows) {
+            const QStringList parts = row.split(QLatin1Char(' '));
+            records << record(parts[1], parts[2], parts[0]);
+        }
+        m_dao->saveBatchMachineLog(records);
+        QStringList stored;
+        QSqlQuery q = m_db->exec(QStringLiteral("SELECT ip, dna FROM tb_machine_log ORDER BY id"));
+        while (q.next())
+            stored << q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString();
+        QCOMPARE(stored, remaining);
+    }
+
+    // A table of an older version kept one row per DNA: opened again, its unique DNA index
+    // goes (rows of one address keep the newest) and the address becomes the key.
+    void olderTableIsMigrated()
+    {
+        m_dao.reset();
+        m_db->execScript(QStringLiteral("DROP INDEX IF EXISTS tb_machine_log_address_idx;DROP INDEX tb_machine_log_dna_idx;"
+                                        "CREATE UNIQUE INDEX tb_machine_log_dna_idx ON tb_machine_log (dna);"
+                                        "INSERT INTO tb_machine_log (placeId, ip, dna) VALUES ('p1', '10.0.0.1', 'A');"
+                                        "INSERT INTO tb_machine_log (placeId, ip, dna) VALUES ('p1', '10.0.0.1', 'B');"
+                                        "INSERT INTO tb_machine_log (placeId, ip, dna) VALUES ('p1', '10.0.0.2', 'C');"));
+        m_dao = std::make_unique<MachineLogDao>(m_db);
+        m_dao->setPlaceIdProvider([] { return QStringLiteral("p1"); });
+        QCOMPARE(allIps(), QStringList({"10.0.0.1", "10.0.0.2"}));
+        QCOMPARE(m_dao->selectById(2)->dna, std::optional<QString>(QStringLiteral("B")));
+        m_dao->saveBatchMachineLog({record(QStringLiteral("10.0.0.3"), QStringLiteral("C"))});
+        QCOMPARE(allIps(), QStringList({"10.0.0.1", "10.0.0.2", "10.0.0.3"}));
+    }
+
+    // A scan's rows take the place of the rows at their addresses and keep their ids; a
+    // complete scan then removes the rows it did not reach, of the whole place or only at the
+    // addresses it asked; other places are never touched.
+    void scanRowsReplaceByAddress_data()
+    {
+        QTest::addColumn<bool>("wholePlace");
+        QTest::addColumn<QStringList>("remaining");
+        // In id order; the second 10.0.0.1 is the other place's.
+        QTest::newRow("scan of the whole place") << true << QStringList{"10.0.0.1", "10.0.0.1", "10.0.0.4"};
+        QTest::newRow("scan of some addresses")
+            << false << QStringList{"10.0.0.1", "10.0.0.3", "10.0.0.1", "10.0.0.4"};
+    }
+
+    void scanRowsReplaceByAddress()
+    {
+        QFETCH(bool, wholePlace);
+        QFETCH(QStringList, remaining);
+        m_dao->saveBatchMachineLog({record(QStringLiteral("10.0.0.1"), QStringLiteral("A")),
+                                    record(QStringLiteral("10.0.0.2"), QStringLiteral("B")),
+                                    record(QStringLiteral("10.0.0.3"), QStringLiteral("C")),
+                                    record(QStringLiteral("10.0.0.1"), QStringLiteral("X"), QStringLiteral("p2"))});
+        const qint64 stamp = m_dao->scanStamp(QStringLiteral("p1"));
+        MachineLogModel seen = record(QStringLiteral("10.0.0.1"), QStringLiteral("A2"));
+        seen.updateAt = 5; // a clock set back: still counted as this scan's
+        m_dao->saveScanRows({seen, record(QStringLiteral("10.0.0.4"), QStringLiteral("D"))}, stamp);
+        QCOMPARE(m_dao->selectById(1)->dna, std::optional<QString>(QStringLiteral("A2"))); // same row, same id
+        const QStringList asked{"10.0.0.1", "10.0.0.2", "10.0.0.4"};
+        QCOMPARE(m_dao->removeUnanswered(QStringLiteral("p1"), stamp,
+                                         wholePlace ? std::nullopt : std::optional<QStringList>(asked)),
+                 int(wholePlace ? 2 : 1));
         QCOMPARE(allIps(), remaining);
-        QCOMPARE(m_dao->selectCount(), int(remaining.size()));
+        QCOMPARE(m_dao->countOfPlace(QStringLiteral("p2")), 1);
     }
 
     // Whoever shows the table is told of every write, also of a batch that failed part-way
@@ -169,24 +229,19 @@ private slots:
     void presentTextIsNeverStoredAsNull()
     {
         // A present text that happens to be a null QString is still an (empty) text.
-        m_dao->saveBatchMachineLog(
-            {record(QStringLiteral("10.0.0.1"), QString()), record(QStringLiteral("10.0.0.2"), QString())});
-        QCOMPARE(allIps(), QStringList({"10.0.0.2"}));
-        QCOMPARE(m_dao->selectById(2)->dna, std::optional<QString>(QStringLiteral("")));
+        m_dao->saveBatchMachineLog({record(QStringLiteral("10.0.0.1"), QString())});
+        QCOMPARE(m_dao->selectById(1)->dna, std::optional<QString>(QStringLiteral("")));
     }
 
     void replacingSaveGivesANewId()
     {
         m_dao->saveBatchMachineLog({record(QStringLiteral("10.0.0.1"), QStringLiteral("A")),
                                     record(QStringLiteral("10.0.0.2"), QStringLiteral("B"))});
-        const qint64 newId = m_dao->saveMachineLog(record(QStringLiteral("10.0.0.9"), QStringLiteral("A")));
+        const qint64 newId = m_dao->saveMachineLog(record(QStringLiteral("10.0.0.1"), QStringLiteral("A")));
         QCOMPARE(newId, 3);
         QCOMPARE(m_dao->selectCount(), 2);
         QVERIFY(!m_dao->selectById(1).has_value());
-        QCOMPARE(m_dao->selectById(3)->ip, std::optional<QString>(QStringLiteral("10.0.0.9")));
-        // Two rows with the same ip are allowed.
-        m_dao->saveMachineLog(record(QStringLiteral("10.0.0.9"), QStringLiteral("C")));
-        QCOMPARE(m_dao->selectCount(), 3);
+        QCOMPARE(m_dao->selectById(3)->ip, std::optional<QString>(QStringLiteral("10.0.0.1")));
     }
 
     void refreshKeepingItsIdTakesTheRowsPlace()

@@ -523,8 +523,7 @@ private slots:
     // are saved in one go and the page is reloaded once.
     void badEntryLosesOnlyItsRow()
     {
-        const QString estats = EstatsSamples::realisticSample(7).reply; // one DNA: a saved row replaces
-                                                                        // an earlier one of the same miner
+        const QString estats = EstatsSamples::realisticSample(7).reply; // one DNA for five addresses
         const QString version = QStringLiteral("{\"STATUS\":[{\"STATUS\":\"S\"}],\"VERSION\":[{\"CGMiner\":\"4.11.1\","
                                                "\"MODEL\":\"1366\",\"MAC\":\"02ab\"}]}");
         const QString pools =
@@ -545,12 +544,12 @@ private slots:
         m_engine->_parseAndSave(entries);
 
         // Only the entry that is no record at all is lost; an odd reply loses its own fields.
-        // The four rows of the first miner's DNA end as the last of them, which lacks its pools.
+        // Every address that answered keeps its row, also those that report one DNA.
         QCOMPARE(m_engine->scanDone(), 7);
         QCOMPARE(logCount(QStringLiteral("准备入库的日志数据解析失败 - ")), 1);
         QCOMPARE(logCount(QStringLiteral("准备解析并入库 5\n")), 1);
         QCOMPARE(m_reloads, 1);
-        QCOMPARE(m_store->logDao->selectCount(), 2);
+        QCOMPARE(m_store->logDao->selectCount(), 5);
 
         const MachineLogModel last = row(QStringLiteral("10.9.0.7"));
         QCOMPARE(last.placeId, m_store->places->currentPlaceId());

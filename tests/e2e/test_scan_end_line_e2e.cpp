@@ -13,6 +13,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include "engine/farm_session.h"
+#include "engine/scan_engine.h"
+
 #include <QTest>
 
 #include <memory>
@@ -123,18 +126,19 @@ private slots:
     {
         m_farm->setDelays(400, 400);
         QTest::mouseClick(m_page->headerRow()->rescanButton(), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(storedRows() > 0, kLimitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(m_app.home()->session()->scanEngine()->minersFound() > 0, kLimitMs);
         QTest::mouseClick(m_page->headerRow()->stopButton(), Qt::LeftButton);
         QTRY_VERIFY(!m_app.home()->isScanning());
         m_farm->setDelays(0, 0);
-        const int kept = storedRows();
-        QVERIFY(kept < kAnswering);
+        // The miners the stopped run did not reach keep their rows of the scan before.
+        QCOMPARE(storedRows(), kAnswering);
 
         const QRegularExpressionMatch en = matchWhole(
             QStringLiteral("Scan stopped \\d\\d:\\d\\d · (\\d+) of 12 asked · (\\d+) answered · \\d+\\.\\d s"), line());
         QVERIFY2(en.hasMatch(), qPrintable(line()));
         const int asked = en.captured(1).toInt();
-        QCOMPARE(en.captured(2).toInt(), kept);
+        const int kept = en.captured(2).toInt();
+        QVERIFY(kept > 0 && kept < kAnswering);
         QVERIFY(asked >= kept && asked < kAsked);
 
         AppLocale::apply(QStringLiteral("zh"));

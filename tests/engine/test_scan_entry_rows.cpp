@@ -39,8 +39,9 @@ private slots:
     void init() { m_store = std::make_unique<FarmStore>(); }
     void cleanup() { m_store.reset(); }
 
-    // Two miners scanned in the same run; how many rows the table keeps.
-    void dnaDecidesWhichRowsReplaceEachOther_data()
+    // Two miners at two addresses scanned in the same run: each keeps its row, whatever DNA
+    // they report (two miners may share one).
+    void everyAddressKeepsItsRow_data()
     {
         QTest::addColumn<QString>("firstDna");
         QTest::addColumn<QString>("secondDna");
@@ -48,10 +49,10 @@ private slots:
         QTest::newRow("neither reports a DNA") << QString() << QString() << 2;
         QTest::newRow("empty DNA items") << QStringLiteral("DNA[]") << QStringLiteral("DNA[]") << 2;
         QTest::newRow("one without DNA") << QString() << QStringLiteral("DNA[020100001a2b3c4d]") << 2;
-        QTest::newRow("same DNA: the later replaces")
-            << QStringLiteral("DNA[020100001a2b3c4d]") << QStringLiteral("DNA[020100001a2b3c4d]") << 1;
+        QTest::newRow("same DNA")
+            << QStringLiteral("DNA[020100001a2b3c4d]") << QStringLiteral("DNA[020100001a2b3c4d]") << 2;
     }
-    void dnaDecidesWhichRowsReplaceEachOther()
+    void everyAddressKeepsItsRow()
     {
         QFETCH(QString, firstDna);
         QFETCH(QString, secondDna);

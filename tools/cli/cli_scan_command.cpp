@@ -147,7 +147,7 @@ int CliScanCommand::run(const QStringList &arguments, CliProfile &profile)
         loop.exec();
     CliText::out(CliText::t(QStringLiteral("命令行扫描完成"),
                             {{QStringLiteral("name"), places->currentPlaceName()},
-                             {QStringLiteral("count"), QString::number(engine.totalCount())}}) +
+                             {QStringLiteral("count"), QString::number(engine.lastAnswered())}}) +
                  QLatin1Char('\n'));
     return alerted ? CliApp::kFailed : CliApp::kSucceeded;
 }

@@ -5,6 +5,7 @@
 #include "db/table_name.h"
 #include "utils/logger.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QSet>
 #include <QSqlQuery>
@@ -65,23 +66,64 @@ QString MachineLogDao::_currentPlaceId() const
 
 void MachineLogDao::_createTable()
 {
-    const QString indexes = QStringLiteral("create unique index if not exists ") + m_tableName +
-                            QStringLiteral("_dna_idx on ") + m_tableName +
-                            QStringLiteral(" (dna);create index if not exists ") + m_tableName +
-                            QStringLiteral("_ip_idx on ") + m_tableName + QStringLiteral(" (ip);");
+    // One row per address of a place: a scan's answer takes the place of the row at its address.
+    // Two miners may report one DNA (and no MAC); each keeps its row, so the DNA index is a
+    // plain one. Tables of older versions kept one row per DNA instead: their unique DNA index
+    // goes, and of rows sharing an address the newest stays before the address becomes unique.
+    const QString dnaIndex = QStringLiteral("create index if not exists ") + m_tableName +
+                             QStringLiteral("_dna_idx on ") + m_tableName + QStringLiteral(" (dna);");
+    const QString addressIndex = QStringLiteral("create unique index if not exists ") + m_tableName +
+                                 QStringLiteral("_address_idx on ") + m_tableName + QStringLiteral(" (placeId, ip);");
+    const QString oldIndexes = QStringLiteral("drop index if exists ") + m_tableName + QStringLiteral("_dna_idx;");
+    const QString sharedAddresses = QStringLiteral("delete from ") + m_tableName +
+                                    QStringLiteral(" where ip is not null and id not in (select max(id) from ") +
+                                    m_tableName + QStringLiteral(" where ip is not null group by placeId, ip);");
     // Serves the grid's pages: the entries of a place in display order (the key, then the
     // row id that every index entry ends with), so a page reads its 20 rows instead of
     // sorting the whole table. Without it every page scans the full table.
     const QString pageIndex = QStringLiteral("create index if not exists ") + m_tableName +
                               QStringLiteral("_place_order_idx on ") + m_tableName + QStringLiteral(" (placeId, ") +
                               QString::fromUtf8(kNormalFirstKey) + QStringLiteral(");");
-    for (const QString &script : {QString::fromUtf8(kCreateTable), indexes, pageIndex}) {
+    const QString ipIndex = QStringLiteral("create index if not exists ") + m_tableName +
+                            QStringLiteral("_ip_idx on ") + m_tableName + QStringLiteral(" (ip);");
+    QStringList scripts{QString::fromUtf8(kCreateTable)};
+    bool migrated = false;
+    try {
+        migrated = m_manager->exec(QStringLiteral("select 1 from sqlite_master where type = 'index' and name = ?"),
+                                   {m_tableName + QStringLiteral("_address_idx")})
+                       .next();
+    } catch (const HiDbError &) {
+    }
+    if (!migrated)
+        scripts << oldIndexes << sharedAddresses;
+    scripts << addressIndex << dnaIndex << ipIndex << pageIndex;
+    for (const QString &script : std::as_const(scripts)) {
         try {
             m_manager->execScript(script);
         } catch (const HiDbError &e) {
             Logger::log(QStringLiteral("创建数据表失败: ") + e.message());
         }
     }
+}
+
+QString MachineLogDao::_upsertStatement() const
+{
+    // Every column but the id: a miner seen again at its address keeps its row and row id.
+    QStringList columns;
+    QStringList marks;
+    QStringList updates;
+    for (const QString &key : MachineLogModel::keys()) {
+        if (key == QLatin1String("id"))
+            continue;
+        const QString column = QLatin1Char('"') + key + QLatin1Char('"');
+        columns.append(column);
+        marks.append(QStringLiteral("?"));
+        if (key != QLatin1String("placeId") && key != QLatin1String("ip"))
+            updates.append(column + QStringLiteral(" = excluded.") + column);
+    }
+    return QStringLiteral("INSERT INTO ") + m_tableName + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) +
+           QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) +
+           QStringLiteral(") ON CONFLICT (placeId, ip) DO UPDATE SET ") + updates.join(QStringLiteral(", "));
 }
 
 QString MachineLogDao::_insertStatement() const
@@ -264,6 +306,88 @@ void MachineLogDao::saveBatchMachineLog(const QList<MachineLogModel> &records)
 
     Logger::log(QStringLiteral("保存数据完毕, 数量: [") + QString::number(records.size()) +
                 QStringLiteral("], 共计耗时: [") + QString::number(timer.elapsed()) + QStringLiteral("]ms "));
+}
+
+qint64 MachineLogDao::scanStamp(const QString &placeId)
+{
+    // Later than every row of the place, even when the clock was set back since they were stored.
+    QSqlQuery query = m_manager->exec(QStringLiteral("SELECT MAX(updateAt) FROM ") + m_tableName +
+                                          QStringLiteral(" WHERE placeId = ?"),
+                                      {placeId});
+    const qint64 newest = query.next() && !query.value(0).isNull() ? query.value(0).toLongLong() : 0;
+    return std::max(QDateTime::currentMSecsSinceEpoch(), newest + 1);
+}
+
+void MachineLogDao::saveScanRows(const QList<MachineLogModel> &records, qint64 stamp)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QSqlQuery upsert = m_manager->prepare(_upsertStatement());
+    for (qsizetype start = 0; start < records.size(); start += batchSize) {
+        const qsizetype end = std::min<qsizetype>(start + batchSize, records.size());
+        try {
+            m_manager->transaction([&] {
+                for (qsizetype i = start; i < end; ++i) {
+                    MachineLogModel record = records.at(i);
+                    record.updateAt = std::max(record.updateAt.value_or(0), stamp);
+                    QVariantList values = record.toValueList();
+                    values.removeFirst(); // the id
+                    HiDBManager::run(upsert, values);
+                }
+            });
+        } catch (...) {
+            if (start > 0)
+                _changed();
+            throw;
+        }
+    }
+    _changed();
+    Logger::log(QStringLiteral("扫描结果入库, 数量: [%1], 耗时: [%2]ms").arg(records.size()).arg(timer.elapsed()));
+}
+
+int MachineLogDao::removeUnanswered(const QString &placeId, qint64 stamp, const std::optional<QStringList> &addresses)
+{
+    QString sql = QStringLiteral("DELETE FROM ") + m_tableName +
+                  QStringLiteral(" WHERE placeId = ? AND (updateAt IS NULL OR updateAt < ?)");
+    QVariantList args{placeId, stamp};
+    if (addresses) {
+        sql += QStringLiteral(" AND ip IN ") + SqlLists::inList();
+        args.append(SqlLists::toArgument(*addresses));
+    }
+    QSqlQuery query = m_manager->exec(sql, args);
+    const int removed = query.numRowsAffected();
+    if (removed > 0)
+        _changed();
+    return removed;
+}
+
+QList<QStringList> MachineLogDao::addressesSharingDna(const QString &placeId, qint64 stamp)
+{
+    QSqlQuery query = m_manager->exec(
+        QStringLiteral("SELECT dna, ip FROM ") + m_tableName +
+            QStringLiteral(" WHERE placeId = ? AND updateAt >= ? AND dna IN (SELECT dna FROM ") + m_tableName +
+            QStringLiteral(" WHERE placeId = ? AND updateAt >= ? AND dna IS NOT NULL AND dna <> '' GROUP BY dna "
+                           "HAVING COUNT(*) > 1) ORDER BY dna, id"),
+        {placeId, stamp, placeId, stamp});
+    QList<QStringList> groups;
+    QString current;
+    while (query.next()) {
+        const QString dna = query.value(0).toString();
+        if (groups.isEmpty() || dna != current) {
+            groups.append(QStringList{dna});
+            current = dna;
+        }
+        groups.last().append(query.value(1).toString());
+    }
+    return groups;
+}
+
+int MachineLogDao::countOfPlace(const QString &placeId)
+{
+    QSqlQuery query =
+        m_manager->exec(QStringLiteral("SELECT COUNT(*) FROM ") + m_tableName + QStringLiteral(" WHERE placeId = ?"),
+                        {placeId});
+    return query.next() ? query.value(0).toInt() : 0;
 }
 
 qint64 MachineLogDao::saveMachineLog(const MachineLogModel &record)

@@ -71,10 +71,26 @@ public:
     // a number), in ascending order.
     QList<double> getAllPowerAsc();
 
-    // Inserts replacing any row with the same dna (or id), in transactions of 100 rows,
+    // Inserts replacing any row at the same address of the same place (or with the same id), in transactions of 100 rows,
     // in list order. Each slice is committed before the next starts, so a failing slice
     // leaves the earlier ones stored; the error is then thrown.
     void saveBatchMachineLog(const QList<MachineLogModel> &records);
+
+    // A scan's stamp for the place: now, or later than every row of the place when the clock
+    // was set back. Rows a run stores carry at least its stamp; older ones it did not reach.
+    qint64 scanStamp(const QString &placeId);
+    // Stores a scan's rows: each takes the place of the row at its address in its place,
+    // keeping that row's id, and is stamped no earlier than stamp. Transactions of 100 rows as
+    // saveBatchMachineLog; a failing slice throws with the earlier ones stored.
+    void saveScanRows(const QList<MachineLogModel> &records, qint64 stamp);
+    // After a complete scan: removes the place's rows it did not store (older than stamp),
+    // only at the given addresses when there are some; returns how many went.
+    int removeUnanswered(const QString &placeId, qint64 stamp, const std::optional<QStringList> &addresses);
+    // Rows of the place stored since stamp that report one DNA: per DNA, the DNA then the
+    // addresses, when two or more share it.
+    QList<QStringList> addressesSharingDna(const QString &placeId, qint64 stamp);
+    // Rows of the place.
+    int countOfPlace(const QString &placeId);
 
     // One insert with the same replace rule, outside any explicit transaction; returns
     // the row id. A record that keeps its id takes that row's place.
@@ -104,6 +120,7 @@ private:
     // The WHERE clause of a search of the current place; appends its arguments.
     QString _searchFilter(const std::optional<QString> &searchIp, QVariantList &args, bool abnormalOnly = false) const;
     QString _insertStatement() const;
+    QString _upsertStatement() const;
     QList<MachineLogModel> _readRecords(const QString &sql, const QVariantList &args);
 
     HiDBManager *m_manager;

@@ -266,7 +266,7 @@ void ScanEngine::_saveRows(const QList<MachineLogModel> &rows)
         return;
     Logger::log(QStringLiteral("准备解析并入库 %1").arg(rows.size()));
     try {
-        m_machineLogDao->saveBatchMachineLog(rows);
+        m_machineLogDao->saveScanRows(rows, m_run ? m_run->stamp : 0);
         m_minersFound += int(rows.size());
         _scheduleReload();
     } catch (const std::exception &e) {
@@ -325,21 +325,23 @@ void ScanEngine::_endRun()
     const qint64 startMs = run->startMs;
     const QString placeId = run->placeId;
     QStringList asked;
-    if (m_scanHistory && m_unsavedRows == 0) {
-        for (const QList<ScanIpModel> &shard : run->shards) {
-            for (const ScanIpModel &address : shard)
-                asked.append(address.ip.value_or(QString()));
-        }
+    for (const QList<ScanIpModel> &shard : run->shards) {
+        for (const ScanIpModel &address : shard)
+            asked.append(address.ip.value_or(QString()));
     }
+    if (m_unsavedRows == 0 && run->replacesRows)
+        _removeUnanswered(*run, asked);
+    const int answered = m_minersFound;
     run.reset(); // the shards: the memory given back below includes theirs
     try {
-        _setTotalCount(m_machineLogDao->selectCount());
+        _setTotalCount(m_machineLogDao->countOfPlace(placeId));
     } catch (const std::exception &e) {
         Logger::log(QStringLiteral("统计机器数量失败 - ") + errorText(e));
     }
+    m_lastAnswered = answered;
     Logger::log(QStringLiteral("计算完毕 整体结束, 已经kill所有线程. 耗时: [%1],共扫描到机器数:[%2]")
                     .arg(QDateTime::currentMSecsSinceEpoch() - startMs)
-                    .arg(m_totalCount));
+                    .arg(answered));
     const int unsaved = m_unsavedRows;
     if (unsaved > 0)
         Logger::log(QStringLiteral("本次扫描有 %1 台矿机的数据未能保存").arg(unsaved));
@@ -358,13 +360,32 @@ void ScanEngine::_endRun()
         emit problem(ScanProblem::UnsavedRows);
 }
 
+// The run completed with every answer stored: the rows of the addresses it asked that did
+// not answer go (all the place's rows it did not reach, for a run of all its segments).
+void ScanEngine::_removeUnanswered(const Run &run, const QStringList &asked)
+{
+    try {
+        const int removed = m_machineLogDao->removeUnanswered(
+            run.placeId, run.stamp, run.wholePlace ? std::nullopt : std::optional<QStringList>(asked));
+        if (removed > 0) {
+            Logger::log(QStringLiteral("本次扫描未应答的矿机已从列表移除: [%1]").arg(removed));
+            _announceRows();
+        }
+        for (const QStringList &group : m_machineLogDao->addressesSharingDna(run.placeId, run.stamp))
+            Logger::log(QStringLiteral("多台矿机报告相同的DNA [%1]: %2").arg(group.first(), group.mid(1).join(QStringLiteral(", "))));
+    } catch (const std::exception &e) {
+        // The rows stay as they were: the next complete scan removes them.
+        Logger::log(QStringLiteral("移除未应答矿机失败 - ") + errorText(e));
+    }
+}
+
 // Ends a run that cannot go on; what was stored stays and is counted again.
 void ScanEngine::_closeEarly()
 {
     _discardRun();
     _releaseMemory();
     try {
-        _setTotalCount(m_machineLogDao->selectCount());
+        _setTotalCount(m_machineLogDao->countOfPlace(m_placeService->currentPlaceId()));
     } catch (const std::exception &e) {
         Logger::log(QStringLiteral("统计机器数量失败 - ") + errorText(e));
     }

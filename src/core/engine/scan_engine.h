@@ -28,14 +28,17 @@ class ProfileLock;
 class ScanHistory;
 class ScanIpDao;
 
-// The scan run: reads the stored addresses of the current place's enabled segments, cuts
-// them into at most threadCount contiguous shards, empties the status table and starts one
-// worker thread per shard. Everything a run needs is checked and planned before the table
-// is emptied, so a scan that cannot start leaves the last scan's rows in place. A place
-// holding more than kSliceRows addresses is prepared in steps: its addresses are read a page
-// per event-loop pass and planned on the engine's pool thread, so the window keeps
-// answering; reScan() then returns true at once and the table is emptied when the plan is
-// ready.
+// The scan run: reads the stored addresses of the current place's enabled segments (or of
+// the segments of the filter), cuts them into at most threadCount contiguous shards and
+// starts one worker thread per shard. The status table keeps its rows while the run goes:
+// each miner's answer takes the place of the row at its address (same row id), the rows
+// not reached yet keep the time of the scan they come from. Only a run that completes with
+// every answer stored removes the rows of the addresses it asked that did not answer (of
+// the whole place for a scan of all its segments, of the filter's addresses for a scan of
+// some). A run stopped, failed, out of disk or killed leaves every row it did not reach
+// as it was. A place holding more than kSliceRows addresses is prepared in steps: its
+// addresses are read a page per event-loop pass and planned on the engine's pool thread,
+// so the window keeps answering; reScan() then returns true at once.
 //
 // Each worker asks its miners, one after the other, for "estats", version, pools and
 // network settings and posts its findings in messages of at most 100 address entries. Each
@@ -46,13 +49,14 @@ class ScanIpDao;
 // because the disk is full or the database cannot be written stops the run at once (problem
 // DiskProblem; the rows stored so far stay); other failed saves cost their message's rows and
 // are told once at the end (UnsavedRows). When every worker has reported that it is
-// finished (and every earlier message is saved), the run stops the workers, recounts the
+// finished (and every earlier message is saved), the run stops the workers, removes the
+// rows of addresses that did not answer, logs addresses that report one DNA, recounts the
 // rows and ends; the memory its replies took is then given back to the system.
 //
 // Lives on the UI thread and speaks of the scan only (no view, no text for the operator):
 //  - progressChanged(): scanTotal, scanDone and minersFound changed (the counts are zeroed
 //    after a run ends, after the signal that carried its final counts);
-//  - tableCleared(): the status table was emptied for the run that starts;
+//  - runLaunched(): a run's workers are about to start (its plan is made);
 //  - rowsStored(): rows were stored (at most one signal per pass of the event loop); views
 //    reload what they show. The engine goes on when the slot returns, so connect it directly
 //    (the default on the same thread);
@@ -61,9 +65,9 @@ class ScanIpDao;
 //    at the end, after a failed start); scanFinished() after a run's end.
 //
 // One run at a time: reScan() while a run is preparing or running is refused and logged,
-// so a timer tick can never empty the table under a running scan. The same holds between
+// so a timer tick can never start a second run under a running one. The same holds between
 // programs: a run holds the profile's scan lock (ProfileLock, next to the database) from
-// before the table is emptied until it ends, and a start while another program holds it is
+// before anything is planned until it ends, and a start while another program holds it is
 // refused with the problem ProfileBusy.
 class ScanEngine final : public QObject {
     Q_OBJECT
@@ -123,6 +127,8 @@ public:
     int totalCount() const { return m_totalCount; }
     // Miners stored by the run so far (0 between runs).
     int minersFound() const { return m_minersFound; }
+    // Miners stored by the last run that ended (its count once the progress is zeroed).
+    int lastAnswered() const { return m_lastAnswered; }
 
     // The liveness sweep ahead of the workers (on by default). Off, every worker asks every
     // address of its shard itself, one after the other.
@@ -165,9 +171,8 @@ signals:
     void isScanningChanged(bool isScanning);
     void totalCountChanged(int totalCount);
     void progressChanged();
-    // The status table was emptied for the run that starts (its miners are stored again as
-    // they answer).
-    void tableCleared();
+    // A run's plan is made and its workers start; the table still holds the last rows.
+    void runLaunched();
     void rowsStored();
     void problem(ScanProblem problem);
     void scanFinished();
@@ -183,6 +188,12 @@ private:
         int addressCount = 0; // after de-duplication
         QString placeId;      // the place scanned, as it was when the run started
         qint64 startMs = 0;
+        // Rows stored by the run carry at least this time; older rows of the place it did not reach.
+        qint64 stamp = 0;
+        // Whether a complete run removes the rows that did not answer: of the whole place
+        // (wholePlace) or of the addresses asked.
+        bool replacesRows = false;
+        bool wholePlace = false;
         MessagePort *port = nullptr;
         QList<QList<ScanIpModel>> shards;
         QList<int> knownCounts;
@@ -248,6 +259,7 @@ private:
     void _onWorkerFinished();
     void _endRun();
     void _closeEarly();
+    void _removeUnanswered(const Run &run, const QStringList &asked);
     void _abortRun(const QString &reason, bool diskProblem = false);
     // Ends the run whose rows cannot be stored any more: what was stored stays.
     void _stopForDisk();
@@ -273,6 +285,7 @@ private:
     int m_scanDone = 0;
     int m_totalCount = 0;
     int m_minersFound = 0;
+    int m_lastAnswered = 0;
     int m_unsavedRows = 0; // rows of the run whose save failed (not for the disk)
     bool m_sweepEnabled = true;
     quint64 m_runSerial = 0;

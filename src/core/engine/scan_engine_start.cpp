@@ -1,5 +1,5 @@
-// How a scan run starts: every check and all the planning come before the status table is
-// emptied, and a large place is read and planned in steps while the window keeps answering.
+// How a scan run starts: every check and all the planning come before a worker starts, and a
+// large place is read and planned in steps while the window keeps answering.
 #include "engine/scan_engine.h"
 
 #include "db/hi_db_manager.h"
@@ -22,11 +22,11 @@
 bool ScanEngine::reScan()
 {
     if (m_isScanning || anyScanning()) {
-        // A second run would empty the table under the first and share its counters.
+        // A second run would share the first one's counters and rows.
         Logger::log(QStringLiteral("扫描正在进行中, 跳过本次扫描请求"));
         return false;
     }
-    // Before anything is emptied: another program may be scanning the same profile.
+    // Before anything is planned: another program may be scanning the same profile.
     if (!_takeProfileLock())
         return false;
     _setScanning(true);
@@ -70,8 +70,7 @@ bool ScanEngine::_prepareAndStart()
     const int stored = m_scanIpDao->countScanIps(segments, placeId);
     if (stored == 0)
         return _noAddresses();
-    // A run that cannot be cut into shards must fail here, while the last scan's rows are
-    // still in the table: a damaged setting must not cost the operator those results.
+    // A run that cannot be cut into shards must fail here, before any worker starts.
     const int threads = ScanSettings::threadCount();
     if (threads < 1)
         throw HiError(QStringLiteral("扫描线程数无效: %1").arg(threads));
@@ -122,10 +121,12 @@ bool ScanEngine::_launch(std::unique_ptr<Run> run)
         return _noAddresses();
     // A failure from here on drops the plan, and its sweep stops with it.
     m_scanTotal = run->addressCount;
-    m_machineLogDao->cleanMachineLog();
-    emit tableCleared();
+    run->stamp = m_machineLogDao->scanStamp(m_placeService->currentPlaceId());
+    run->replacesRows = true;
+    run->wholePlace = m_segmentFilter.isEmpty();
+    emit runLaunched();
     _announceRows();
-    _setTotalCount(m_machineLogDao->selectCount());
+    _setTotalCount(m_machineLogDao->countOfPlace(m_placeService->currentPlaceId()));
     emit progressChanged();
     if (!_startRun(std::move(run)))
         throw HiError(QStringLiteral("the scan workers could not be started"));

@@ -18,9 +18,9 @@
 void PcHomeController::_connectScanEngine()
 {
     connect(m_session->scanEngine(), &ScanEngine::progressChanged, this, [this] { update({kScanProgressIndicator}); });
-    // The operator's own scan starts afresh (search box and selection emptied, again once the
-    // table is emptied); an auto-scan leaves both as the operator set them.
-    connect(m_session->scanEngine(), &ScanEngine::tableCleared, this, [this] {
+    // The operator's own scan starts afresh (search box and selection emptied, again once its
+    // plan is made); an auto-scan leaves both as the operator set them.
+    connect(m_session->scanEngine(), &ScanEngine::runLaunched, this, [this] {
         if (m_session->trigger() == ScanTrigger::Operator)
             _clearSelection();
     });
