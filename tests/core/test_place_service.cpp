@@ -6,7 +6,11 @@
 #include "utils/hi_error.h"
 #include "utils/hi_utils.h"
 
+#include "model/record_json.h"
+#include "service/stored_list.h"
+
 #include <QCoreApplication>
+#include <QSettings>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -57,6 +61,41 @@ class TestPlaceService : public QObject {
         return service;
     }
 
+    // What another program on the same profile (the command line) does: it reads the file,
+    // changes the setting record and the pool list, and writes them back.
+    void otherProgramAdds(const QString &segment, const QString &poolName)
+    {
+        QSettings other(m_box->iniPath(), QSettings::IniFormat);
+        AppSettingModel record =
+            AppSettingModel::fromJson(RecordJson::decodeObject(other.value(QString(HiCache::settingKey)).toString()));
+        const QString placeId = record.currentPlace->id.value_or(QString());
+        NetworkSegment entry = record.networkSegmentMap->value(placeId);
+        entry.placeId = placeId;
+        if (!entry.segmentList)
+            entry.segmentList.emplace();
+        entry.segmentList->append(Segment{true, segment, QString()});
+        record.networkSegmentMap->insert(placeId, entry);
+        other.setValue(QString(HiCache::settingKey), record.toJsonText());
+        QList<PoolModel> pools;
+        if (other.contains(QString(HiCache::poolSettingKey)))
+            for (const QVariant &item : RecordJson::decodeArray(other.value(QString(HiCache::poolSettingKey)).toString()))
+                pools.append(PoolModel::fromJson(item.toMap()));
+        PoolModel pool;
+        pool.id = HiUtils::uuid36();
+        pool.name = poolName;
+        pools.append(pool);
+        other.setValue(QString(HiCache::poolSettingKey), StoredList::jsonText(pools));
+        other.sync();
+    }
+
+    static QStringList segmentTexts(const QList<Segment> &segments)
+    {
+        QStringList out;
+        for (const Segment &s : segments)
+            out << s.segment.value_or(QString());
+        return out;
+    }
+
 private slots:
     void init()
     {
@@ -72,6 +111,62 @@ private slots:
         HiDBManager::closeAll();
         HiDBManager::setStorageDirectory(QString());
         m_box.reset();
+    }
+
+    // A change made in this program while another program changed the store: the other's
+    // change is read first and stays, whatever this program changes.
+    void changesKeepWhatAnotherProgramStored_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::newRow("choose the farm") << 0;
+        QTest::newRow("add a farm") << 1;
+        QTest::newRow("switch a segment off") << 2;
+        QTest::newRow("usage mode") << 3;
+        QTest::newRow("add a pool") << 4;
+    }
+
+    void changesKeepWhatAnotherProgramStored()
+    {
+        QFETCH(int, change);
+        auto service = start();
+        service->addNetworkSegment(*service->currentPlace(), QStringLiteral("127.0.1.1-10"), QString());
+        otherProgramAdds(QStringLiteral("127.0.2.1-10"), QStringLiteral("theirs"));
+        switch (change) {
+        case 0: service->changeCurrentPlace(service->currentPlaceId()); break;
+        case 1: service->doAddPlace(Place{HiUtils::uuid36(), QStringLiteral("B"), std::nullopt}); break;
+        case 2: service->enableSegment(QString(), QStringLiteral("127.0.1.1-10"), false); break;
+        case 3: service->changeUsageMode(PlaceService::kOnlineMode); break;
+        case 4: {
+            PoolModel mine;
+            mine.id = HiUtils::uuid36();
+            mine.name = QStringLiteral("mine");
+            service->pools()->addPool(mine);
+            break;
+        }
+        }
+        // What this program holds and what the next run reads both have the two segments.
+        const QStringList both{QStringLiteral("127.0.1.1-10"), QStringLiteral("127.0.2.1-10")};
+        if (change == 4) {
+            QCOMPARE(service->pools()->poolList().size(), 2);
+            QCOMPARE(start()->pools()->poolList().size(), 2);
+            return;
+        }
+        QCOMPARE(segmentTexts(service->segmentList()), both);
+        QCOMPARE(segmentTexts(start()->segmentList()), both);
+    }
+
+    // The window learns of another program's change as it is written, without a change of its own.
+    void watchedStoreShowsAnotherProgramsChange()
+    {
+        auto service = start();
+        service->watchStore();
+        QSignalSpy segments(service.get(), &PlaceService::segmentsChanged);
+        QSignalSpy pools(service->pools(), &PoolStore::poolListChanged);
+        otherProgramAdds(QStringLiteral("127.0.3.1-10"), QStringLiteral("theirs"));
+        QTRY_COMPARE_WITH_TIMEOUT(segmentTexts(service->segmentList()), QStringList{QStringLiteral("127.0.3.1-10")}, 5000);
+        QVERIFY(segments.count() >= 1);
+        QTRY_COMPARE(service->pools()->poolList().size(), 1);
+        QVERIFY(pools.count() >= 1);
     }
 
     void emptyStoreStartsWithDefaults()

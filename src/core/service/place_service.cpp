@@ -2,10 +2,16 @@
 
 #include "db/scan_ip_dao.h"
 #include "service/service_registry.h"
+#include "utils/hi_cache.h"
 #include "utils/hi_constant.h"
 #include "utils/hi_error.h"
 #include "utils/logger.h"
 #include "utils/parse_ip_utils.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -65,6 +71,71 @@ void PlaceService::initSetting()
     Logger::log(QStringLiteral("PlaceService  初始化完毕"));
 }
 
+// ---- other programs on the same profile ----------------------------------------------------
+
+bool PlaceService::_pullRecord()
+{
+    HiCache::getInstance()->refresh();
+    std::optional<AppSettingModel> stored = HiConstant::reloadSettingConfig();
+    if (!stored)
+        return false;
+    if (!stored->placeList)
+        stored->placeList.emplace();
+    if (!stored->networkSegmentMap)
+        stored->networkSegmentMap.emplace();
+    if (!stored->fieldList)
+        stored->fieldList.emplace();
+    // Which farm this program shows is its own choice while that farm exists.
+    if (m_appSetting.currentPlace) {
+        const QString id = currentPlaceId();
+        const auto it = std::find_if(stored->placeList->cbegin(), stored->placeList->cend(),
+                                     [&id](const Place &p) { return p.id == id; });
+        stored->currentPlace = it == stored->placeList->cend() ? std::nullopt : std::optional<Place>(*it);
+    }
+    if (stored->toJsonText() == m_appSetting.toJsonText())
+        return false;
+    const bool placesDiffer = stored->placeList != m_appSetting.placeList ||
+                              stored->currentPlace != m_appSetting.currentPlace;
+    const bool modeDiffers = stored->usageModel != m_appSetting.usageModel;
+    m_appSetting = *stored;
+    Logger::log(QStringLiteral("设置已被其他程序修改, 已重新读取"));
+    if (placesDiffer)
+        emit placesChanged();
+    emit segmentsChanged();
+    if (modeDiffers)
+        emit usageModeChanged(usageMode());
+    return true;
+}
+
+void PlaceService::pullStoredChanges()
+{
+    _pullRecord();
+    m_pools->_pull();
+    m_triggers->_pull();
+}
+
+void PlaceService::watchStore()
+{
+    const QString file = HiCache::getInstance()->filePath();
+    if (m_watcher || file.isEmpty())
+        return;
+    m_watcher = new QFileSystemWatcher(this);
+    m_pullTimer = new QTimer(this);
+    m_pullTimer->setSingleShot(true);
+    m_pullTimer->setInterval(200); // a write is a new file renamed over the old: let it settle
+    connect(m_pullTimer, &QTimer::timeout, this, [this, file] {
+        // The rename replaced the watched file: watch the new one.
+        if (!m_watcher->files().contains(file) && QFileInfo::exists(file))
+            m_watcher->addPath(file);
+        pullStoredChanges();
+    });
+    const auto changed = [this] { m_pullTimer->start(); };
+    connect(m_watcher, &QFileSystemWatcher::fileChanged, this, changed);
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, changed);
+    m_watcher->addPath(file);
+    m_watcher->addPath(QFileInfo(file).absolutePath());
+}
+
 // ---- the current place ------------------------------------------------------------------
 
 QString PlaceService::currentPlaceId() const
@@ -119,6 +190,7 @@ bool PlaceService::changeUsageMode(int mode)
 {
     if (mode != kOfflineMode && mode != kOnlineMode)
         return false;
+    _pullRecord();
     const bool changed = mode != usageMode();
     m_appSetting.usageModel = mode;
     saveSettingConfig();
@@ -141,6 +213,7 @@ void PlaceService::saveSettingConfig()
 
 void PlaceService::doAddPlace(const Place &place)
 {
+    _pullRecord();
     m_appSetting.placeList->append(place);
     emit placesChanged();
     saveSettingConfig();
@@ -148,6 +221,7 @@ void PlaceService::doAddPlace(const Place &place)
 
 void PlaceService::changeCurrentPlace(const QString &placeId)
 {
+    _pullRecord();
     const QList<Place> &places = placeList();
     const auto it =
         std::find_if(places.cbegin(), places.cend(), [&placeId](const Place &p) { return p.id == placeId; });
@@ -161,6 +235,7 @@ void PlaceService::changeCurrentPlace(const QString &placeId)
 
 void PlaceService::doDelPlace(const Place &place)
 {
+    _pullRecord();
     const QString id = place.id.value_or(QString());
     if (m_appSetting.currentPlace && m_appSetting.currentPlace->id == place.id) {
         Logger::log(QStringLiteral("删除了已选择的场地, 将现有场置空"));
@@ -192,6 +267,7 @@ NetworkSegment *PlaceService::_segmentEntry(const QString &placeId)
 
 void PlaceService::addNetworkSegment(const Place &place, const QString &segment, const QString &desc)
 {
+    _pullRecord();
     const QString id = place.id.value_or(QString());
     NetworkSegment entry;
     if (const NetworkSegment *existing = _segmentEntry(id)) {
@@ -219,6 +295,7 @@ int PlaceService::addNetworkSegmentAndExpand(const Place &place, const QString &
 
 void PlaceService::delNetworkSegment(const QString &placeId, const QString &segment)
 {
+    _pullRecord();
     const QString id = placeId.isEmpty() ? currentPlaceId() : placeId;
     NetworkSegment *entry = _segmentEntry(id);
     if (!entry || !entry->segmentList)
@@ -238,6 +315,7 @@ void PlaceService::delNetworkSegment(const QString &placeId, const QString &segm
 
 void PlaceService::enableSegment(const QString &placeId, const QString &segment, bool flag)
 {
+    _pullRecord();
     const QString id = placeId.isEmpty() ? currentPlaceId() : placeId;
     if (NetworkSegment *entry = _segmentEntry(id); entry && entry->segmentList) {
         for (Segment &s : *entry->segmentList) {

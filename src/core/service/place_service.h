@@ -14,6 +14,8 @@
 
 #include <optional>
 
+class QFileSystemWatcher;
+class QTimer;
 class ScanIpDao;
 
 // The farm configuration at run time: the places and which one is current, the IP segments
@@ -103,6 +105,16 @@ public:
     // Sets enable of the first segment with this text; stored addresses are kept.
     void enableSegment(const QString &placeId, const QString &segment, bool flag);
 
+    // ---- other programs on the same profile ---------------------------------------------------
+    // Takes in what another program (the command line, a second window) stored since this one
+    // last read the store: the setting record, the pools and the triggers, each announced by
+    // its signal when it changed. This program keeps its current place while that place
+    // exists. Every change above starts with the record's part of it, the stores' changes
+    // with theirs: no change writes back a list it has not read.
+    void pullStoredChanges();
+    // Pulls another program's changes as they are written (watches the settings file).
+    void watchStore();
+
 signals:
     void placesChanged();   // place list or current place
     void segmentsChanged(); // segment map
@@ -110,6 +122,8 @@ signals:
 
 private:
     ScanIpDao *_requireDao() const;
+    // The stored record in place of the one held, keeping the current place; true when it differed.
+    bool _pullRecord();
     NetworkSegment *_segmentEntry(const QString &placeId);
 
     ScanIpDao *m_scanIpDao = nullptr;
@@ -118,4 +132,6 @@ private:
     TriggerStore *m_triggers = nullptr;
     ScheduleStore *m_schedules = nullptr;
     ScanSettings *m_scanSettings = nullptr;
+    QFileSystemWatcher *m_watcher = nullptr;
+    QTimer *m_pullTimer = nullptr;
 };

@@ -27,20 +27,39 @@ void PoolStore::_save()
     emit poolListChanged();
 }
 
+bool PoolStore::_pull()
+{
+    QList<PoolModel> stored;
+    try {
+        stored = StoredList::read<PoolModel>(HiCache::poolSettingKey);
+    } catch (const std::exception &e) {
+        Logger::log(QStringLiteral("读取其他程序保存的矿池配置失败: ") + QString::fromUtf8(e.what()));
+        return false;
+    }
+    if (StoredList::jsonText(stored) == StoredList::jsonText(m_poolList))
+        return false;
+    m_poolList = stored;
+    emit poolListChanged();
+    return true;
+}
+
 void PoolStore::addPool(const PoolModel &pool)
 {
+    _pull();
     m_poolList.append(pool);
     _save();
 }
 
 void PoolStore::delPool(const PoolModel &pool)
 {
+    _pull();
     StoredList::removeById(m_poolList, pool.id);
     _save();
 }
 
 bool PoolStore::replacePool(const PoolModel &pool)
 {
+    _pull();
     const auto it =
         std::find_if(m_poolList.begin(), m_poolList.end(), [&pool](const PoolModel &p) { return p.id == pool.id; });
     if (it == m_poolList.end())

@@ -29,6 +29,8 @@ private:
     // Appends the stored pools (start-up); throws for a damaged record.
     void _load();
     void _save();
+    // Takes in the stored list when another program changed it; true when it did.
+    bool _pull();
 
     QList<PoolModel> m_poolList;
 };

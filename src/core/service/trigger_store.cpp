@@ -25,6 +25,22 @@ void TriggerStore::_save()
     emit triggerListChanged();
 }
 
+bool TriggerStore::_pull()
+{
+    QList<TriggerModel> stored;
+    try {
+        stored = StoredList::read<TriggerModel>(HiCache::triggerSettingKey);
+    } catch (const std::exception &e) {
+        Logger::log(QStringLiteral("读取其他程序保存的触发器配置失败: ") + QString::fromUtf8(e.what()));
+        return false;
+    }
+    if (StoredList::jsonText(stored) == StoredList::jsonText(m_triggerList))
+        return false;
+    m_triggerList = stored;
+    emit triggerListChanged();
+    return true;
+}
+
 QList<TriggerModel> TriggerStore::getTriggerListByPlaceId(const QString &placeId) const
 {
     QList<TriggerModel> out;
@@ -49,6 +65,7 @@ QList<TriggerModel> TriggerStore::currPlaceEnableTriggerList() const
 
 void TriggerStore::addTrigger(const TriggerModel &trigger)
 {
+    _pull();
     // The scan reads a temperature threshold as a number: a text that is none would leave
     // the trigger silently never (or always) firing, so it is never stored.
     if (trigger.attribute == QStringLiteral("2")) {
@@ -65,12 +82,14 @@ void TriggerStore::addTrigger(const TriggerModel &trigger)
 
 void TriggerStore::delTrigger(const TriggerModel &trigger)
 {
+    _pull();
     StoredList::removeById(m_triggerList, trigger.id);
     _save();
 }
 
 void TriggerStore::enableTrigger(const QString &triggerId, bool flag)
 {
+    _pull();
     for (TriggerModel &t : m_triggerList) {
         if (t.id == triggerId)
             t.enable = flag;
@@ -80,6 +99,7 @@ void TriggerStore::enableTrigger(const QString &triggerId, bool flag)
 
 void TriggerStore::_removePlace(const QString &placeId)
 {
+    _pull();
     m_triggerList.removeIf([&placeId](const TriggerModel &t) { return t.placeId == placeId; });
     _save();
 }

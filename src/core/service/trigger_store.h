@@ -37,6 +37,8 @@ private:
     // Appends the stored triggers (start-up); throws for a damaged record.
     void _load();
     void _save();
+    // Takes in the stored list when another program changed it; true when it did.
+    bool _pull();
     // Removes and stores away the triggers of a deleted place.
     void _removePlace(const QString &placeId);
 

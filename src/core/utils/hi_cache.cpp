@@ -326,6 +326,13 @@ void HiCache::setBool(const QString &key, bool value)
     write(key, &v);
 }
 
+void HiCache::refresh()
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_settings)
+        m_settings->sync();
+}
+
 void HiCache::remove(const QString &key)
 {
     write(key, nullptr);

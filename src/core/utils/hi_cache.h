@@ -122,6 +122,9 @@ public:
     void setInt(const QString &key, int value);
     void setBool(const QString &key, bool value);
     void remove(const QString &key);
+    // Reads the file again: what another program on this profile wrote since becomes what
+    // the reads give. Every write already merges with the file key by key.
+    void refresh();
 
     // The stored administrator credentials, or the defaults when absent.
     QString deviceAdminUser() const;

@@ -94,6 +94,9 @@ public:
     // Forgets the kept record: the next getSettingConfig() reads the store again (after
     // HiCache::reset() switched the store to another profile; tests).
     static void forgetSettingConfig();
+    // The record as stored now (another program may have changed it), kept as above; nothing
+    // when the key is absent or its text is no valid record (logged; the kept one stays).
+    static std::optional<AppSettingModel> reloadSettingConfig();
 
     // ---- the maker's web addresses (hi_constant_links.cpp) ---------------------------
     // Settings without a screen: the home page ("Shop", also the address of the start-up

@@ -112,6 +112,21 @@ void HiConstant::setSettingConfig(const AppSettingModel &record)
     keptRecord() = record;
 }
 
+std::optional<AppSettingModel> HiConstant::reloadSettingConfig()
+{
+    const std::optional<QString> stored = HiCache::getInstance()->getString(HiCache::settingKey);
+    if (!stored)
+        return std::nullopt;
+    try {
+        AppSettingModel record = AppSettingModel::fromJson(RecordJson::decodeObject(*stored));
+        keptRecord() = record;
+        return record;
+    } catch (const std::exception &e) {
+        Logger::log(QStringLiteral("读取其他程序保存的设置失败: ") + QString::fromUtf8(e.what()));
+        return std::nullopt;
+    }
+}
+
 void HiConstant::forgetSettingConfig()
 {
     keptRecord().reset();

@@ -130,6 +130,8 @@ std::optional<StartupFailure> Global::startPlaceService()
     } catch (const std::exception &e) {
         return StartupFailure(StartupFailure::Stage::PlaceService, settingsFilePath(), errorText(e));
     }
+    // The command line may change the farms while the window is open.
+    service->watchStore();
     ServiceRegistry::put(service.release());
     return std::nullopt;
 }
