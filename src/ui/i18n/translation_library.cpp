@@ -405,7 +405,7 @@ constexpr Row kRows[] = {
     {"选中以批量操作", "Select for batch", nullptr},
     // ---- read-back ----
     {"回读结果", "Applied @applied · Not applied @notApplied · Unreachable @unreachable",
-     "已生效 @applied · 未生效 @notApplied · 无法读取 @unreachable"},
+     "已生效 @applied · 未生效 @notApplied · 无应答 @unreachable"},
     {"重试未生效", "Retry not applied", nullptr},
     {"重试", "Retry", nullptr},
     {"回读无法验证计数", "Not verifiable @count", "无法验证 @count"},

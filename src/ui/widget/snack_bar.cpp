@@ -193,8 +193,8 @@ void SnackBar::setDetails(const QStringList &lines)
     m_details->addItems(lines);
     m_details->setVisible(!lines.isEmpty());
     const int rows = int(qMin<qsizetype>(lines.size(), kMaxDetailLines));
-    const int lineHeight = m_details->fontMetrics().lineSpacing() + 2;
-    m_details->setFixedHeight(rows * lineHeight + 4);
+    const int rowHeight = lines.isEmpty() ? 0 : m_details->sizeHintForRow(0);
+    m_details->setFixedHeight(rows * rowHeight + 2 * m_details->frameWidth());
     m_arranged = false; // the list takes a row of its own
     _place();
 }
