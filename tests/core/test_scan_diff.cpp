@@ -155,8 +155,7 @@ private slots:
             << QStringList{a} << QStringList{QStringLiteral("10.0.0.5 aa:99 d1 A1 fw1 p1")} << QStringList{}
             << QStringList{QStringLiteral("missing 10.0.0.1 aa:01"), QStringLiteral("new 10.0.0.5 aa:99")};
         QTest::newRow("same DNA where it stood, another MAC: one miner whose MAC changed")
-            << QStringList{a, b}
-            << QStringList{QStringLiteral("10.0.0.1 AA:99 d1 A1 fw2 p1"), b} << QStringList{}
+            << QStringList{a, b} << QStringList{QStringLiteral("10.0.0.1 AA:99 d1 A1 fw2 p1"), b} << QStringList{}
             << QStringList{QStringLiteral("changed 10.0.0.1 aa:99 mac:aa:01>aa:99 firmware:fw1>fw2")};
         QTest::newRow("another MAC and another DNA where a miner stood: two miners")
             << QStringList{a} << QStringList{QStringLiteral("10.0.0.1 aa:99 d9 A1 fw1 p1")} << QStringList{}

@@ -184,7 +184,8 @@ private slots:
         noSleepItem.cannedReply = QByteArray("STATUS=S,When=1,Code=70,Msg=CGMiner stats,Description=x|STATS=0,"
                                              "ID=AVA100,MM ID0=Ver[1246-x] DNA[0201] Elapsed[42] Led[0]|");
         noSleepItem.cannedReply->append('\0');
-        QTest::newRow("sleep, no sleep item") << QStringLiteral("11") << noSleepItem << QStringLiteral("not verifiable");
+        QTest::newRow("sleep, no sleep item")
+            << QStringLiteral("11") << noSleepItem << QStringLiteral("not verifiable");
     }
     void directChanges()
     {

@@ -230,15 +230,16 @@ private slots:
         QTest::addColumn<QString>("maskMessage");
         const QString c24 = QStringLiteral("255.255.255.0");
         const QString gw9 = QStringLiteral("127.73.9.1");
-        QTest::newRow("usable range") << kMask << kGateway << QStringLiteral("127.73.9.10-12") << QString() << QString();
+        QTest::newRow("usable range") << kMask << kGateway << QStringLiteral("127.73.9.10-12") << QString()
+                                      << QString();
         QTest::newRow("0.0.0.0") << kMask << kGateway << QStringLiteral("0.0.0.0")
                                  << QStringLiteral("目标不能为0.0.0.0") << QString();
-        QTest::newRow("broadcast of the mask") << kMask << kGateway << QStringLiteral("127.73.255.255")
-                                               << QStringLiteral("目标含广播地址") << QString();
-        QTest::newRow("a range up to the broadcast") << c24 << gw9 << QStringLiteral("127.73.9.250-255")
-                                                     << QStringLiteral("目标含广播地址") << QString();
-        QTest::newRow("everyone's broadcast") << kMask << kGateway << QStringLiteral("255.255.255.255")
-                                              << QStringLiteral("目标含广播地址") << QString();
+        QTest::newRow("broadcast of the mask")
+            << kMask << kGateway << QStringLiteral("127.73.255.255") << QStringLiteral("目标含广播地址") << QString();
+        QTest::newRow("a range up to the broadcast")
+            << c24 << gw9 << QStringLiteral("127.73.9.250-255") << QStringLiteral("目标含广播地址") << QString();
+        QTest::newRow("everyone's broadcast")
+            << kMask << kGateway << QStringLiteral("255.255.255.255") << QStringLiteral("目标含广播地址") << QString();
         QTest::newRow("multicast") << kMask << kGateway << QStringLiteral("224.0.0.5")
                                    << QStringLiteral("目标含组播地址") << QString();
         QTest::newRow("network address") << c24 << gw9 << QStringLiteral("127.73.9.0-3")

@@ -4,6 +4,7 @@
 #include "engine/farm_session.h"
 #include "feedback/scripted_dialogs.h"
 #include "i18n/tr.h"
+#include "miner_farm.h"
 #include "mvvm/home/home_page.h"
 #include "mvvm/home/home_view_model.h"
 #include "mvvm/home/machine_detail_page.h"
@@ -12,7 +13,6 @@
 #include "mvvm/home/widgets/home_toggle_slot.h"
 #include "mvvm/home/widgets/machine_card.h"
 #include "mvvm/home/widgets/machine_card_list.h"
-#include "miner_farm.h"
 #include "mvvm/home/widgets/search_bar_widget.h"
 #include "mvvm/operations/operation_sheets.h"
 #include "mvvm/operations/sheet/change_pool_sheet_page.h"
@@ -314,14 +314,15 @@ private slots:
         emit session.batchRunner()->summaryReady(summary);
         SnackBar *bar = SnackBar::current(m_page.get());
         QVERIFY(bar);
-        QCOMPARE(bar->details(), QStringList({miners.at(2) + QStringLiteral(": ASC 0 set failed: locked"),
-                                              miners.at(1) + QStringLiteral(": ") + Tr::t(QStringLiteral("回读无应答"))}));
+        QCOMPARE(bar->details(),
+                 QStringList({miners.at(2) + QStringLiteral(": ASC 0 set failed: locked"),
+                              miners.at(1) + QStringLiteral(": ") + Tr::t(QStringLiteral("回读无应答"))}));
         QCOMPARE(bar->extraActions().size(), 1);
         bar->extraActions().first()->click();
         QTRY_VERIFY_WITH_TIMEOUT(farm.state(miners.at(1)).led, 30000);
         // The retry's own summary follows as a note: one miner, lit.
         const QString retried = Tr::t(QStringLiteral("开灯")) + QStringLiteral(": ") +
-                                 Tr::t(QStringLiteral("操作成功"), {{QStringLiteral("count"), QStringLiteral("1")}});
+                                Tr::t(QStringLiteral("操作成功"), {{QStringLiteral("count"), QStringLiteral("1")}});
         QTRY_VERIFY_WITH_TIMEOUT(SnackBar::current(m_page.get()) &&
                                      SnackBar::current(m_page.get())->text().startsWith(retried + QLatin1Char('\n')),
                                  30000);

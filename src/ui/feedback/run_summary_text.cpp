@@ -20,8 +20,9 @@ QString readback(const ReadbackSummary &summary)
                           {QStringLiteral("notApplied"), QString::number(summary.notApplied.size())},
                           {QStringLiteral("unreachable"), QString::number(summary.unreachable.size())}});
     if (!summary.notVerifiable.isEmpty())
-        text += QStringLiteral(" · ") + Tr::t(QStringLiteral("回读无法验证计数"),
-                                             {{QStringLiteral("count"), QString::number(summary.notVerifiable.size())}});
+        text +=
+            QStringLiteral(" · ") + Tr::t(QStringLiteral("回读无法验证计数"),
+                                          {{QStringLiteral("count"), QString::number(summary.notVerifiable.size())}});
     return text;
 }
 

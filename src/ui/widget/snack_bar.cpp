@@ -243,8 +243,8 @@ void SnackBar::_arrange(int width)
         grid->addWidget(m_actionBox, below, 0, 1, 2, Qt::AlignRight);
     } else {
         // Beside the text; with a list under it, the actions go under the list.
-        grid->addWidget(m_actionBox, withDetails ? below : 0, withDetails ? 0 : 1,
-                        1, withDetails ? 2 : 1, withDetails ? Qt::AlignRight : Qt::AlignVCenter);
+        grid->addWidget(m_actionBox, withDetails ? below : 0, withDetails ? 0 : 1, 1, withDetails ? 2 : 1,
+                        withDetails ? Qt::AlignRight : Qt::AlignVCenter);
         grid->addWidget(m_close, 0, 2, withDetails ? Qt::AlignTop : Qt::AlignVCenter);
     }
     grid->setColumnStretch(0, 1);

@@ -139,10 +139,11 @@ ChangeIpOperation::ChangeIpOperation(OperationHost *host, QObject *parent)
     const SheetForm::Validator usable = [this](const QString &text) {
         return targetProblem(text, m_form->text(kFieldMask), m_form->text(kFieldGateway));
     };
-    m_form->addField(kFieldSegment,
-                     SheetForm::both(SheetForm::required(),
-                                     SheetForm::both(formatCheck(isTargetSegment, kSegmentFormat), usable)));
-    const SheetForm::Validator address = SheetForm::both(SheetForm::required(), formatCheck(isSingleAddress, kAddressFormat));
+    m_form->addField(
+        kFieldSegment,
+        SheetForm::both(SheetForm::required(), SheetForm::both(formatCheck(isTargetSegment, kSegmentFormat), usable)));
+    const SheetForm::Validator address =
+        SheetForm::both(SheetForm::required(), formatCheck(isSingleAddress, kAddressFormat));
     const SheetForm::Validator mask = [](const QString &text) -> std::optional<QString> {
         return isValidMask(text) ? std::nullopt : std::optional(QStringLiteral("掩码无效"));
     };
@@ -298,9 +299,9 @@ bool ChangeIpOperation::_confirmHeldAddresses(const QList<ScanIpModel> &targets)
     const QStringList held = heldAddresses(targets);
     if (held.isEmpty())
         return true;
-    return Dialogs::confirmDelete(Tr::t(QStringLiteral("提示")),
-                                  Tr::t(QStringLiteral("目标地址已被表中矿机使用"),
-                                        {{QStringLiteral("ips"), held.join(QStringLiteral(", "))}}));
+    return Dialogs::confirmDelete(
+        Tr::t(QStringLiteral("提示")),
+        Tr::t(QStringLiteral("目标地址已被表中矿机使用"), {{QStringLiteral("ips"), held.join(QStringLiteral(", "))}}));
 }
 
 void ChangeIpOperation::reset()
