@@ -98,6 +98,7 @@ private slots:
         QVERIFY(result);
         QCOMPARE(result->successList.size(), 2);
         QCOMPARE(result->failList, QStringList{QStringLiteral("127.55.1.3")});
+        QCOMPARE(result->failReasons.value(QStringLiteral("127.55.1.3")), HiConstant::resultNoResponse());
         QCOMPARE(progress.last().at(0).toInt(), 3);
         QCOMPARE(progress.last().at(1).toInt(), 3);
         QVERIFY(farm.state(QStringLiteral("127.55.1.1")).led);
@@ -353,6 +354,10 @@ private slots:
         QVERIFY(result);
         QCOMPARE(result->successList, QStringList{QStringLiteral("127.55.7.1")});
         QCOMPARE(result->failList, QStringList{QStringLiteral("127.55.7.2")});
+        // The summary says why, as the miner put it.
+        QCOMPARE(result->failReasons,
+                 (QHash<QString, QString>{{QStringLiteral("127.55.7.2"),
+                                           QStringLiteral("ASC 0 set failed: invalid username or password")}}));
         QCOMPARE(accepting.state(QStringLiteral("127.55.7.1")).rebootCount, 1);
         const MinerState refused = refusing.state(QStringLiteral("127.55.7.2"));
         QCOMPARE(refused.rebootCount, 0);

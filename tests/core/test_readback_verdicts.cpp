@@ -148,12 +148,12 @@ private slots:
         QTest::newRow("pools: second slot missing")
             << poolPlan() << kMinerIp << std::optional(poolsReply({poolEntry(0, a, user)})) << Verdict::NotApplied;
         QTest::newRow("pools: not a pool list")
-            << poolPlan() << kMinerIp << std::optional(estats({})) << Verdict::Unreachable;
+            << poolPlan() << kMinerIp << std::optional(estats({})) << Verdict::NotVerifiable;
         QTest::newRow("pools: no answer") << poolPlan() << kMinerIp << none << Verdict::Unreachable;
         QTest::newRow("pools: refused") << poolPlan() << kMinerIp
                                         << std::optional(QString::fromUtf8(
                                                R"j({"STATUS":[{"STATUS":"E","Msg":"Access denied"}],"id":1})j"))
-                                        << Verdict::Unreachable;
+                                        << Verdict::NotVerifiable;
 
         const ReadbackPlan power = ReadbackPlan::fromCommands(
             BatchCommands::switchModeCommands(QStringLiteral("3"), QStringLiteral("4"), BatchCommands::kRestartYes));
@@ -161,7 +161,7 @@ private slots:
             << power << kMinerIp << std::optional(estats(QStringLiteral("WORKMODE[2]"))) << Verdict::Applied;
         QTest::newRow("mode: still high performance")
             << power << kMinerIp << std::optional(estats(QStringLiteral("WORKMODE[1]"))) << Verdict::NotApplied;
-        QTest::newRow("mode: not reported") << power << kMinerIp << std::optional(estats({})) << Verdict::Unreachable;
+        QTest::newRow("mode: not reported") << power << kMinerIp << std::optional(estats({})) << Verdict::NotVerifiable;
 
         const ReadbackPlan sleep = ReadbackPlan::fromCommands(BatchCommands::commonCommands(QStringLiteral("11")));
         QTest::newRow("sleep: asleep") << sleep << kMinerIp << std::optional(estats(QStringLiteral("SoftOFF[1]")))
@@ -170,6 +170,9 @@ private slots:
                                       << Verdict::NotApplied;
         QTest::newRow("wake: awake") << ReadbackPlan::wake() << kMinerIp
                                      << std::optional(estats(QStringLiteral("SoftOFF[0]"))) << Verdict::Applied;
+        QTest::newRow("sleep: a status report without the sleep item")
+            << sleep << kMinerIp << std::optional(estats(QStringLiteral("WORKMODE[1]"))) << Verdict::NotVerifiable;
+        QTest::newRow("sleep: no answer") << sleep << kMinerIp << none << Verdict::Unreachable;
         QTest::newRow("wake: still asleep")
             << ReadbackPlan::wake() << kMinerIp << std::optional(estats(QStringLiteral("SoftOFF[1]")))
             << Verdict::NotApplied;
@@ -184,7 +187,7 @@ private slots:
                                        << Verdict::Applied;
         // The status report's "Led" item is not the answer to the LED query.
         QTest::newRow("led on: answer without the LED item")
-            << ledOn << kMinerIp << std::optional(estats({})) << Verdict::Unreachable;
+            << ledOn << kMinerIp << std::optional(estats({})) << Verdict::NotVerifiable;
 
         const ReadbackPlan dhcp = ReadbackPlan::fromCommands(BatchCommands::commonCommands(QStringLiteral("8")));
         const ReadbackPlan fixed = ReadbackPlan::fromCommands(BatchCommands::commonCommands(QStringLiteral("10")));
@@ -210,7 +213,7 @@ private slots:
             << std::optional(ascInfo(QStringLiteral("IP[S 10.1.9.9 255.255.0.0 10.1.9.1 8.8.8.8 1.1.1.1]")))
             << Verdict::NotApplied;
         QTest::newRow("address: item unreadable")
-            << fixed << kMinerIp << std::optional(ascInfo(QStringLiteral("IP[]"))) << Verdict::Unreachable;
+            << fixed << kMinerIp << std::optional(ascInfo(QStringLiteral("IP[]"))) << Verdict::NotVerifiable;
     }
     void verdicts()
     {

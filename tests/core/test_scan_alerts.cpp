@@ -35,7 +35,8 @@ class TestScanAlerts final : public QObject {
     std::unique_ptr<AlertStateDao> m_alertDao;
     qint64 m_clock = 1'800'000'000'000;
 
-    // The status table as a scan of the farm left it: "<ip> <mac> <code>", code "-" for none.
+    // The status table as a scan of the farm left it: "<ip> <mac> <code> [<dna>]", code "-" for
+    // none; the DNA is "dna-<mac>" unless given.
     void storeScan(const QStringList &rows)
     {
         m_logDao->cleanMachineLog();
@@ -46,7 +47,7 @@ class TestScanAlerts final : public QObject {
             m.placeId = kPlace;
             m.ip = parts.at(0);
             m.mac = parts.at(1);
-            m.dna = QStringLiteral("dna-") + parts.at(1);
+            m.dna = parts.size() > 3 ? parts.at(3) : QStringLiteral("dna-") + parts.at(1);
             m.type = QStringLiteral("A1");
             m.execType = parts.at(2) == QLatin1String("-") ? QString() : parts.at(2);
             models.append(m);
@@ -134,6 +135,21 @@ private slots:
         told = scan(history, alerts, {"10.0.0.1 aa:01 2"});    // and failed again: news
         QVERIFY(told);
         QCOMPARE(ipsOf(told->newlyAbnormal), QStringList{"10.0.0.1/2"});
+    }
+
+    // A miner that answers where it stood with its DNA but another MAC is not missing.
+    void aMinerWhoseMacChangedIsNotMissing()
+    {
+        ScanHistory history(m_historyDao.get());
+        ScanAlerts alerts(m_alertDao.get(), {});
+        alerts.watch(&history);
+        QVERIFY(!scan(history, alerts, {"10.0.0.1 aa:01 -", "10.0.0.2 aa:02 -"}));
+        QVERIFY(!scan(history, alerts, {"10.0.0.1 aa:01 -", "10.0.0.2 bb:02 - dna-aa:02"}));
+        const std::optional<ScanDiffResult> diff = history.latestDiff(kPlace);
+        QVERIFY(diff);
+        QCOMPARE(diff->count(ScanDiffEntry::Kind::Missing), 0);
+        QCOMPARE(diff->count(ScanDiffEntry::Kind::New), 0);
+        QCOMPARE(diff->count(ScanDiffEntry::Kind::Changed), 1);
     }
 
     void whatWasToldSurvivesARestart()

@@ -151,8 +151,14 @@ private slots:
         QTest::newRow("the MAC went missing from one reply: the DNA still matches")
             << QStringList{a} << QStringList{QStringLiteral("10.0.0.1 - d1 A1 fw1 p1")} << QStringList{}
             << QStringList{};
-        QTest::newRow("two MACs that differ are two miners, whatever the DNA")
-            << QStringList{a} << QStringList{QStringLiteral("10.0.0.1 aa:99 d1 A1 fw1 p1")} << QStringList{}
+        QTest::newRow("two MACs that differ at two addresses are two miners, whatever the DNA")
+            << QStringList{a} << QStringList{QStringLiteral("10.0.0.5 aa:99 d1 A1 fw1 p1")} << QStringList{}
+            << QStringList{QStringLiteral("missing 10.0.0.1 aa:01"), QStringLiteral("new 10.0.0.5 aa:99")};
+        QTest::newRow("same DNA where it stood, another MAC: one miner whose MAC changed")
+            << QStringList{a, b} << QStringList{QStringLiteral("10.0.0.1 AA:99 d1 A1 fw2 p1"), b} << QStringList{}
+            << QStringList{QStringLiteral("changed 10.0.0.1 aa:99 mac:aa:01>aa:99 firmware:fw1>fw2")};
+        QTest::newRow("another MAC and another DNA where a miner stood: two miners")
+            << QStringList{a} << QStringList{QStringLiteral("10.0.0.1 aa:99 d9 A1 fw1 p1")} << QStringList{}
             << QStringList{QStringLiteral("missing 10.0.0.1 aa:01"), QStringLiteral("new 10.0.0.1 aa:99")};
         QTest::newRow("without MAC and DNA: compared by address")
             << QStringList{QStringLiteral("10.0.0.1 - - A1 fw1"), QStringLiteral("10.0.0.2 - - A1")}

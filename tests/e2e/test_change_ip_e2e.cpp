@@ -159,10 +159,10 @@ private slots:
         QCOMPARE(m_app.dialogs()->questions().first().message,
                  QStringLiteral("After modification, the machine will automatically restart"));
         QTRY_VERIFY_WITH_TIMEOUT(SnackBar::current(m_app.window()), kLimitMs);
-        // Simulated miners keep answering at their old address after the restart: the
-        // read-back cannot find them at the new one and reports the change not applied.
+        // Simulated miners keep answering at their old address after the restart, and report
+        // there the new address, mask and gateway: the change is in force.
         QCOMPARE(SnackBar::current(m_app.window())->text(),
-                 QStringLiteral("Change IP: 3 successful\nApplied 0 · Not applied 3 · Unreachable 0"));
+                 QStringLiteral("Change IP: 3 successful\nApplied 3 · Not applied 0 · Unreachable 0"));
         // The summary closed the sheet, and with it the sheet's state went.
         QTRY_VERIFY(!m_page->sheets()->topSheet());
         QTRY_VERIFY(!m_page->sheets()->operationSheet());

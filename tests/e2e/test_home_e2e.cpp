@@ -330,8 +330,8 @@ private slots:
         bar->triggerAction();
         QCOMPARE(sorted(m_page->headerRow()->search()->text().split(QLatin1Char(','))), sorted(m_mute));
         QCOMPARE(sorted(pageIps()), sorted(m_mute));
-        QCOMPARE(home()->multipleMap().size(), 0);
-        QVERIFY(!m_page->selectionRow()->isShown());
+        // The selection stays for another try.
+        QCOMPARE(home()->multipleMap().size(), m_selected.size());
         QTRY_VERIFY(!SnackBar::current(m_app.window()));
     }
 

@@ -105,7 +105,7 @@ private slots:
 
     // Miners that acknowledge the pool change but keep their old pools are not applied, a
     // miner that never comes back from its restart is unreachable, one that comes back
-    // within the wait is judged; the retry goes to the not-applied miners only.
+    // within the wait is judged; the retry goes to the not-applied and unreachable miners only.
     void stickyPoolsAreReportedAndRetriedAlone()
     {
         MinerFarm farm;
@@ -130,13 +130,21 @@ private slots:
 
         m_readback.reset();
         summary.clear();
-        QVERIFY(m_runner->retryNotApplied(first));
+        QCOMPARE(first.retryable(), (QStringList{QStringLiteral("127.98.1.3"), QStringLiteral("127.98.1.4"),
+                                                 QStringLiteral("127.98.1.6")}));
+        QVERIFY(m_runner->retryReadback(first));
         QVERIFY(waitForRun(summary));
-        QCOMPARE(sorted(summary.first().at(0).value<BatchRunSummary>().successList), sorted(first.notApplied));
+        const BatchRunSummary second = summary.first().at(0).value<BatchRunSummary>();
+        QCOMPARE(sorted(second.successList), sorted(first.notApplied));
+        QCOMPARE(second.failList, first.unreachable); // still restarting: it was sent the change again
         QVERIFY(m_readback);
         QCOMPARE(sorted(m_readback->notApplied), sorted(first.notApplied)); // still sticky
         for (const QString &ip : all) {
             const MinerState state = farm.state(ip);
+            if (first.unreachable.contains(ip)) {
+                QVERIFY(setPoolCount(state) > 1);
+                continue;
+            }
             const int sends = first.notApplied.contains(ip) ? 2 : 1;
             QCOMPARE(setPoolCount(state), sends);
             QCOMPARE(state.count(kReboot), sends);
@@ -148,7 +156,7 @@ private slots:
         ReadbackSummary summary;
         summary.applied = {QStringLiteral("127.98.9.1")};
         summary.cmdList = {QStringLiteral("ascset|0,led,1-1")};
-        QVERIFY(!m_runner->retryNotApplied(summary));
+        QVERIFY(!m_runner->retryReadback(summary));
     }
 
     void directChanges_data()
@@ -171,6 +179,13 @@ private slots:
         noRestart.ignoreReboot = true;
         QTest::newRow("pools without the restart")
             << QStringLiteral("pools") << noRestart << QStringLiteral("not applied");
+        // A firmware whose status report lacks the sleep flag answers, but cannot prove the sleep.
+        MinerBehavior noSleepItem;
+        noSleepItem.cannedReply = QByteArray("STATUS=S,When=1,Code=70,Msg=CGMiner stats,Description=x|STATS=0,"
+                                             "ID=AVA100,MM ID0=Ver[1246-x] DNA[0201] Elapsed[42] Led[0]|");
+        noSleepItem.cannedReply->append('\0');
+        QTest::newRow("sleep, no sleep item")
+            << QStringLiteral("11") << noSleepItem << QStringLiteral("not verifiable");
     }
     void directChanges()
     {
@@ -199,6 +214,41 @@ private slots:
         const QStringList expected{ip};
         QCOMPARE(m_readback->applied, verdict == QLatin1String("applied") ? expected : QStringList());
         QCOMPARE(m_readback->notApplied, verdict == QLatin1String("not applied") ? expected : QStringList());
+        QCOMPARE(m_readback->notVerifiable, verdict == QLatin1String("not verifiable") ? expected : QStringList());
+        QVERIFY(m_readback->unreachable.isEmpty());
+    }
+
+    // New static addresses: a miner that restarted and reports exactly the address, mask and
+    // gateway sent has them, also while the network still reaches it at its old address; one
+    // that never restarted has not.
+    void newAddressesAreJudgedByWhatTheMinersReport()
+    {
+        MinerFarm farm;
+        const QString moved = farm.addMiners(QStringLiteral("127.98.4.1")).value(0);
+        MinerBehavior noRestart;
+        noRestart.ignoreReboot = true;
+        const QString stuck = farm.addMiners(QStringLiteral("127.98.4.2"), noRestart).value(0);
+        farm.start();
+        QList<ScanIpModel> targets;
+        for (const QString &ip : {moved, stuck}) {
+            ScanIpModel device;
+            device.ip = ip;
+            device.port = 4028;
+            device.targetIp = QStringLiteral("127.98.14.") + ip.section(QLatin1Char('.'), 3);
+            targets << device;
+        }
+        const QString mask = QStringLiteral("255.255.0.0");
+        const QString gateway = QStringLiteral("127.98.0.1");
+        QSignalSpy summary(m_runner.get(), &BatchRunner::summaryReady);
+        QVERIFY(m_runner->_multiChangePoolAction(
+            BatchCommands::splitDevices(targets, 2),
+            BatchCommands::changeIpCommands(mask, gateway, QStringLiteral("8.8.8.8"), QStringLiteral("1.1.1.1"))));
+        QVERIFY(waitForRun(summary));
+        QCOMPARE(farm.state(moved).network.ip, QStringLiteral("127.98.14.1"));
+        QCOMPARE(farm.state(moved).network.gateway, gateway);
+        QVERIFY(m_readback);
+        QCOMPARE(m_readback->applied, QStringList{moved});
+        QCOMPARE(m_readback->notApplied, QStringList{stuck});
         QVERIFY(m_readback->unreachable.isEmpty());
     }
 

@@ -145,6 +145,7 @@ private slots:
                 s.counts.clear();
                 s.history.clear();
                 s.connections = 0;
+                s.rebootCount = 0;
             });
         }
         m_store = std::make_unique<FarmStore>();
@@ -216,6 +217,103 @@ private slots:
         QCOMPARE(home()->operations()->changeIp()->form()->text(field), text);
         QCOMPARE(home()->operations()->changeIp()->form()->error(field).value_or(QString()), message);
         QCOMPARE(input(field)->errorText(), message.isEmpty() ? QString() : Tr::t(message));
+    }
+
+    // Addresses no miner can take under the mask and gateway typed are refused with the reason,
+    // as typed and when the watch would start.
+    void unusableTargets_data()
+    {
+        QTest::addColumn<QString>("mask");
+        QTest::addColumn<QString>("gateway");
+        QTest::addColumn<QString>("segment");
+        QTest::addColumn<QString>("segmentMessage");
+        QTest::addColumn<QString>("maskMessage");
+        const QString c24 = QStringLiteral("255.255.255.0");
+        const QString gw9 = QStringLiteral("127.73.9.1");
+        QTest::newRow("usable range") << kMask << kGateway << QStringLiteral("127.73.9.10-12") << QString()
+                                      << QString();
+        QTest::newRow("0.0.0.0") << kMask << kGateway << QStringLiteral("0.0.0.0")
+                                 << QStringLiteral("目标不能为0.0.0.0") << QString();
+        QTest::newRow("broadcast of the mask")
+            << kMask << kGateway << QStringLiteral("127.73.255.255") << QStringLiteral("目标含广播地址") << QString();
+        QTest::newRow("a range up to the broadcast")
+            << c24 << gw9 << QStringLiteral("127.73.9.250-255") << QStringLiteral("目标含广播地址") << QString();
+        QTest::newRow("everyone's broadcast")
+            << kMask << kGateway << QStringLiteral("255.255.255.255") << QStringLiteral("目标含广播地址") << QString();
+        QTest::newRow("multicast") << kMask << kGateway << QStringLiteral("224.0.0.5")
+                                   << QStringLiteral("目标含组播地址") << QString();
+        QTest::newRow("network address") << c24 << gw9 << QStringLiteral("127.73.9.0-3")
+                                         << QStringLiteral("目标含网络地址") << QString();
+        QTest::newRow("the gateway") << kMask << kGateway << kGateway << QStringLiteral("目标含网关地址") << QString();
+        QTest::newRow("outside the mask") << c24 << kGateway << QStringLiteral("127.73.9.10-12")
+                                          << QStringLiteral("目标不在网关的网段内") << QString();
+        QTest::newRow("a mask with a hole") << QStringLiteral("255.0.255.0") << kGateway
+                                            << QStringLiteral("127.73.9.10") << QString() << QStringLiteral("掩码无效");
+    }
+    void unusableTargets()
+    {
+        QFETCH(QString, mask);
+        QFETCH(QString, gateway);
+        QFETCH(QString, segment);
+        QFETCH(QString, segmentMessage);
+        QFETCH(QString, maskMessage);
+        openWith(m_miners.mid(0, 2));
+        fill(QString());
+        type(ChangeIpOperation::kFieldMask, mask);
+        type(ChangeIpOperation::kFieldGateway, gateway);
+        type(ChangeIpOperation::kFieldSegment, segment);
+        SheetForm *form = home()->operations()->changeIp()->form();
+        QCOMPARE(form->error(ChangeIpOperation::kFieldSegment).value_or(QString()), segmentMessage);
+        QCOMPARE(form->error(ChangeIpOperation::kFieldMask).value_or(QString()), maskMessage);
+        QCOMPARE(input(ChangeIpOperation::kFieldSegment)->errorText(),
+                 segmentMessage.isEmpty() ? QString() : Tr::t(segmentMessage));
+        sheet()->listenButton()->click();
+        QCOMPARE(watch()->isListening(), segmentMessage.isEmpty() && maskMessage.isEmpty());
+        if (watch()->isListening())
+            sheet()->listenButton()->click();
+    }
+
+    // An address that a miner of the table answers at is given to another only when the
+    // operator says so; a miner keeping its own address is not asked about.
+    void takingAnAddressAMinerHoldsAsksFirst_data()
+    {
+        QTest::addColumn<int>("target"); // the miner whose address is typed
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("take");
+        QTest::newRow("another miner's, taken") << 0 << true << true;
+        QTest::newRow("another miner's, declined") << 0 << true << false;
+        QTest::newRow("its own") << 3 << false << true;
+    }
+    void takingAnAddressAMinerHoldsAsksFirst()
+    {
+        QFETCH(int, target);
+        QFETCH(bool, asked);
+        QFETCH(bool, take);
+        const QString miner = m_miners.at(3);
+        const QString address = m_miners.at(target);
+        openWith({miner});
+        fill(address);
+        m_dialogs->answerConfirm(true);
+        m_dialogs->answerConfirm(true);
+        if (asked)
+            m_dialogs->answerConfirm(take);
+        QSignalSpy summary(home()->summaries(), &RunSummaries::snackMessageRequested);
+        sheet()->saveButton()->click();
+        QStringList expected{question("提示", "修改后机器会自动进行重启"), question("注意", "仅仅改这一条数据吗?")};
+        if (asked)
+            expected << Tr::t(QStringLiteral("提示")) + QStringLiteral(": ") +
+                            Tr::t(QStringLiteral("目标地址已被表中矿机使用"), {{QStringLiteral("ips"), address}});
+        QCOMPARE(questionTexts(), expected);
+        QVERIFY(!asked || questionTexts().last().contains(address + QStringLiteral(" already belong")));
+        if (!take) {
+            QCOMPARE(gridTexts(), QStringList({QStringLiteral("|%1|off|").arg(miner)}));
+            QVERIFY(!home()->operations()->changeIp()->isSaving());
+            QCOMPARE(m_farm->state(miner).connections, 0);
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(summary.size(), 1, kLimitMs);
+        QCOMPARE(m_farm->state(miner).network.ip, address);
+        QCOMPARE(m_dialogs->unanswered(), 0);
     }
 
     // The watch finds the miners in the order their LEDs are lit: the grid follows, each

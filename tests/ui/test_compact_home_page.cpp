@@ -1,8 +1,10 @@
 #include "farm_store.h"
 
+#include "engine/batch_runner.h"
 #include "engine/farm_session.h"
 #include "feedback/scripted_dialogs.h"
 #include "i18n/tr.h"
+#include "miner_farm.h"
 #include "mvvm/home/home_page.h"
 #include "mvvm/home/home_view_model.h"
 #include "mvvm/home/machine_detail_page.h"
@@ -19,6 +21,7 @@
 #include "utils/hi_constant.h"
 #include "widget/check_box_widget.h"
 #include "widget/icon_button_widget.h"
+#include "widget/snack_bar.h"
 #include "widget/translate_animation_widget.h"
 
 #include <QAbstractButton>
@@ -278,6 +281,54 @@ private slots:
         menu->actions().at(3)->trigger();
         QVERIFY(m_store->box->logText().contains(QStringLiteral("卡片的[7][更改矿池]点击 ") + card->ip()));
         menu->close();
+    }
+
+    // A run's summary note names each miner that needs a look with its reason, and retries
+    // the miners the read-back found not applied or unreachable.
+    void summaryNoteListsReasonsAndRetries()
+    {
+        MinerFarm farm;
+        const QStringList miners = farm.addMiners(QStringLiteral("127.62.9.1-3"));
+        farm.start();
+        makePage();
+        FarmSession session(m_store->places.get(), m_store->logDao.get(), m_store->scanIpDao.get());
+        session.batchRunner()->setThreadCountProvider([] { return 2; });
+        m_vm->setSession(&session);
+        ReadbackSummary readback;
+        for (const QString &ip : miners) {
+            ScanIpModel device;
+            device.ip = ip;
+            device.port = 4028;
+            readback.devices << device;
+        }
+        readback.cmdList = {QString(HiConstant::CMD_LED_ON)};
+        readback.plan = ReadbackPlan::fromCommands(readback.cmdList);
+        readback.applied = {miners.at(0)};
+        readback.unreachable = {miners.at(1)};
+        BatchRunSummary summary;
+        summary.operation = QStringLiteral("开灯");
+        summary.successList = miners.mid(0, 2);
+        summary.failList = {miners.at(2)};
+        summary.failReasons = {{miners.at(2), QStringLiteral("ASC 0 set failed: locked")}};
+        summary.readback = readback;
+        emit session.batchRunner()->summaryReady(summary);
+        SnackBar *bar = SnackBar::current(m_page.get());
+        QVERIFY(bar);
+        QCOMPARE(bar->details(),
+                 QStringList({miners.at(2) + QStringLiteral(": ASC 0 set failed: locked"),
+                              miners.at(1) + QStringLiteral(": ") + Tr::t(QStringLiteral("回读无应答"))}));
+        QCOMPARE(bar->extraActions().size(), 1);
+        bar->extraActions().first()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(farm.state(miners.at(1)).led, 30000);
+        // The retry's own summary follows as a note: one miner, lit.
+        const QString retried = Tr::t(QStringLiteral("开灯")) + QStringLiteral(": ") +
+                                Tr::t(QStringLiteral("操作成功"), {{QStringLiteral("count"), QStringLiteral("1")}});
+        QTRY_VERIFY_WITH_TIMEOUT(SnackBar::current(m_page.get()) &&
+                                     SnackBar::current(m_page.get())->text().startsWith(retried + QLatin1Char('\n')),
+                                 30000);
+        QCOMPARE(farm.state(miners.at(0)).count(QString(HiConstant::CMD_LED_ON)), 0);
+        QCOMPARE(farm.state(miners.at(2)).count(QString(HiConstant::CMD_LED_ON)), 0);
+        m_vm->setSession(nullptr);
     }
 
     void aPageBuiltAgainReloadsTheViewModel()

@@ -456,10 +456,14 @@ private slots:
         for (const QString &ip : ips)
             QCOMPARE(farm.state(ip).led, !mute.contains(ip));
 
+        // The failure list names each miner with its reason.
+        QCOMPARE(sorted(home()->summaries()->failureLines()),
+                 QStringList({QStringLiteral("127.61.1.2: No response"), QStringLiteral("127.61.1.5: No response")}));
         home()->summaries()->onCheckFailures(home()->summaries()->serial());
         QCOMPARE(sorted(home()->searchText().split(QLatin1Char(','))), mute);
         QCOMPARE(sorted(pageIps()), mute);
-        QVERIFY(home()->multipleMap().isEmpty());
+        // The selection stays: the failed miners may be acted on again.
+        QCOMPARE(home()->multipleMap().size(), 6);
         home()->summaries()->onClosed(home()->summaries()->serial());
         QVERIFY(home()->summaries()->failList().isEmpty());
         QVERIFY(home()->summaries()->successList().isEmpty());

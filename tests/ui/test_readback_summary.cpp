@@ -6,6 +6,7 @@
 #include "miner_farm.h"
 #include "mvvm/pc_home/home_sheet_presenter.h"
 #include "mvvm/pc_home/pc_home_controller.h"
+#include "mvvm/pc_home/run_summaries.h"
 #include "mvvm/pc_setting/basic/basic_setting.h"
 #include "mvvm/pc_setting/pc_setting_controller.h"
 #include "service/service_registry.h"
@@ -15,6 +16,7 @@
 #include "widget/switch_widget.h"
 
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
@@ -115,10 +117,57 @@ private slots:
         QCOMPARE(bar->text(), text);
         QCOMPARE(bar->extraActions().size(), retry ? 1 : 0);
         if (retry)
-            QCOMPARE(bar->extraActions().first()->text(), QStringLiteral("Retry not applied"));
+            QCOMPARE(bar->extraActions().first()->text(), QStringLiteral("Retry"));
         // A summary without read-back after one with it shows no stale counts.
         finishRun(std::nullopt);
         QCOMPARE(SnackBar::current(m_host.get())->text(), QStringLiteral("3 successful"));
+    }
+
+    // The summary's list names every miner that needs a look with its reason, as the miner put
+    // it or as the read-back found it; the retry goes to the not applied and unreachable ones,
+    // with or without a failure beside them; "Check" keeps the selection.
+    void failureListNamesEachMinerWithItsReason()
+    {
+        ReadbackSummary readback = ledSummary({});
+        readback.applied = {kMiners.at(0)};
+        readback.notApplied = {kMiners.at(1)};
+        readback.unreachable = {kMiners.at(2)};
+        readback.notVerifiable = {QStringLiteral("127.98.5.4")};
+        BatchRunSummary summary;
+        summary.operation = QStringLiteral("开灯");
+        summary.successList = kMiners + QStringList{QStringLiteral("127.98.5.4")};
+        summary.failList = {QStringLiteral("127.98.5.5"), QStringLiteral("127.98.5.6")};
+        summary.failReasons = {{QStringLiteral("127.98.5.5"), QStringLiteral("ASC 0 set failed: locked")},
+                               {QStringLiteral("127.98.5.6"), QString(HiConstant::resultNoResponse())}};
+        summary.readback = readback;
+        emit runner()->summaryReady(summary);
+        SnackBar *bar = SnackBar::current(m_host.get());
+        QVERIFY(bar);
+        QCOMPARE(bar->text(), QStringLiteral("LED ON: 4 successful, 2 failed\nApplied 1 · Not applied 1 · "
+                                             "Unreachable 1 · Not verifiable 1"));
+        QCOMPARE(bar->details(),
+                 QStringList({QStringLiteral("127.98.5.5: ASC 0 set failed: locked"),
+                              QStringLiteral("127.98.5.6: No response"), QStringLiteral("127.98.5.2: Not applied"),
+                              QStringLiteral("127.98.5.3: No answer to the read-back"),
+                              QStringLiteral("127.98.5.4: Not verifiable: the answer does not show the change")}));
+        QVERIFY(bar->detailsView()->isVisible());
+        QCOMPARE(bar->extraActions().size(), 1);
+        QCOMPARE(m_home->summaries()->readback()->retryable(), kMiners.mid(1));
+
+        // No failure, one miner that did not answer the read-back: the retry is offered all the same.
+        BatchRunSummary quiet;
+        quiet.successList = kMiners;
+        ReadbackSummary lost = ledSummary({});
+        lost.applied = kMiners.mid(0, 2);
+        lost.unreachable = {kMiners.at(2)};
+        quiet.readback = lost;
+        emit runner()->summaryReady(quiet);
+        bar = SnackBar::current(m_host.get());
+        QVERIFY(bar);
+        QVERIFY(bar->hasAction());
+        QCOMPARE(bar->details(), QStringList{QStringLiteral("127.98.5.3: No answer to the read-back")});
+        QCOMPARE(bar->extraActions().size(), 1);
+        QVERIFY(m_home->summaries()->canRetry());
     }
 
     // Three actions leave a narrow window's bar no room for the text: they go under it, whole.

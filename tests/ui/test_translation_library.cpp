@@ -366,6 +366,21 @@ QStringList TestTranslationLibrary::addedKeys()
             QStringLiteral("选中以批量操作"),
             QStringLiteral("回读结果"),
             QStringLiteral("重试未生效"),
+            QStringLiteral("重试"),
+            QStringLiteral("回读无法验证计数"),
+            QStringLiteral("回读未生效"),
+            QStringLiteral("回读无应答"),
+            QStringLiteral("回读无法验证"),
+            QStringLiteral("失败"),
+            QStringLiteral("操作失败原因未知"),
+            QStringLiteral("目标不能为0.0.0.0"),
+            QStringLiteral("目标含广播地址"),
+            QStringLiteral("目标含组播地址"),
+            QStringLiteral("目标含网络地址"),
+            QStringLiteral("目标含网关地址"),
+            QStringLiteral("目标不在网关的网段内"),
+            QStringLiteral("掩码无效"),
+            QStringLiteral("目标地址已被表中矿机使用"),
             QStringLiteral("批量操作后回读"),
             QStringLiteral("回读说明"),
             QStringLiteral("24小时"),
@@ -640,7 +655,7 @@ void TestTranslationLibrary::everyOtherChineseTextIsTheKey()
 {
     // 141 base keys (and the additions) show as themselves in Chinese; exactly the 46 of the
     // table above and the additions with a Chinese text of their own differ.
-    constexpr int addedDiffering = 189;
+    constexpr int addedDiffering = 193;
     const QSet<QString> differing = differingKeys();
     QCOMPARE(differing.size(), 46 + addedDiffering);
     QCOMPARE(TranslationLibrary::keyOrder().size() - differing.size(), 141 + addedKeys().size() - addedDiffering);

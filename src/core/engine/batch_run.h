@@ -6,6 +6,7 @@
 #include "model/scan_ip_model.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QStringList>
@@ -61,6 +62,8 @@ public:
     // The miners counted so far by the results handler (_parseResult).
     QStringList &successList() { return m_successList; }
     QStringList &failList() { return m_failList; }
+    // Why each failed miner failed (BatchRunSummary::failReasons).
+    QHash<QString, QString> &failReasons() { return m_failReasons; }
     // The read-back verdicts counted so far and what a retry of the run needs.
     ReadbackSummary &readback() { return m_readback; }
     // Tells listeners how many miners have a result; the results handler calls it.
@@ -86,6 +89,7 @@ private:
     QElapsedTimer m_elapsed;
     QStringList m_successList;
     QStringList m_failList;
+    QHash<QString, QString> m_failReasons;
     ReadbackSummary m_readback;
     QString m_operation;
     quint64 m_id = 0;

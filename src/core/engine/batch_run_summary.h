@@ -2,6 +2,7 @@
 
 #include "engine/readback_summary.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +16,9 @@ struct BatchRunSummary {
     QString operation; // the operation's name key as the starter set it; may be empty
     QStringList successList;
     QStringList failList;
+    // Why each miner of failList failed: its refusal message ("ASC 0 set failed: locked"), the
+    // whole reply when a refusal gives none, or our marker ("未响应", "失败", to translate).
+    QHash<QString, QString> failReasons;
     std::optional<ReadbackSummary> readback;
     qint64 elapsedMs = 0;
 };

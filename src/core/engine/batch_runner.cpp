@@ -148,12 +148,12 @@ BatchRun *BatchRunner::_multiSwitchModeAction(const BatchRun::Shards &shards, co
     return _runWithSummary(shards, cmdList, true, true, ReadbackPlan::fromCommands(cmdList));
 }
 
-BatchRun *BatchRunner::retryNotApplied(const ReadbackSummary &summary)
+BatchRun *BatchRunner::retryReadback(const ReadbackSummary &summary)
 {
-    const QList<ScanIpModel> devices = summary.notAppliedDevices();
+    const QList<ScanIpModel> devices = summary.retryableDevices();
     if (devices.isEmpty() || !summary.plan.isActive())
         return nullptr;
-    Logger::log(QStringLiteral("重试未生效的机器: ") + summary.notApplied.join(QStringLiteral(", ")) +
+    Logger::log(QStringLiteral("重试未生效的机器: ") + summary.retryable().join(QStringLiteral(", ")) +
                 QStringLiteral(" cmdList = [") +
                 HiConstant::commandsForLog(summary.cmdList).join(QStringLiteral(", ")) + QLatin1Char(']'));
     return _runWithSummary(BatchCommands::splitDevices(devices, threadCount(), QStringLiteral("重试未生效 - ")),
@@ -221,7 +221,7 @@ BatchRun *BatchRunner::_runWithSummary(const BatchRun::Shards &shards, const QSt
     }
     run->setResultHandler([run, readingBack](const QVariant &payload) {
         _parseResult(payload.toStringList(), run->successList(), run->failList(),
-                     readingBack ? &run->readback() : nullptr);
+                     readingBack ? &run->readback() : nullptr, &run->failReasons());
         run->reportProgress(int(run->successList().size() + run->failList().size()));
     });
     if (withSummary) {
@@ -231,6 +231,7 @@ BatchRun *BatchRunner::_runWithSummary(const BatchRun::Shards &shards, const QSt
             summary.operation = run->operation();
             summary.successList = run->successList();
             summary.failList = run->failList();
+            summary.failReasons = run->failReasons();
             if (readingBack)
                 summary.readback = run->readback();
             summary.elapsedMs = elapsedMs;
@@ -259,8 +260,14 @@ void BatchRunner::_alertNoSelection()
     emit refused(Refusal::NoMiners);
 }
 
+QString BatchRunner::failReasonOf(const QString &value)
+{
+    const std::optional<QString> refusal = BatchResult::refusalMessage(value);
+    return refusal && !refusal->isEmpty() ? *refusal : value.trimmed();
+}
+
 void BatchRunner::_parseResult(const QStringList &texts, QStringList &successList, QStringList &failList,
-                               ReadbackSummary *readback)
+                               ReadbackSummary *readback, QHash<QString, QString> *failReasons)
 {
     Logger::log(QStringLiteral("发送指令, 收到返回值 [") + texts.join(QStringLiteral(", ")) + QLatin1Char(']'));
     for (const QString &text : texts) {
@@ -270,9 +277,11 @@ void BatchRunner::_parseResult(const QStringList &texts, QStringList &successLis
             return;
         }
         Logger::log(QStringLiteral("解析更改后的返回值 ") + result->toString());
-        if (BatchResult::isFailure(result->value.toString()))
+        if (BatchResult::isFailure(result->value.toString())) {
             failList << result->key;
-        else
+            if (failReasons)
+                failReasons->insert(result->key, failReasonOf(result->value.toString()));
+        } else
             successList << result->key;
         const std::optional<ReadbackVerifier::Verdict> verdict =
             ReadbackVerifier::verdictFromText(BatchResult::readbackOf(text).value_or(QString()));
@@ -282,6 +291,8 @@ void BatchRunner::_parseResult(const QStringList &texts, QStringList &successLis
             readback->applied << result->key;
         else if (*verdict == ReadbackVerifier::Verdict::NotApplied)
             readback->notApplied << result->key;
+        else if (*verdict == ReadbackVerifier::Verdict::NotVerifiable)
+            readback->notVerifiable << result->key;
         else
             readback->unreachable << result->key;
     }

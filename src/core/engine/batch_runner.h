@@ -26,7 +26,8 @@
 //    numbers under its own run id and operation; failList holds the IPs that the "Check"
 //    action searches for; readback is set when the run's miners were asked again after the
 //    change (pool, mode, sleep, wake, LED, DHCP/static, new addresses) and the read-back is
-//    switched on; retryNotApplied(readback) runs it again for the miners reported not applied;
+//    switched on; retryReadback(readback) runs it again for the miners reported not applied
+//    or unreachable;
 //  - refused(reason): nothing selected (NoMiners) or nothing to send (NoCommands);
 //  - devicesSkipped(ips): miners left out of an operation, the others go on.
 // Every method that starts something returns the run, or nullptr when nothing was
@@ -76,8 +77,8 @@ public:
     // The mode worker with a summary.
     BatchRun *_multiSwitchModeAction(const BatchRun::Shards &shards, const QStringList &cmdList);
     // The same operation, same commands and worker, for the miners the read-back reported
-    // not applied; nullptr when there are none.
-    BatchRun *retryNotApplied(const ReadbackSummary &summary);
+    // not applied or unreachable (ReadbackSummary::retryable); nullptr when there are none.
+    BatchRun *retryReadback(const ReadbackSummary &summary);
 
     // Starts a run of any worker; for the other operations of the engine (raw command,
     // firmware upgrade, LED watch). nullptr when there are no shards.
@@ -89,9 +90,12 @@ public:
     // Sorts the miners of one results message: "未响应" and "失败" into failList, any
     // other value into successList. A text that is not a result object ends the message
     // (logged); the miners sorted before it stay sorted.
-    // With `readback`, the results carrying a verdict are also sorted into its lists.
+    // With `readback`, the results carrying a verdict are also sorted into its lists; with
+    // `failReasons`, each failure's reason (BatchRunSummary::failReasons) is kept.
     static void _parseResult(const QStringList &texts, QStringList &successList, QStringList &failList,
-                             ReadbackSummary *readback = nullptr);
+                             ReadbackSummary *readback = nullptr, QHash<QString, QString> *failReasons = nullptr);
+    // The reason a failed result gives: its refusal message, else the result itself.
+    static QString failReasonOf(const QString &value);
 
 signals:
     void runStarted(BatchRun *run);

@@ -64,10 +64,15 @@ readBackOne(const ReadbackPlan &plan, const ReadbackTiming &timing, Pending &p, 
         p.answeredUnchanged = false;
         if (target.ip == present)
             return std::nullopt;
-        // Not at its new address: back at the old one after the restart, the change failed.
+        // Not at its new address but back at the old one after the restart: what it reports
+        // there decides. The settings sent, reported as in force, are the change applied (a
+        // network that still reaches it at the old address); anything else is the change failed.
         const std::optional<QString> old = answered(ask(p.device, HiConstant::CMD_ESTATS));
-        if (old && restarted(*old, false))
-            return Verdict::NotApplied;
+        if (old && restarted(*old, false)) {
+            const std::optional<QString> settings = answered(ask(p.device, query));
+            if (settings)
+                return ReadbackVerifier::judge(plan, p.device, settings);
+        }
         p.answeredUnchanged = old.has_value();
         return std::nullopt;
     }

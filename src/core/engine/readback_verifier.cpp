@@ -30,7 +30,7 @@ Verdict flagVerdict(const QString &reply, const QString &tag, bool expected)
     const std::optional<QString> value = item(reply, tag);
     if (value == QLatin1String("1") || value == QLatin1String("0"))
         return (*value == QLatin1String("1")) == expected ? Verdict::Applied : Verdict::NotApplied;
-    return Verdict::Unreachable;
+    return Verdict::NotVerifiable;
 }
 
 // The fields of a filled command after its prefix ("ascset|0,<name>,").
@@ -76,8 +76,10 @@ QString ReadbackVerifier::addressToAsk(const ReadbackPlan &plan, const ScanIpMod
 ReadbackVerifier::Verdict ReadbackVerifier::judge(const ReadbackPlan &plan, const ScanIpModel &device,
                                                   const std::optional<QString> &reply)
 {
-    if (!reply || reply->trimmed().isEmpty() || BatchResult::refusalMessage(*reply))
+    if (!reply || reply->trimmed().isEmpty())
         return Verdict::Unreachable;
+    if (BatchResult::refusalMessage(*reply))
+        return Verdict::NotVerifiable;
     switch (plan.kind) {
     case ReadbackPlan::Kind::Pools:
         return _judgePools(plan, device, *reply);
@@ -88,7 +90,7 @@ ReadbackVerifier::Verdict ReadbackVerifier::judge(const ReadbackPlan &plan, cons
                 : fieldsAfter(plan.commands.last(), ReadbackPlan::kWorkmodePrefix).value(0).trimmed();
         const std::optional<QString> reported = item(*reply, QStringLiteral("WORKMODE"));
         if (!reported || expected.isEmpty())
-            return Verdict::Unreachable;
+            return Verdict::NotVerifiable;
         return *reported == expected ? Verdict::Applied : Verdict::NotApplied;
     }
     case ReadbackPlan::Kind::Sleep:
@@ -105,7 +107,7 @@ ReadbackVerifier::Verdict ReadbackVerifier::judge(const ReadbackPlan &plan, cons
     case ReadbackPlan::Kind::None:
         break;
     }
-    return Verdict::Unreachable;
+    return Verdict::NotVerifiable;
 }
 
 ReadbackVerifier::Verdict ReadbackVerifier::_judgePools(const ReadbackPlan &plan, const ScanIpModel &device,
@@ -115,14 +117,14 @@ ReadbackVerifier::Verdict ReadbackVerifier::_judgePools(const ReadbackPlan &plan
     try {
         pools = MachinePoolModel::listFromReply(reply);
     } catch (const HiError &) {
-        return Verdict::Unreachable;
+        return Verdict::NotVerifiable;
     }
     const QString prefix = HiConstant::CMD_SETPOOL_PREFIX;
     for (const QString &command : plan.commands) {
         // admin user, admin password, slot, URL, worker, pool password
         const QStringList fields = fieldsAfter(HiUtils::buildSendMessage(command, device), prefix);
         if (fields.size() < 6)
-            return Verdict::Unreachable;
+            return Verdict::NotVerifiable;
         const QString slot = fields.at(2).trimmed();
         const QString url = fields.at(3).trimmed();
         const QString user = fields.at(4).trimmed();
@@ -149,19 +151,19 @@ ReadbackVerifier::Verdict ReadbackVerifier::_judgeAddress(const ReadbackPlan &pl
 {
     const std::optional<QString> value = item(reply, QStringLiteral("IP"));
     if (!value || value->isEmpty())
-        return Verdict::Unreachable;
+        return Verdict::NotVerifiable;
     const QStringList words = value->split(QLatin1Char(' '), Qt::SkipEmptyParts);
     const QString protocol = words.value(0).toUpper();
     if (protocol != QLatin1String("D") && protocol != QLatin1String("S"))
-        return Verdict::Unreachable;
+        return Verdict::NotVerifiable;
     if (plan.kind == ReadbackPlan::Kind::Dhcp)
         return protocol == QLatin1String("D") ? Verdict::Applied : Verdict::NotApplied;
     if (plan.commands.isEmpty())
-        return Verdict::Unreachable;
+        return Verdict::NotVerifiable;
     const QStringList expected =
         fieldsAfter(HiUtils::buildSendMessage(plan.commands.last(), device), ReadbackPlan::kStaticPrefix).mid(0, 3);
     if (expected.size() < 3)
-        return Verdict::Unreachable;
+        return Verdict::NotVerifiable;
     const bool same = protocol == QLatin1String("S") && words.value(1) == expected.at(0).trimmed() &&
                       words.value(2) == expected.at(1).trimmed() && words.value(3) == expected.at(2).trimmed();
     return same ? Verdict::Applied : Verdict::NotApplied;
@@ -184,6 +186,8 @@ QString ReadbackVerifier::verdictText(Verdict verdict)
         return QStringLiteral("applied");
     case Verdict::NotApplied:
         return QStringLiteral("not_applied");
+    case Verdict::NotVerifiable:
+        return QStringLiteral("not_verifiable");
     case Verdict::Unreachable:
         break;
     }
@@ -192,7 +196,7 @@ QString ReadbackVerifier::verdictText(Verdict verdict)
 
 std::optional<ReadbackVerifier::Verdict> ReadbackVerifier::verdictFromText(const QString &text)
 {
-    for (Verdict verdict : {Verdict::Applied, Verdict::NotApplied, Verdict::Unreachable}) {
+    for (Verdict verdict : {Verdict::Applied, Verdict::NotApplied, Verdict::Unreachable, Verdict::NotVerifiable}) {
         if (text == verdictText(verdict))
             return verdict;
     }

@@ -11,11 +11,12 @@
 // the operation. Pure functions: nothing is sent here (the batch workers ask).
 //
 // Evidence only: a change counts as applied when the miner reports the value that was sent;
-// an answer reporting another value means not applied; no answer, a refusal or an answer
-// without the item gives unreachable (nothing can be told either way).
+// an answer reporting another value means not applied; no answer gives unreachable; an answer
+// that cannot prove it either way (a refusal, or a reply without the item: a firmware that
+// does not report its sleep flag) gives not verifiable. The miner answered: it is not lost.
 class ReadbackVerifier final {
 public:
-    enum class Verdict { Applied, NotApplied, Unreachable };
+    enum class Verdict { Applied, NotApplied, Unreachable, NotVerifiable };
 
     // What to ask: the pool list, the status report (mode, sleep), the LED state or the
     // address settings. Empty for a plan without a kind.
@@ -28,7 +29,7 @@ public:
     // The Elapsed item of a status report (seconds since the miner started), if any.
     static std::optional<qint64> uptimeSec(const QString &estatsReply);
 
-    // "applied", "not_applied", "unreachable": how a verdict travels in a result.
+    // "applied", "not_applied", "unreachable", "not_verifiable": how a verdict travels in a result.
     static QString verdictText(Verdict verdict);
     static std::optional<Verdict> verdictFromText(const QString &text);
 

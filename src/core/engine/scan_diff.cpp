@@ -83,6 +83,28 @@ public:
         }
     }
 
+    // Previous and current miners that both report a MAC and share DNA and address.
+    void matchMacChangedInPlace()
+    {
+        QHash<QString, QList<qsizetype>> waiting; // DNA + address -> unmatched previous miners
+        for (qsizetype i = 0; i < m_previous.size(); ++i) {
+            const Keys &before = m_previous.at(i);
+            if (!m_previousTaken.at(i) && !before.mac.isEmpty() && !before.dna.isEmpty())
+                waiting[before.dna + QLatin1Char('\n') + before.ip].append(i);
+        }
+        for (qsizetype c = 0; c < m_current.size() && !waiting.isEmpty(); ++c) {
+            const Keys &now = m_current.at(c);
+            if (m_pairOf.at(c) >= 0 || now.mac.isEmpty() || now.dna.isEmpty())
+                continue;
+            const auto found = waiting.find(now.dna + QLatin1Char('\n') + now.ip);
+            if (found == waiting.end() || found->isEmpty())
+                continue;
+            const qsizetype p = found->takeFirst();
+            m_pairOf[c] = p;
+            m_previousTaken[p] = true;
+        }
+    }
+
     qsizetype pairOf(qsizetype current) const { return m_pairOf.at(current); }
     bool isTaken(qsizetype previous) const { return m_previousTaken.at(previous); }
     const Keys &previousKeys(qsizetype previous) const { return m_previous.at(previous); }
@@ -151,6 +173,9 @@ QList<ScanDiffEntry> ScanDiff::compare(const QList<ScanMiner> &previous, const Q
     // The DNA pairs two miners unless each reports a MAC.
     matcher.match(Matcher::kDna, any, withoutMac);
     matcher.match(Matcher::kDna, withoutMac, withMac);
+    // Two MACs that differ with one DNA at one address: the same miner, whose MAC changed
+    // (a board swap or a firmware that rewrote it). Elsewhere they stay two miners.
+    matcher.matchMacChangedInPlace();
     // The address pairs two miners when one of them reports no identity.
     matcher.match(Matcher::kAddress, any, anonymous);
     matcher.match(Matcher::kAddress, anonymous, identified);
@@ -178,6 +203,7 @@ QList<ScanDiffEntry> ScanDiff::compare(const QList<ScanMiner> &previous, const Q
         if (before.ip != now.ip)
             entries.append({ScanDiffEntry::Kind::Moved, identity, byAddress, now.ip, before.ip, model, {}});
         QList<ScanDiffEntry::Change> changes;
+        addChange(changes, kFieldMac, beforeKeys.mac, nowKeys.mac);
         addChange(changes, kFieldModel, before.model, now.model);
         addChange(changes, kFieldFirmware, before.firmware, now.firmware);
         addChange(changes, kFieldPool, before.pool, now.pool);

@@ -12,7 +12,9 @@
 // Compares the miners of two scans of one farm. A miner is the same miner in both when:
 //  1. both report a MAC and the MACs are equal (case and blanks aside);
 //  2. else both report the same DNA, unless each reports a MAC (two MACs that differ are two
-//     miners, whatever their DNA);
+//     miners, whatever their DNA) ...
+//  2a. ... except at the same address: the same DNA answering where it stood with another MAC
+//     is one miner whose MAC changed (a "mac" change);
 //  3. else they answered at the same address and at least one of them reports no identity at
 //     all: a miner whose reply lost its identity items is not a new one.
 // Within each rule a miner that kept its address is matched first, so duplicated identities
@@ -24,6 +26,7 @@
 // Pure: no database, no clock.
 class ScanDiff final {
 public:
+    static inline const QString kFieldMac = QStringLiteral("mac");
     static inline const QString kFieldModel = QStringLiteral("model");
     static inline const QString kFieldFirmware = QStringLiteral("firmware");
     static inline const QString kFieldPool = QStringLiteral("pool");

@@ -8,7 +8,7 @@
 struct ScanDiffEntry {
     enum class Kind { New, Missing, Moved, Changed };
 
-    // What changed on a miner that answered both scans (field: "model", "firmware", "pool").
+    // What changed on a miner that answered both scans (field: "mac", "model", "firmware", "pool").
     struct Change {
         QString field;
         QString before;

@@ -15,10 +15,56 @@ QString counts(int successCount, int failCount)
 
 QString readback(const ReadbackSummary &summary)
 {
-    return Tr::t(QStringLiteral("回读结果"),
-                 {{QStringLiteral("applied"), QString::number(summary.applied.size())},
-                  {QStringLiteral("notApplied"), QString::number(summary.notApplied.size())},
-                  {QStringLiteral("unreachable"), QString::number(summary.unreachable.size())}});
+    QString text = Tr::t(QStringLiteral("回读结果"),
+                         {{QStringLiteral("applied"), QString::number(summary.applied.size())},
+                          {QStringLiteral("notApplied"), QString::number(summary.notApplied.size())},
+                          {QStringLiteral("unreachable"), QString::number(summary.unreachable.size())}});
+    if (!summary.notVerifiable.isEmpty())
+        text +=
+            QStringLiteral(" · ") + Tr::t(QStringLiteral("回读无法验证计数"),
+                                          {{QStringLiteral("count"), QString::number(summary.notVerifiable.size())}});
+    return text;
+}
+
+namespace {
+
+// (ip, reason) of every miner that needs a look, in the order of the lines.
+QList<QPair<QString, QString>> failures(const BatchRunSummary &summary)
+{
+    QList<QPair<QString, QString>> list;
+    for (const QString &ip : summary.failList) {
+        // Our markers ("未响应", "失败") are translated; a miner's own message stays as it said it.
+        const QString reason = summary.failReasons.value(ip);
+        list.append({ip, reason.isEmpty() ? Tr::t(QStringLiteral("操作失败原因未知")) : Tr::t(reason)});
+    }
+    if (summary.readback) {
+        const ReadbackSummary &r = *summary.readback;
+        for (const QString &ip : r.notApplied)
+            list.append({ip, Tr::t(QStringLiteral("回读未生效"))});
+        for (const QString &ip : r.unreachable)
+            list.append({ip, Tr::t(QStringLiteral("回读无应答"))});
+        for (const QString &ip : r.notVerifiable)
+            list.append({ip, Tr::t(QStringLiteral("回读无法验证"))});
+    }
+    return list;
+}
+
+} // namespace
+
+QStringList failureLines(const BatchRunSummary &summary)
+{
+    QStringList lines;
+    for (const auto &[ip, reason] : failures(summary))
+        lines.append(ip + QStringLiteral(": ") + QString(reason).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    return lines;
+}
+
+QStringList failureIps(const BatchRunSummary &summary)
+{
+    QStringList ips;
+    for (const auto &failure : failures(summary))
+        ips.append(failure.first);
+    return ips;
 }
 
 QString of(const BatchRunSummary &summary)

@@ -68,10 +68,18 @@ void GallerySheetSamples::showReadbackSnackBar(QWidget *window)
         else
             summary.unreachable << ip;
     }
+    BatchRunSummary run;
+    run.successList = summary.applied + summary.notApplied + summary.unreachable;
+    run.failList = {QStringLiteral("10.0.3.119"), QStringLiteral("10.0.3.120"), QStringLiteral("10.0.3.121")};
+    run.failReasons = {{QStringLiteral("10.0.3.119"), QStringLiteral("ASC 0 set failed: locked")},
+                       {QStringLiteral("10.0.3.120"), QStringLiteral("未响应")},
+                       {QStringLiteral("10.0.3.121"), QStringLiteral("未响应")}};
+    run.readback = summary;
     const QString text =
         RunSummaryText::counts(118, 3) + QLatin1Char('\n') + RunSummaryText::readback(summary);
     SnackBar *bar = SnackBar::showMessage(window, text, QStringLiteral("查看失败列表"), QStringLiteral("导出失败列表"));
-    bar->addExtraAction(QStringLiteral("snack_bar_retry_action"), QStringLiteral("重试未生效"));
+    bar->setDetails(RunSummaryText::failureLines(run));
+    bar->addExtraAction(QStringLiteral("snack_bar_retry_action"), QStringLiteral("重试"));
 }
 
 void GallerySheetSamples::openMachineDetail(QWidget *window)

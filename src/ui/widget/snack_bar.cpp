@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
@@ -66,6 +67,16 @@ SnackBar::SnackBar(QWidget *window, const QString &text, const QString &actionKe
     m_label->setWordWrap(true);
     m_label->setTextFormat(Qt::PlainText);
     m_label->setTextInteractionFlags(Qt::NoTextInteraction);
+
+    m_details = new QListWidget(this);
+    m_details->setObjectName(QStringLiteral("snack_bar_details"));
+    m_details->setFrameShape(QFrame::NoFrame);
+    m_details->setSelectionMode(QAbstractItemView::NoSelection);
+    m_details->setFocusPolicy(Qt::NoFocus);
+    m_details->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_details->setWordWrap(true);
+    m_details->setTextElideMode(Qt::ElideNone);
+    m_details->hide();
 
     m_actionBox = new QWidget(this);
     auto *actions = new QHBoxLayout(m_actionBox);
@@ -176,6 +187,26 @@ void SnackBar::triggerExtraAction(const QString &key)
     dismiss();
 }
 
+void SnackBar::setDetails(const QStringList &lines)
+{
+    m_details->clear();
+    m_details->addItems(lines);
+    m_details->setVisible(!lines.isEmpty());
+    const int rows = int(qMin<qsizetype>(lines.size(), kMaxDetailLines));
+    const int rowHeight = lines.isEmpty() ? 0 : m_details->sizeHintForRow(0);
+    m_details->setFixedHeight(rows * rowHeight + 2 * m_details->frameWidth());
+    m_arranged = false; // the list takes a row of its own
+    _place();
+}
+
+QStringList SnackBar::details() const
+{
+    QStringList lines;
+    for (int i = 0; i < m_details->count(); ++i)
+        lines << m_details->item(i)->text();
+    return lines;
+}
+
 QSize SnackBar::sizeHint() const
 {
     int width = kWidth;
@@ -195,18 +226,26 @@ void SnackBar::_arrange(int width)
     auto *grid = static_cast<QGridLayout *>(layout());
     const bool hasActions = m_action || m_secondAction || !m_extraActions.isEmpty();
     const bool stacked = hasActions && width < m_actionBox->sizeHint().width() + kMinTextWidth;
-    if (grid->count() > 0 && stacked == m_stacked)
+    if (m_arranged && stacked == m_stacked)
         return;
+    m_arranged = true;
     m_stacked = stacked;
-    for (QWidget *widget : {static_cast<QWidget *>(m_label), m_actionBox, static_cast<QWidget *>(m_close)})
+    for (QWidget *widget : {static_cast<QWidget *>(m_label), static_cast<QWidget *>(m_details), m_actionBox,
+                            static_cast<QWidget *>(m_close)})
         grid->removeWidget(widget);
     grid->addWidget(m_label, 0, 0);
+    const bool withDetails = m_details->count() > 0;
+    if (withDetails)
+        grid->addWidget(m_details, 1, 0, 1, stacked ? 2 : 3);
+    const int below = withDetails ? 2 : 1;
     if (stacked) {
         grid->addWidget(m_close, 0, 1, Qt::AlignTop);
-        grid->addWidget(m_actionBox, 1, 0, 1, 2, Qt::AlignRight);
+        grid->addWidget(m_actionBox, below, 0, 1, 2, Qt::AlignRight);
     } else {
-        grid->addWidget(m_actionBox, 0, 1, Qt::AlignVCenter);
-        grid->addWidget(m_close, 0, 2, Qt::AlignVCenter);
+        // Beside the text; with a list under it, the actions go under the list.
+        grid->addWidget(m_actionBox, withDetails ? below : 0, withDetails ? 0 : 1, 1, withDetails ? 2 : 1,
+                        withDetails ? Qt::AlignRight : Qt::AlignVCenter);
+        grid->addWidget(m_close, 0, 2, withDetails ? Qt::AlignTop : Qt::AlignVCenter);
     }
     grid->setColumnStretch(0, 1);
     m_actionBox->setVisible(hasActions);
@@ -233,6 +272,9 @@ void SnackBar::_applyColors()
     QPalette pal = m_label->palette();
     pal.setColor(QPalette::WindowText, ink);
     m_label->setPalette(pal);
+
+    m_details->setStyleSheet(QStringLiteral("QListWidget#snack_bar_details { background: transparent; color: %1; }")
+                                 .arg(ink.name(QColor::HexArgb)));
 
     QList<QPushButton *> buttons{m_action, m_secondAction};
     buttons << m_extraActions;

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QLabel;
+class QListWidget;
 class QPushButton;
 class QTimer;
 class QToolButton;
@@ -65,6 +66,12 @@ public:
     QPushButton *addExtraAction(const QString &objectName, const QString &key);
     void triggerExtraAction(const QString &key);
     QList<QPushButton *> extraActions() const { return m_extraActions; }
+    // A list under the text, one line each (a summary's failed miners with their reasons);
+    // it scrolls past kMaxDetailLines. Empty: none.
+    void setDetails(const QStringList &lines);
+    QStringList details() const;
+    QListWidget *detailsView() const { return m_details; }
+    static constexpr int kMaxDetailLines = 6;
 
     QSize sizeHint() const override;
 
@@ -94,6 +101,7 @@ private:
     QString m_text;
     QString m_actionKey;
     QLabel *m_label = nullptr;
+    QListWidget *m_details = nullptr;
     QString m_secondActionKey;
     QPushButton *m_action = nullptr;
     QPushButton *m_secondAction = nullptr;
@@ -101,6 +109,7 @@ private:
     QToolButton *m_close = nullptr;
     QWidget *m_actionBox = nullptr;
     bool m_stacked = false;
+    bool m_arranged = false;
     QTimer *m_timer = nullptr;
     QColor m_background;
     bool m_closing = false;

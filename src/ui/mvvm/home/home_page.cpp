@@ -120,10 +120,19 @@ void HomePage::build()
     m_operationSheets = new OperationSheets(vm->operations(), &m_sheets, this);
 
     connect(vm, &ViewController::refresh, this, &HomePage::rebuild);
-    connect(vm, &HomeViewModel::noteRequested, this, [this](const QString &text, bool failed) {
-        if (SnackBar *bar = SnackBar::showMessage(this, text); bar && failed)
-            bar->keepUntilClosed(); // miners the operation did not reach: read before it goes
-    });
+    connect(vm, &HomeViewModel::noteRequested, this,
+            [this, vm](const QString &text, bool failed, const QStringList &details, bool retryable) {
+                SnackBar *bar = SnackBar::showMessage(this, text);
+                if (!bar)
+                    return;
+                if (failed)
+                    bar->keepUntilClosed(); // miners the operation did not reach: read before it goes
+                bar->setDetails(details);
+                if (retryable) {
+                    bar->addExtraAction(QStringLiteral("snack_bar_retry_action"), QStringLiteral("重试"));
+                    connect(bar, &SnackBar::extraActionTriggered, vm, &HomeViewModel::retryLastRun);
+                }
+            });
     rebuild({});
 }
 

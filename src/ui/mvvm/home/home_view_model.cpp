@@ -24,6 +24,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -409,8 +410,22 @@ void HomeViewModel::setSession(FarmSession *session)
     connect(session->batchRunner(), &BatchRunner::summaryReady, this, [this](const BatchRunSummary &summary) {
         // Every run's end: one started in the wide layout before the window was narrowed ends
         // here too (while the wide layout shows, nobody shows this screen's notes).
-        emit noteRequested(RunSummaryText::of(summary), !summary.failList.isEmpty());
+        m_lastReadback = summary.readback;
+        m_lastOperation = summary.operation;
+        const QStringList details = RunSummaryText::failureLines(summary);
+        emit noteRequested(RunSummaryText::of(summary), !details.isEmpty(), details,
+                           summary.readback && !summary.readback->retryable().isEmpty());
     });
+}
+
+void HomeViewModel::retryLastRun()
+{
+    if (!m_session || !m_lastReadback || m_lastReadback->retryable().isEmpty())
+        return;
+    const ReadbackSummary summary = *std::exchange(m_lastReadback, std::nullopt);
+    Logger::log(QStringLiteral("点击重试未生效: ") + summary.retryable().join(QStringLiteral(", ")));
+    if (BatchRun *run = m_session->batchRunner()->retryReadback(summary))
+        showRunProgress(run, m_lastOperation);
 }
 
 QList<MachineLogModel> HomeViewModel::checkedRows() const

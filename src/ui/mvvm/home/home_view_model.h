@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/readback_summary.h"
 #include "model/machine_log_model.h"
 #include "mvvm/operations/operation_host.h"
 #include "mvvm/view_controller.h"
@@ -146,6 +147,9 @@ public:
     void onActionPressed(const QString &code, const QString &label);
     // The selected rows among those loaded, in selection order.
     QList<MachineLogModel> checkedRows() const;
+    // The retry a summary's note offered: the same operation for the miners its read-back
+    // reported not applied or unreachable (its summary follows as a note).
+    void retryLastRun();
     // An entry of a card's menu: logged only.
     void onCardMenuChosen(const QString &code, const QString &label, const QString &ip);
     // A long press on a table row: logged only.
@@ -181,8 +185,10 @@ public:
 signals:
     // A detail refresh stored this row (the table and the cards show it already).
     void detailSaved(qint64 id);
-    // A short text for the operator without actions (an operation started, its summary).
-    void noteRequested(const QString &text, bool failed);
+    // A short text for the operator (an operation started, its summary). A summary's note
+    // carries its failure list, one "<ip>: <reason>" line per miner, and whether it offers a
+    // retry (retryLastRun) of the miners the read-back found not applied or unreachable.
+    void noteRequested(const QString &text, bool failed, const QStringList &details = {}, bool retryable = false);
 
 private:
     // The operations' host: the selection; a run started here gets a note that it runs, its
@@ -205,6 +211,9 @@ private:
     int m_scanAsked = 0;
     int m_scanTotal = 0;
     HomeOperations *m_operations = nullptr;
+    // The read-back of the last summary noted, for its retry.
+    std::optional<ReadbackSummary> m_lastReadback;
+    QString m_lastOperation;
 
     QList<MachineLogModel> m_machineList;
     int m_pageIndex = 1;

@@ -2,7 +2,13 @@
 
 #include "mvvm/operations/sheet_operation.h"
 
+#include "model/scan_ip_model.h"
+
+#include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 class LedWatch;
 class SheetForm;
@@ -44,9 +50,20 @@ public:
     bool isSaving() const { return m_saving; }
     void reset() override;
 
+    // Why no miner can take an address of `segment` under this mask and gateway: 0.0.0.0, a
+    // multicast or broadcast address, the network's or the gateway's own address, or one
+    // outside the gateway's network (a translation key). Nothing when every address can, or
+    // when the mask or gateway is not valid (they say so themselves).
+    static std::optional<QString> targetProblem(const QString &segment, const QString &mask, const QString &gateway);
+    // The targets that miners of the status table answer at now (miners of this save, which
+    // leave their addresses, aside): saving asks before giving them to another miner.
+    QStringList heldAddresses(const QList<ScanIpModel> &targets) const;
+
 private:
     // The watch's changes reach the sheet's views; its alerts are said while the sheet shows.
     void _connectWatch();
+    // Asks before taking addresses other miners hold; true to go on.
+    bool _confirmHeldAddresses(const QList<ScanIpModel> &targets) const;
 
     SheetForm *m_form;
     bool m_connected = false;

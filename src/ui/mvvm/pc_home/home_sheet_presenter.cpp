@@ -129,13 +129,15 @@ void HomeSheetPresenter::_showSnackMessage(const QString &text, bool withCheckAc
         bar->keepUntilClosed();
     RunSummaries *runs = m_controller->summaries();
     const quint64 serial = runs->serial();
+    // The summary's list: every miner that needs a look, with its reason.
+    bar->setDetails(runs->failureLines());
     connect(bar, &SnackBar::actionTriggered, runs, [runs, serial] { runs->onCheckFailures(serial); });
     connect(bar, &SnackBar::secondActionTriggered, runs, [runs, serial] { runs->exportFailures(serial); });
     connect(bar, &SnackBar::closed, runs, [runs, serial] { runs->onClosed(serial); });
-    if (runs->canRetryNotApplied()) {
+    if (runs->canRetry()) {
         bar->keepUntilClosed(); // miners the change did not reach: as much a failure
-        bar->addExtraAction(QStringLiteral("snack_bar_retry_action"), QStringLiteral("重试未生效"));
-        connect(bar, &SnackBar::extraActionTriggered, runs, [runs, serial] { runs->retryNotApplied(serial); });
+        bar->addExtraAction(QStringLiteral("snack_bar_retry_action"), QStringLiteral("重试"));
+        connect(bar, &SnackBar::extraActionTriggered, runs, [runs, serial] { runs->retry(serial); });
     }
 }
 

@@ -90,7 +90,7 @@ void PcHomeController::showOnly(const QStringList &ips)
     m_searchText = text;
     m_appliedSearch = text;
     _loadPage(m_pageIndex, m_rowsPerPage);
-    m_multipleMap.clear();
+    // The selection stays: the miners shown may be picked out of it, or acted on again.
     reSelect();
     update({kDataTable, kDataPager, kHomeSearch, kSegmentButton});
 }

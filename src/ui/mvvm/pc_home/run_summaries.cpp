@@ -40,9 +40,11 @@ void RunSummaries::showSummary(const BatchRunSummary &summary)
     ++m_serial;
     m_successList = summary.successList;
     m_failList = summary.failList;
+    m_failureLines = RunSummaryText::failureLines(summary);
+    m_failureIps = RunSummaryText::failureIps(summary);
     m_operation = summary.operation;
     m_readback = summary.readback;
-    emit snackMessageRequested(RunSummaryText::of(summary), !m_failList.isEmpty());
+    emit snackMessageRequested(RunSummaryText::of(summary), !m_failureIps.isEmpty());
     if (summary.runId != 0) {
         m_runsShown.remove(summary.runId);
         emit runProgressDone(summary.runId);
@@ -59,14 +61,14 @@ void RunSummaries::showCounts(const QStringList &successList, const QStringList 
 
 void RunSummaries::onCheckFailures(quint64 serial)
 {
-    if (_isCurrent(serial))
-        emit showOnlyRequested(m_failList);
+    if (_isCurrent(serial) && !m_failureIps.isEmpty())
+        emit showOnlyRequested(m_failureIps);
 }
 
 void RunSummaries::exportFailures(quint64 serial)
 {
-    if (_isCurrent(serial) && !m_failList.isEmpty())
-        emit exportFailuresRequested(m_failList);
+    if (_isCurrent(serial) && !m_failureIps.isEmpty())
+        emit exportFailuresRequested(m_failureIps);
 }
 
 void RunSummaries::onClosed(quint64 serial)
@@ -76,21 +78,23 @@ void RunSummaries::onClosed(quint64 serial)
         return;
     m_successList.clear();
     m_failList.clear();
+    m_failureLines.clear();
+    m_failureIps.clear();
     m_readback.reset();
 }
 
-bool RunSummaries::canRetryNotApplied() const
+bool RunSummaries::canRetry() const
 {
-    return m_readback && !m_readback->notApplied.isEmpty();
+    return m_readback && !m_readback->retryable().isEmpty();
 }
 
-void RunSummaries::retryNotApplied(quint64 serial)
+void RunSummaries::retry(quint64 serial)
 {
-    if (!_isCurrent(serial) || !canRetryNotApplied())
+    if (!_isCurrent(serial) || !canRetry())
         return;
     const ReadbackSummary summary = *m_readback;
-    Logger::log(QStringLiteral("点击重试未生效: ") + summary.notApplied.join(QStringLiteral(", ")));
+    Logger::log(QStringLiteral("点击重试未生效: ") + summary.retryable().join(QStringLiteral(", ")));
     // Nothing was sent: no progress to show.
-    if (BatchRun *run = m_runner->retryNotApplied(summary))
+    if (BatchRun *run = m_runner->retryReadback(summary))
         showProgress(run, m_operation);
 }

@@ -16,8 +16,9 @@ class BatchRunner;
 
 // The batch runs of the desktop home page as the operator follows them: each run's progress
 // from its start until its own summary (or its stop), and the summary on display with its
-// lists, its read-back and its actions (the failed miners shown or exported, a retry of the
-// miners the change did not reach). A summary names its own run's operation; a late summary
+// lists, its read-back, its failure list (each miner with its reason) and its actions (those
+// miners shown or exported, a retry of the miners the change did not reach or could not be
+// asked about). A summary names its own run's operation; a late summary
 // of an older run replaces the one on display but never rewrites another run's numbers.
 class RunSummaries final : public QObject {
     Q_OBJECT
@@ -39,7 +40,8 @@ public:
     // close, so that a replaced snack bar closing late never empties a newer summary's lists.
     // 0 stands for the summary on display.
     quint64 serial() const { return m_serial; }
-    // "查看失败列表": the failed miners shown in the table (showOnlyRequested).
+    // "查看失败列表": the miners of the failure list shown in the table (showOnlyRequested); the
+    // selection stays, so that they can be acted on again.
     void onCheckFailures(quint64 serial = 0);
     // The snack bar closed (whatever closed it): the summary's lists are emptied.
     void onClosed(quint64 serial = 0);
@@ -50,11 +52,14 @@ public:
     const QStringList &successList() const { return m_successList; }
     // The read-back of the summary on display, when its run asked the miners again.
     const std::optional<ReadbackSummary> &readback() const { return m_readback; }
-    // The summary offers "重试未生效" when miners were reported not applied.
-    bool canRetryNotApplied() const;
-    // Runs the operation of that summary again for its not-applied miners (its progress shows
-    // as for the first run).
-    void retryNotApplied(quint64 serial = 0);
+    // The summary's failure list: one "<ip>: <reason>" line per miner that failed or whose
+    // change the read-back did not confirm (RunSummaryText::failureLines); empty when none.
+    const QStringList &failureLines() const { return m_failureLines; }
+    // The summary offers "重试" when the read-back reported miners not applied or unreachable.
+    bool canRetry() const;
+    // Runs the operation of that summary again for those miners (its progress shows as for
+    // the first run).
+    void retry(quint64 serial = 0);
 
 signals:
     void runShown(quint64 runId);
@@ -76,6 +81,8 @@ private:
     // and its read-back.
     QStringList m_successList;
     QStringList m_failList;
+    QStringList m_failureLines;
+    QStringList m_failureIps;
     QString m_operation;
     std::optional<ReadbackSummary> m_readback;
     quint64 m_serial = 0;

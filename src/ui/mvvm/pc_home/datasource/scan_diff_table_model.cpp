@@ -22,6 +22,8 @@ QString kindKey(ScanDiffEntry::Kind kind)
 
 QString fieldKey(const QString &field)
 {
+    if (field == ScanDiff::kFieldMac)
+        return QStringLiteral("MAC"); // the same in every language
     if (field == ScanDiff::kFieldModel)
         return QStringLiteral("类型");
     if (field == ScanDiff::kFieldFirmware)
