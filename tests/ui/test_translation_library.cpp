@@ -344,6 +344,8 @@ QStringList TestTranslationLibrary::addedKeys()
             QStringLiteral("等 %1 台"),
             QStringLiteral("Webhook"),
             QStringLiteral("Webhook 发送失败"),
+            QStringLiteral("@seconds 秒内未完成"),
+            QStringLiteral("重定向到 @target, 未跟随"),
             QStringLiteral("Webhook 网址无效"),
             QStringLiteral("Webhook 说明"),
             QStringLiteral("停止扫描"),

@@ -377,6 +377,8 @@ constexpr Row kRows[] = {
     {"等 %1 台", "and others, %1 in all", "等, 共 %1 台"},
     {"Webhook", "Webhook", nullptr},
     {"Webhook 发送失败", "The webhook could not be sent", nullptr},
+    {"@seconds 秒内未完成", "no complete answer within @seconds s", nullptr},
+    {"重定向到 @target, 未跟随", "redirected to @target, not followed", nullptr},
     {"Webhook 网址无效", "The webhook address must be an http:// or https:// address. It was not saved.",
      "Webhook 网址须以 http:// 或 https:// 开头, 未保存。"},
     {"Webhook 说明",
