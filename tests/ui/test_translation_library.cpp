@@ -249,6 +249,8 @@ QStringList TestTranslationLibrary::addedKeys()
             QStringLiteral("无IP Segment数据"),
             QStringLiteral("调度器保存失败"),
             QStringLiteral("升级文件过大"),
+            QStringLiteral("升级文件为空"),
+            QStringLiteral("温度超出范围"),
             QStringLiteral("升级文件读取失败"),
             QStringLiteral("固件文件"),
             QStringLiteral("移除文件"),
@@ -642,7 +644,7 @@ void TestTranslationLibrary::everyOtherChineseTextIsTheKey()
 {
     // 141 base keys (and the additions) show as themselves in Chinese; exactly the 46 of the
     // table above and the additions with a Chinese text of their own differ.
-    constexpr int addedDiffering = 189;
+    constexpr int addedDiffering = 191;
     const QSet<QString> differing = differingKeys();
     QCOMPARE(differing.size(), 46 + addedDiffering);
     QCOMPARE(TranslationLibrary::keyOrder().size() - differing.size(), 141 + addedKeys().size() - addedDiffering);
