@@ -52,11 +52,12 @@ private:
     QTemporaryDir m_workingDir; // where the operator happens to start the program
     std::unique_ptr<MinerFarm> m_farm;
 
-    Outcome cli(const QStringList &arguments) const
+    Outcome cli(const QStringList &arguments) const { return cliOn(m_profile.path(), arguments); }
+    Outcome cliOn(const QString &profile, const QStringList &arguments) const
     {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("TALLOW_PROFILE_DIR"), m_profile.path());
+        environment.insert(QStringLiteral("TALLOW_PROFILE_DIR"), profile);
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(m_workingDir.path());
         process.start(QStringLiteral(TALLOW_CLI_PATH), arguments);
@@ -293,6 +294,44 @@ private slots:
         QVERIFY(QFile::exists(lockFile));
         QCOMPARE(cli({QStringLiteral("scan")}).status, 0);
         QCOMPARE(listed().size(), 4);
+    }
+
+    // Settings the command line cannot use are refused with what is wrong with them, not
+    // always as unreadable; the file stays as it was.
+    void unusableSettingsAreNamed_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("told");
+        const QByteArray settings("[General]\ntempUnitKey=2\n");
+        QTest::newRow("read-only") << settings << 0400 << "is read-only";
+        QTest::newRow("damaged") << QByteArray("\x7f"
+                                               "ELF\x02\x01\x00\x00\x00\x00",
+                                               10)
+                                 << 0600 << "is damaged or is not a settings file";
+        QTest::newRow("newer") << QByteArray("[General]\n") + HiCache::formatVersionKey.data() + "=99\n"
+                               << 0600 << "newer version";
+    }
+    void unusableSettingsAreNamed()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, mode);
+        QFETCH(QString, told);
+        QTemporaryDir profile;
+        const QString path = QDir(profile.path()).filePath(QString(HiCache::fileName));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        QVERIFY(QFile::setPermissions(path, mode == 0400 ? QFile::ReadOwner : QFile::ReadOwner | QFile::WriteOwner));
+
+        const Outcome outcome = cliOn(profile.path(), {QStringLiteral("list")});
+        QCOMPARE(outcome.status, 1);
+        QVERIFY2(outcome.err.contains(told), qPrintable(outcome.err));
+        QVERIFY2(outcome.err.contains(QDir::toNativeSeparators(path)), qPrintable(outcome.err));
+        QVERIFY2(!outcome.err.contains(QStringLiteral("cannot be read")), qPrintable(outcome.err));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), content);
     }
 
     void helpForEachCommand_data()

@@ -104,17 +104,28 @@ private slots:
         QCOMPARE(finished.takeFirst().at(0).toBool(), false);
         QVERIFY(upload.upgradeFileName().isEmpty());
 
-        upload.uploadUpgrade(writeFile(QStringLiteral("empty.kfw"), QByteArray()), QStringLiteral("empty.kfw"));
-        QVERIFY(finished.wait(10000));
-        QCOMPARE(upload.upgradeFileName(), QStringLiteral("empty.kfw"));
+        // An empty file holds no firmware: refused at once (wrongSizedFileIsRefusedUnread).
+        QVERIFY(
+            !upload.uploadUpgrade(writeFile(QStringLiteral("empty.kfw"), QByteArray()), QStringLiteral("empty.kfw")));
+        QVERIFY(!finished.wait(200));
+        QVERIFY(upload.upgradeFileName().isEmpty());
         QVERIFY(upload.upgradeCommandList().isEmpty());
         QVERIFY(!upload.doUpgrade(selectedRows({QStringLiteral("127.55.11.1")})));
     }
 
-    // A file picked by mistake (a disk image) is refused before a byte of it is read, and
-    // the firmware loaded before stays ready.
-    void oversizedFileIsRefusedUnread()
+    // A file picked by mistake (a disk image, an empty file) is refused with its reason before
+    // a byte of it is read, and the firmware loaded before stays ready.
+    void wrongSizedFileIsRefusedUnread_data()
     {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("257 MiB") << FirmwareUpload::kMaxFileSize + 1024 * 1024 << QStringLiteral("升级文件过大");
+        QTest::newRow("0 bytes") << qint64(0) << QStringLiteral("升级文件为空");
+    }
+    void wrongSizedFileIsRefusedUnread()
+    {
+        QFETCH(qint64, size);
+        QFETCH(QString, reason);
         FirmwareUpload upload(m_runner.get());
         QSignalSpy finished(&upload, &FirmwareUpload::uploadFinished);
         QSignalSpy alert(&upload, &FirmwareUpload::alert);
@@ -127,12 +138,12 @@ private slots:
         {
             QFile sparse(path);
             QVERIFY(sparse.open(QIODevice::WriteOnly));
-            QVERIFY(sparse.resize(FirmwareUpload::kMaxFileSize + 1024 * 1024)); // 257 MiB, no blocks written
+            QVERIFY(sparse.resize(size)); // no blocks written
         }
-        QVERIFY(FirmwareUpload::isTooLarge(path));
+        QCOMPARE(FirmwareUpload::isTooLarge(path), size > 0);
         QVERIFY(!upload.dragUploadFile(path, QStringLiteral("disk.kfw")));
         QCOMPARE(alert.count(), 1);
-        QCOMPARE(alert.first().at(1).toString(), QStringLiteral("升级文件过大"));
+        QCOMPARE(alert.first().at(1).toString(), reason);
         QVERIFY(!upload.isLoading());
         QCOMPARE(upload.upgradeFileName(), QStringLiteral("fw.kfw"));
         QCOMPARE(upload.upgradeCommandList(), before);

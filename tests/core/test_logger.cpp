@@ -46,7 +46,7 @@ private slots:
         QVERIFY(text.startsWith(QStringLiteral("earlier run\n")));
         const QRegularExpression re(
             QStringLiteral("^\\[\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\] 扫描开始\n"
-                           "\\[\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\] two\nlines\n$"));
+                           "\\[\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\] two\\\\nlines\n$")); // one line
         QVERIFY2(re.match(text.mid(12)).hasMatch(), qPrintable(text));
     }
 

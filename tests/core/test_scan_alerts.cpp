@@ -8,12 +8,14 @@
 #include "service/webhook_notifier.h"
 #include "test_env.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -21,6 +23,16 @@ namespace {
 
 const QString kPlace = QStringLiteral("farm-1");
 const QHostAddress kHookHost(QStringLiteral("127.101.0.1"));
+const QHostAddress kOtherHost(QStringLiteral("127.101.0.2"));
+
+ScanAlert alertOf(const QString &ip)
+{
+    ScanAlert a;
+    a.placeId = kPlace;
+    a.time = QDateTime::currentDateTime();
+    a.newlyAbnormal.append({QStringLiteral("id-") + ip, ip, QStringLiteral("A1"), QStringLiteral("1")});
+    return a;
+}
 
 } // namespace
 
@@ -234,6 +246,117 @@ private slots:
         hook.setUrl(failing.url());
         hook.notify(alert(QStringLiteral("10.0.0.5")));
         QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 2, 10000);
+    }
+
+    // A redirecting receiver has not received the alert: the redirect is not followed (as a GET
+    // without the alert, or with the alert to another host) and is a failure that names where
+    // it pointed - its scheme, host and port only, as for the receiver's own address.
+    void redirectsAreFailuresNamingTheTarget_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("301") << 301;
+        QTest::newRow("302") << 302;
+        QTest::newRow("303") << 303;
+        QTest::newRow("307") << 307;
+        QTest::newRow("308") << 308;
+    }
+    void redirectsAreFailuresNamingTheTarget()
+    {
+        QFETCH(int, status);
+        HookServer elsewhere(kOtherHost, 200);
+        HookServer first(kHookHost, 200);
+        const QByteArray location = elsewhere.url().toUtf8();
+        first.respond = [status, location](QTcpSocket *socket) {
+            socket->write("HTTP/1.1 " + QByteArray::number(status) + " Moved\r\nLocation: " + location +
+                          "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            socket->disconnectFromHost();
+        };
+        WebhookNotifier hook;
+        hook.setMinIntervalMs(0);
+        hook.setUrl(first.url());
+        QSignalSpy failed(&hook, &WebhookNotifier::failed);
+        QSignalSpy delivered(&hook, &WebhookNotifier::delivered);
+        hook.notify(alertOf(QStringLiteral("10.0.0.1")));
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size() + delivered.size(), 1, 10000);
+        QTest::qWait(200);
+        QCOMPARE(delivered.size(), 0);
+        QCOMPARE(first.bodies.size(), 1);
+        QCOMPARE(elsewhere.bodies.size(), 0);
+        const QString message = failed.first().at(0).toString();
+        const QString target =
+            QStringLiteral("http://%1:%2").arg(kOtherHost.toString()).arg(QUrl(elsewhere.url()).port());
+        QVERIFY2(message.contains(QStringLiteral("重定向到 ") + target), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("(HTTP %1)").arg(status)), qPrintable(message));
+        QVERIFY2(!message.contains(QStringLiteral("secret-token")), qPrintable(message));
+    }
+
+    // The whole request has the time limit, also when the receiver drips its answer, and the
+    // failure says so in words; the next alert is not held up.
+    void slowReceiversAreCutOffAtTheLimit_data()
+    {
+        QTest::addColumn<bool>("drips");
+        QTest::newRow("silent") << false;
+        QTest::newRow("one byte at a time") << true;
+    }
+    void slowReceiversAreCutOffAtTheLimit()
+    {
+        QFETCH(bool, drips);
+        HookServer server(kHookHost, 200);
+        server.respond = [drips](QTcpSocket *socket) {
+            if (!drips)
+                return;
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n");
+            auto *drip = new QTimer(socket);
+            connect(drip, &QTimer::timeout, socket, [socket] { socket->write("x"); });
+            drip->start(200);
+        };
+        WebhookNotifier hook;
+        hook.setMinIntervalMs(0);
+        hook.setTimeoutMs(1500);
+        hook.setUrl(server.url());
+        QSignalSpy failed(&hook, &WebhookNotifier::failed);
+        QSignalSpy delivered(&hook, &WebhookNotifier::delivered);
+        QElapsedTimer clock;
+        clock.start();
+        hook.notify(alertOf(QStringLiteral("10.0.0.1")));
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size() + delivered.size(), 1, 8000);
+        QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(delivered.size(), 0);
+        const QString message = failed.first().at(0).toString();
+        QVERIFY2(message.contains(QStringLiteral("1.5 秒内未完成")), qPrintable(message));
+        QVERIFY2(!message.contains(QStringLiteral("canceled"), Qt::CaseInsensitive), qPrintable(message));
+
+        server.respond = nullptr;
+        hook.notify(alertOf(QStringLiteral("10.0.0.2")));
+        QTRY_COMPARE_WITH_TIMEOUT(delivered.size(), 1, 5000);
+    }
+
+    // Of an answer, however long, at most 64 KiB are read: the status line decides.
+    void aLongAnswerIsNotRead()
+    {
+        constexpr qint64 claimed = qint64(256) << 20;
+        qint64 sent = 0;
+        HookServer server(kHookHost, 200);
+        server.respond = [&sent](QTcpSocket *socket) {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(claimed) + "\r\n\r\n");
+            auto more = [socket, &sent] {
+                if (socket->bytesToWrite() > (1 << 20) || sent >= claimed)
+                    return;
+                socket->write(QByteArray(1 << 20, 'x'));
+                sent += 1 << 20;
+            };
+            connect(socket, &QTcpSocket::bytesWritten, socket, more);
+            more();
+        };
+        WebhookNotifier hook;
+        hook.setMinIntervalMs(0);
+        hook.setUrl(server.url());
+        QSignalSpy failed(&hook, &WebhookNotifier::failed);
+        QSignalSpy delivered(&hook, &WebhookNotifier::delivered);
+        hook.notify(alertOf(QStringLiteral("10.0.0.1")));
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size() + delivered.size(), 1, 15000);
+        QCOMPARE(delivered.size(), 1);
+        QVERIFY2(sent < (qint64(32) << 20), qPrintable(QString::number(sent)));
     }
 
     void onlyWebAddressesAreTaken_data()

@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -154,12 +155,31 @@ private slots:
         m_farm.reset();
     }
 
+    void suggestsFarmAndDate_data()
+    {
+        QTest::addColumn<QString>("farm");
+        QTest::addColumn<QString>("offered");
+        QTest::newRow("unsafe characters")
+            << QStringLiteral("North/Hall: 2") << QStringLiteral("North_Hall_ 2-2024-03-05.csv");
+        QTest::newRow("dots only") << QStringLiteral("..") << QStringLiteral("Tallow-2024-03-05.csv");
+        // A file name has at most 255 bytes: a long farm name is cut, never inside a character.
+        QTest::newRow("10,000 letters") << QString(10000, QLatin1Char('N'))
+                                        << QString(120, QLatin1Char('N')) + QStringLiteral("-2024-03-05.csv");
+        QTest::newRow("wide characters") << QString(5000, QChar(0x5317))
+                                         << QString(40, QChar(0x5317)) + QStringLiteral("-2024-03-05.csv");
+        QTest::newRow("surrogate pairs") << QString::fromUcs4(std::u32string(3000, U'\U0001F525').c_str())
+                                         << QString::fromUcs4(std::u32string(30, U'\U0001F525').c_str()) +
+                                                QStringLiteral("-2024-03-05.csv");
+        QTest::newRow("cut before blanks") << QString(119, QLatin1Char('a')) + QStringLiteral("  tail")
+                                           << QString(119, QLatin1Char('a')) + QStringLiteral("-2024-03-05.csv");
+    }
     void suggestsFarmAndDate()
     {
-        QCOMPARE(HomeExport::suggestedFileName(QStringLiteral("North/Hall: 2"), QDate(2024, 3, 5)),
-                 QStringLiteral("North_Hall_ 2-2024-03-05.csv"));
-        QCOMPARE(HomeExport::suggestedFileName(QStringLiteral(".."), QDate(2024, 3, 5)),
-                 QStringLiteral("Tallow-2024-03-05.csv"));
+        QFETCH(QString, farm);
+        QFETCH(QString, offered);
+        const QString name = HomeExport::suggestedFileName(farm, QDate(2024, 3, 5));
+        QCOMPARE(name, offered);
+        QVERIFY(name.toUtf8().size() <= 255);
     }
 
     // Every row matching the search, once, in the table's order, whatever page shows.
@@ -246,7 +266,8 @@ private slots:
     void failureListOfASummary()
     {
         const QString gone = QStringLiteral("127.96.9.9");
-        home()->summaries()->showCounts({QStringLiteral("127.96.0.4")}, {QStringLiteral("127.96.0.1"), kOtherPool, gone});
+        home()->summaries()->showCounts({QStringLiteral("127.96.0.4")},
+                                        {QStringLiteral("127.96.0.1"), kOtherPool, gone});
         SnackBar *bar = m_page->sheets()->snackBar();
         QVERIFY(bar && bar->secondActionButton());
         const QList<QStringList> records = exportVia(

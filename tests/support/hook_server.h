@@ -7,8 +7,11 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <functional>
+
 // A webhook receiver on a loopback address: answers every POST with the given status and
-// keeps the bodies (its path carries a token, as real hook addresses do).
+// keeps the bodies (its path carries a token, as real hook addresses do). A test may answer
+// on its own instead (respond: the socket, once the whole request has arrived).
 class HookServer final : public QObject {
 public:
     HookServer(const QHostAddress &host, int status) : m_status(status)
@@ -29,6 +32,11 @@ public:
                     if (buffer->size() < headerEnd + 4 + length)
                         return;
                     bodies.append(buffer->mid(headerEnd + 4, length));
+                    buffer->clear();
+                    if (respond) {
+                        respond(socket);
+                        return;
+                    }
                     socket->write("HTTP/1.1 " + QByteArray::number(m_status) +
                                   " X\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
                     socket->disconnectFromHost();
@@ -48,6 +56,7 @@ public:
     }
 
     QList<QByteArray> bodies;
+    std::function<void(QTcpSocket *)> respond;
 
 private:
     QTcpServer m_server;

@@ -165,6 +165,38 @@ private slots:
         QCOMPARE(again.loginPassword()->text(), QStringLiteral("s3cret-Pw"));
     }
 
+    // The password travels inside the pool command, whose fields "," and "|" separate: such a
+    // password is refused as typed, with the pool fields' message, and the stored one stays.
+    void devicePasswordWithASeparatorIsRefused_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("comma") << QStringLiteral("pa,ss");
+        QTest::newRow("bar") << QStringLiteral("pa|ss");
+        QTest::newRow("both at the ends") << QStringLiteral(",pass|");
+    }
+    void devicePasswordWithASeparatorIsRefused()
+    {
+        QFETCH(QString, typed);
+        TextFormWidget *password = m_page->loginPassword();
+        password->setText(QStringLiteral("s3cret-Pw"));
+        emit password->lineEdit()->editingFinished();
+        QCOMPARE(cache()->deviceAdminPassword(), QStringLiteral("s3cret-Pw"));
+
+        password->lineEdit()->clear();
+        QTest::keyClicks(password->lineEdit(), typed);
+        QCOMPARE(password->errorText(), QStringLiteral("Must not contain \",\" or \"|\""));
+        emit password->lineEdit()->editingFinished();
+        QCOMPARE(cache()->deviceAdminPassword(), QStringLiteral("s3cret-Pw"));
+        m_settings->basic()->changeDeviceAdminPassword(typed); // the section refuses it too
+        QCOMPARE(cache()->deviceAdminPassword(), QStringLiteral("s3cret-Pw"));
+
+        password->lineEdit()->clear();
+        QTest::keyClicks(password->lineEdit(), QStringLiteral("fixed-Pw"));
+        QCOMPARE(password->errorText(), QString());
+        emit password->lineEdit()->editingFinished();
+        QCOMPARE(cache()->deviceAdminPassword(), QStringLiteral("fixed-Pw"));
+    }
+
     // The webhook's address: a web address is stored as typed, anything else refused with a
     // word and not stored, an empty field turns it off.
     void webhookAddressIsCheckedAndStored()

@@ -3,6 +3,7 @@
 #include "feedback/recording_loading.h"
 #include "feedback/scripted_dialogs.h"
 #include "i18n/app_locale.h"
+#include "i18n/tr.h"
 #include "mvvm/pc_setting/pc_setting_controller.h"
 #include "mvvm/pc_setting/warning/trigger_sheet_page.h"
 #include "mvvm/pc_setting/warning/warning_setting.h"
@@ -11,6 +12,7 @@
 #include "mvvm/pc_setting/widgets/setting_table.h"
 #include "service/place_service.h"
 #include "utils/hi_cache.h"
+#include "utils/hi_error.h"
 #include "widget/switch_widget.h"
 #include "widget/text_form_widget.h"
 #include "widget/text_widget.h"
@@ -87,6 +89,8 @@ private slots:
     void temperatureIsStoredInCelsius();
     void temperatureThatIsNoNumberIsNeverStored_data();
     void temperatureThatIsNoNumberIsNeverStored();
+    void temperatureOutsideTheRangeIsRefusedWithAReason_data();
+    void temperatureOutsideTheRangeIsRefusedWithAReason();
     void poolTriggerNamesThePool();
     void poolTriggerWithoutPoolsKeepsTheSheetOpen();
     void unitSwitchRendersTheListAgain();
@@ -119,6 +123,12 @@ void TestSettingWarning::temperatureIsStoredInCelsius_data()
     QTest::newRow("°C 35.5 with blanks") << int(C::kCelsius) << " 35.5 "
                                          << "35.5"
                                          << "Ambient Temperature Greater than 35.5 °C";
+    QTest::newRow("°C highest") << int(C::kCelsius) << "200"
+                                << "200"
+                                << "Ambient Temperature Greater than 200 °C";
+    QTest::newRow("°F lowest") << int(C::kFahrenheit) << "-148"
+                               << "-100.00"
+                               << "Ambient Temperature Greater than -148.00 °F";
 }
 
 void TestSettingWarning::temperatureIsStoredInCelsius()
@@ -185,6 +195,49 @@ void TestSettingWarning::temperatureThatIsNoNumberIsNeverStored()
         QCOMPARE(m_fixture->loading->count(Call::Error), 1);
         QCOMPARE(m_fixture->loading->entries().at(1).text, QStringLiteral("Please enter number"));
     }
+}
+
+void TestSettingWarning::temperatureOutsideTheRangeIsRefusedWithAReason_data()
+{
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<QString>("entered");
+
+    QTest::newRow("°C 1e308") << int(C::kCelsius) << "1e308";
+    QTest::newRow("°C -1e308") << int(C::kCelsius) << "-1e308";
+    QTest::newRow("°C just above") << int(C::kCelsius) << "200.5";
+    QTest::newRow("°C below absolute zero") << int(C::kCelsius) << "-300";
+    QTest::newRow("°F 1e308") << int(C::kFahrenheit) << "1e308";
+    QTest::newRow("°F just above") << int(C::kFahrenheit) << "393";
+}
+
+// A threshold no farm's air can reach is a typing error: the input says what is allowed,
+// nothing is stored, the sheet stays open; the store refuses it as well.
+void TestSettingWarning::temperatureOutsideTheRangeIsRefusedWithAReason()
+{
+    QFETCH(int, unit);
+    QFETCH(QString, entered);
+    setUnit(unit);
+    QSignalSpy closes(controller(), &C::closeSheetRequested);
+
+    enterTemperature(QStringLiteral("1"), entered);
+
+    QVERIFY(places()->triggers()->triggerList().isEmpty());
+    QVERIFY(!HiCache::getInstance()->getString(QString(HiCache::triggerSettingKey)));
+    QCOMPARE(closes.size(), 0);
+    QCOMPARE(m_fixture->loading->count(Call::Success), 0);
+    const std::optional<QString> message = controller()->triggers()->triggerForm()->error(C::kFieldValue);
+    QCOMPARE(message, QStringLiteral("温度超出范围"));
+    QCOMPARE(Tr::t(*message), QStringLiteral("Enter a temperature from -100 °C to 200 °C (-148 °F to 392 °F)"));
+
+    TriggerModel stored;
+    stored.id = QStringLiteral("t1");
+    stored.placeId = places()->currentPlaceId();
+    stored.attribute = QStringLiteral("2");
+    stored.triggerValue = QStringLiteral("1e308");
+    stored.triggerCondition = QStringLiteral("1");
+    stored.enable = true;
+    QVERIFY_THROWS_EXCEPTION(HiError, places()->triggers()->addTrigger(stored));
+    QVERIFY(places()->triggers()->triggerList().isEmpty());
 }
 
 void TestSettingWarning::poolTriggerNamesThePool()

@@ -1,9 +1,9 @@
 #include "app/global.h"
-#include "engine/schedule_executor.h"
 #include "app/main_window.h"
 #include "app/my_app.h"
 #include "db/hi_db_manager.h"
 #include "db/machine_log_dao.h"
+#include "engine/schedule_executor.h"
 #include "feedback/scripted_dialogs.h"
 #include "i18n/app_locale.h"
 #include "mvvm/main/main_page.h"
@@ -26,22 +26,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-
-// A loopback port with nothing listening on it.
-quint16 closedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return port;
-}
-
-} // namespace
-
-// Start-up on a profile of its own: a first start, the reachability request, and starts
-// that fail on a damaged settings file or an unusable database.
+// Start-up on a profile of its own: a first start, a start that sends nothing over the
+// network, and starts that fail on a damaged settings file or an unusable database.
 class TestStartup final : public QObject {
     Q_OBJECT
 
@@ -87,7 +73,6 @@ private:
         // A complete start that went well, as the operator's earlier runs left the profile.
         void previousRun()
         {
-            store(QString(HiConstant::makerHomeUrlKey), QStringLiteral("http://127.0.0.1:%1/").arg(closedPort()));
             MainWindow window;
             QVERIFY(!Global::init(&window));
             forget();
@@ -100,8 +85,6 @@ private slots:
     void firstStartOnAnEmptyProfile()
     {
         Profile profile;
-        // The reachability request goes to a loopback port that refuses it.
-        profile.store(QString(HiConstant::makerHomeUrlKey), QStringLiteral("http://127.0.0.1:%1/").arg(closedPort()));
         MainWindow window;
         QCOMPARE(Global::init(&window).has_value(), false);
 
@@ -128,39 +111,31 @@ private slots:
         Profile::forget();
     }
 
-    void reachabilityNeverDelaysTheStart_data()
+    // The start asks nothing of any address, not even of the maker's pages whose links the
+    // window shows: the program speaks to the network only when the operator asks it to.
+    void startSendsNothing()
     {
-        QTest::addColumn<bool>("answers");
-        QTest::newRow("address answers") << true;
-        QTest::newRow("address refuses") << false;
-    }
-    void reachabilityNeverDelaysTheStart()
-    {
-        QFETCH(bool, answers);
         Profile profile;
         QTcpServer server;
         QVERIFY(server.listen(QHostAddress::LocalHost));
-        connect(&server, &QTcpServer::newConnection, &server, [&server] {
-            QTcpSocket *socket = server.nextPendingConnection();
-            connect(socket, &QTcpSocket::readyRead, socket, [socket] {
-                socket->readAll();
-                socket->write("HTTP/1.0 204 No Content\r\n\r\n");
+        int connections = 0;
+        connect(&server, &QTcpServer::newConnection, &server, [&server, &connections] {
+            while (QTcpSocket *socket = server.nextPendingConnection()) {
+                ++connections;
                 socket->disconnectFromHost();
-            });
+            }
         });
-        const quint16 port = answers ? server.serverPort() : closedPort();
-        const QString address = QStringLiteral("http://127.0.0.1:%1/").arg(port);
+        const QString address = QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort());
         profile.store(QString(HiConstant::makerHomeUrlKey), address);
+        profile.store(QString(HiConstant::makerSupportUrlKey), address + QStringLiteral("support"));
 
         MainWindow window;
         QVERIFY(!Global::init(&window));
-        ConfigService *config = ConfigService::to();
-        QVERIFY(config->isRequestRunning()); // the start did not wait for it
-        QSignalSpy finished(config, &ConfigService::networkFinished);
-        QVERIFY(finished.wait(10000));
-        QCOMPARE(finished.first().first().toBool(), answers);
-        const QString line = QStringLiteral("请求网络失败:") + address + QLatin1Char(' ');
-        QCOMPARE(profile.log().count(line), answers ? 0 : 1);
+        MyApp(&window).build();
+        window.showReady();
+        QTest::qWait(1500);
+        QCOMPARE(connections, 0);
+        QVERIFY(!profile.log().contains(QStringLiteral("请求网络失败")));
         Profile::forget();
     }
 

@@ -249,6 +249,8 @@ QStringList TestTranslationLibrary::addedKeys()
             QStringLiteral("无IP Segment数据"),
             QStringLiteral("调度器保存失败"),
             QStringLiteral("升级文件过大"),
+            QStringLiteral("升级文件为空"),
+            QStringLiteral("温度超出范围"),
             QStringLiteral("升级文件读取失败"),
             QStringLiteral("固件文件"),
             QStringLiteral("移除文件"),
@@ -262,6 +264,11 @@ QStringList TestTranslationLibrary::addedKeys()
             QStringLiteral("部分扫描结果未能保存, 详情见日志"),
             QStringLiteral("另一个程序正在扫描此配置, 请等它结束后再扫描"),
             QStringLiteral("命令行无法读取设置文件"),
+            QStringLiteral("命令行设置文件只读"),
+            QStringLiteral("命令行无法创建设置目录"),
+            QStringLiteral("命令行无法创建设置文件"),
+            QStringLiteral("命令行设置文件版本更新"),
+            QStringLiteral("命令行设置文件已损坏"),
             QStringLiteral("命令行无法打开数据库"),
             QStringLiteral("命令行无法读取场地设置"),
             QStringLiteral("命令行用法"),
@@ -344,6 +351,8 @@ QStringList TestTranslationLibrary::addedKeys()
             QStringLiteral("等 %1 台"),
             QStringLiteral("Webhook"),
             QStringLiteral("Webhook 发送失败"),
+            QStringLiteral("@seconds 秒内未完成"),
+            QStringLiteral("重定向到 @target, 未跟随"),
             QStringLiteral("Webhook 网址无效"),
             QStringLiteral("Webhook 说明"),
             QStringLiteral("停止扫描"),
@@ -655,7 +664,7 @@ void TestTranslationLibrary::everyOtherChineseTextIsTheKey()
 {
     // 141 base keys (and the additions) show as themselves in Chinese; exactly the 46 of the
     // table above and the additions with a Chinese text of their own differ.
-    constexpr int addedDiffering = 193;
+    constexpr int addedDiffering = 200;
     const QSet<QString> differing = differingKeys();
     QCOMPARE(differing.size(), 46 + addedDiffering);
     QCOMPARE(TranslationLibrary::keyOrder().size() - differing.size(), 141 + addedKeys().size() - addedDiffering);

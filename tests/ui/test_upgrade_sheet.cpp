@@ -140,7 +140,8 @@ private slots:
         m_home =
             std::make_unique<PcHomeController>(m_store->places.get(), m_store->logDao.get(), m_store->scanIpDao.get());
         m_picked.clear();
-        m_home->operations()->upgrade()->setFilePicker([this](std::function<void(const QString &)> chosen) { chosen(m_picked); });
+        m_home->operations()->upgrade()->setFilePicker(
+            [this](std::function<void(const QString &)> chosen) { chosen(m_picked); });
         openSheet();
     }
 
@@ -213,7 +214,7 @@ private slots:
     }
 
     // "Upgrade" works only with commands prepared: not before a file, not for an empty file
-    // (its name still shows), not after the clear icon, nor for a file that cannot be read.
+    // (refused with its reason), not after the clear icon, nor for a file that cannot be read.
     void upgradeButtonNeedsPreparedCommands()
     {
         QPushButton *upgrade = view()->upgradeButton();
@@ -222,8 +223,8 @@ private slots:
         QVERIFY(view()->sendTo()->isReadOnly());
 
         pick(writeFile(QStringLiteral("empty.kfw"), QByteArray()));
-        QCOMPARE(dropArea()->fileNameLabel()->text(), QStringLiteral("empty.kfw"));
-        QVERIFY(dropArea()->fileNameLabel()->isVisible());
+        QCOMPARE(alertMessages().size(), 1);
+        QVERIFY(home()->operations()->upgrade()->fileName().isEmpty());
         QVERIFY(!upgrade->isEnabled());
 
         pick(writeFile(QStringLiteral("<b>fw<b>.kfw"), QByteArray(1301, '\x5a')));
@@ -240,7 +241,8 @@ private slots:
         QVERIFY(home()->operations()->upgrade()->results().isEmpty());
 
         QTest::mouseClick(dropArea()->clearButton(), Qt::LeftButton);
-        QVERIFY(home()->operations()->upgrade()->fileName().isEmpty() && home()->operations()->upgrade()->commandList().isEmpty());
+        QVERIFY(home()->operations()->upgrade()->fileName().isEmpty() &&
+                home()->operations()->upgrade()->commandList().isEmpty());
         QVERIFY(!upgrade->isEnabled());
         QVERIFY(dropArea()->uploadButton()->isVisible());
 
@@ -251,20 +253,30 @@ private slots:
         QCOMPARE(m_loading->entries().last().call, RecordingLoading::Call::Dismiss);
     }
 
-    // A file far beyond any firmware (here a sparse 257 MiB one) is refused before it is read,
-    // with a message in the operator's language, and the file loaded before stays.
-    void oversizedFileIsRefused_data()
+    // A file far beyond any firmware (here a sparse 257 MiB one) or an empty one is refused
+    // before it is read, with a message in the operator's language, and the file loaded before
+    // stays.
+    void wrongSizedFileIsRefused_data()
     {
         QTest::addColumn<QString>("language");
+        QTest::addColumn<qint64>("size");
         QTest::addColumn<QString>("message");
-        QTest::newRow("en") << QStringLiteral("en")
-                            << QStringLiteral("The file is larger than 256 MiB: no firmware is that large. "
-                                              "Please check the file you chose");
-        QTest::newRow("zh") << QStringLiteral("zh") << QStringLiteral("文件超过 256 MiB, 不可能是固件, 请检查所选文件");
+        const qint64 huge = FirmwareUpload::kMaxFileSize + 1024 * 1024;
+        QTest::newRow("en, too large") << QStringLiteral("en") << huge
+                                       << QStringLiteral("The file is larger than 256 MiB: no firmware is that large. "
+                                                         "Please check the file you chose");
+        QTest::newRow("zh, too large") << QStringLiteral("zh") << huge
+                                       << QStringLiteral("文件超过 256 MiB, 不可能是固件, 请检查所选文件");
+        QTest::newRow("en, empty") << QStringLiteral("en") << qint64(0)
+                                   << QStringLiteral("The file is empty (0 bytes): it holds no firmware. "
+                                                     "Please check the file you chose");
+        QTest::newRow("zh, empty") << QStringLiteral("zh") << qint64(0)
+                                   << QStringLiteral("文件为空 (0 字节), 不含固件, 请检查所选文件");
     }
-    void oversizedFileIsRefused()
+    void wrongSizedFileIsRefused()
     {
         QFETCH(QString, language);
+        QFETCH(qint64, size);
         QFETCH(QString, message);
         pick(writeFile(QStringLiteral("fw.kfw"), QByteArray(100, 'f')));
         QVERIFY(view()->upgradeButton()->isEnabled());
@@ -275,7 +287,7 @@ private slots:
         {
             QFile sparse(path);
             QVERIFY(sparse.open(QIODevice::WriteOnly));
-            QVERIFY(sparse.resize(FirmwareUpload::kMaxFileSize + 1024 * 1024));
+            QVERIFY(sparse.resize(size));
         }
         sendDrag(QEvent::DragEnter, {path});
         sendDrag(QEvent::Drop, {path});
@@ -340,7 +352,9 @@ private slots:
         QVERIFY(!view()->upgradeButton()->isEnabled());
         QCOMPARE(view()->responseList()->blockCount(), 0);
         // The preparation that was cut off never comes back.
-        QTRY_VERIFY_WITH_TIMEOUT(home()->operations()->upgrade()->firmwareUpload()->findChildren<QFutureWatcherBase *>().isEmpty(), kLimitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            home()->operations()->upgrade()->firmwareUpload()->findChildren<QFutureWatcherBase *>().isEmpty(),
+            kLimitMs);
         QCoreApplication::processEvents();
         QVERIFY(home()->operations()->upgrade()->fileName().isEmpty());
         QVERIFY(home()->operations()->upgrade()->commandList().isEmpty());

@@ -10,6 +10,8 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 QStringList s_console;
@@ -31,6 +33,30 @@ QByteArray fileBytes(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The text as the miner API escapes it inside a reply.
+QString apiEscaped(const QString &text)
+{
+    QString out;
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u',' || c == u'|' || c == u'=')
+            out.append(QLatin1Char('\\'));
+        out.append(c);
+    }
+    return out;
+}
+
+QString jsonEscaped(const QString &text)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.mid(2, array.size() - 4));
+}
+
+mode_t fileMode(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : 0;
 }
 
 } // namespace
@@ -121,6 +147,94 @@ private slots:
         HiCache::getInstance();
         Logger::log(QStringLiteral("after restart N3w-Secret!"));
         QVERIFY(logText().contains(QStringLiteral("after restart ******\n")));
+    }
+
+    // A miner that echoes a command writes the passwords escaped as its API escapes text, and
+    // its JSON reply escapes them once more: none of these forms may pass.
+    void secretsAreMaskedInEveryEscapedForm_data()
+    {
+        QTest::addColumn<QString>("admin");
+        QTest::addColumn<QString>("pool");
+        QTest::newRow("separators") << QStringLiteral("Ad,m|n=1") << QStringLiteral("p,o|o=l");
+        QTest::newRow("backslashes") << QStringLiteral("Adm\\in\\9") << QStringLiteral("w\\x");
+        QTest::newRow("everything") << QStringLiteral("a\\,\"|=b") << QStringLiteral("=,|\\");
+    }
+    void secretsAreMaskedInEveryEscapedForm()
+    {
+        QFETCH(QString, admin);
+        QFETCH(QString, pool);
+        HiCache *cache = HiCache::getInstance();
+        cache->setString(HiCache::deviceAdminPasswordKey, admin);
+        cache->setString(HiCache::poolSettingKey, poolsJson({pool}));
+        const QString echoed =
+            QStringLiteral("setpool,root,%1,0,stratum+tcp://pool:3333,w.1,%2").arg(apiEscaped(admin), apiEscaped(pool));
+        Logger::log(QStringLiteral("收到回复: ") + echoed);
+        Logger::log(QStringLiteral("收到回复: {\"Msg\":\"") + jsonEscaped(echoed) + QStringLiteral("\"}"));
+        Logger::log(QStringLiteral("plain ") + admin + QLatin1Char(' ') + pool + QStringLiteral(" json ") +
+                    jsonEscaped(admin) + QLatin1Char(' ') + jsonEscaped(pool));
+
+        const QStringList lines = logText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        QVERIFY2(lines.at(0).endsWith(QStringLiteral("setpool,root,******,0,stratum+tcp://pool:3333,w.1,******")),
+                 qPrintable(lines.at(0)));
+        QVERIFY2(lines.at(1).endsWith(QStringLiteral("setpool,root,******,0,stratum+tcp://pool:3333,w.1,******\"}")),
+                 qPrintable(lines.at(1)));
+        QVERIFY2(lines.at(2).endsWith(QStringLiteral("plain ****** ****** json ****** ******")),
+                 qPrintable(lines.at(2)));
+        QCOMPARE(s_console.size(), 3);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(s_console.at(i).endsWith(lines.at(i).section(QStringLiteral("] "), 1)));
+    }
+
+    // A value with a line feed (a file name, a farm name, a miner's reply) stays on its own
+    // line: control characters are written as escapes, in the file and on the console.
+    void controlCharactersCannotForgeALine_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("line feed") << QStringLiteral("fw.bin\n[2026-01-01 00:00:00] 升级成功")
+                                   << QStringLiteral("fw.bin\\n[2026-01-01 00:00:00] 升级成功");
+        QTest::newRow("carriage return") << QStringLiteral("a\rb\r\n") << QStringLiteral("a\\rb\\r\\n");
+        QTest::newRow("tab and escape") << QStringLiteral("a\tb\x1b[2Kc") << QStringLiteral("a\\tb\\x1b[2Kc");
+        QTest::newRow("nul and del") << QString::fromUtf16(u"a\u0000b\u007f", 4) << QStringLiteral("a\\x00b\\x7f");
+        QTest::newRow("next line and separators")
+            << QString::fromUtf16(u"a\u0085b\u2028c\u2029d") << QStringLiteral("a\\x85b\\u2028c\\u2029d");
+    }
+    void controlCharactersCannotForgeALine()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, written);
+        Logger::log(QStringLiteral("上传固件: ") + value);
+        const QString text = logText();
+        QCOMPARE(text.count(QLatin1Char('\n')), 1);
+        QVERIFY2(text.endsWith(QStringLiteral("] 上传固件: ") + written + QLatin1Char('\n')), qPrintable(text));
+        QCOMPARE(s_console.size(), 1);
+        QVERIFY(s_console.first().endsWith(QStringLiteral("] 上传固件: ") + written));
+    }
+
+    // The log files hold what miners echo: like the settings file, they are the owner's only,
+    // the live file and the rotated ones, new or left open to others by an earlier run.
+    void logFilesAreOwnerOnly()
+    {
+        const mode_t oldMask = ::umask(022);
+        const QString live = Logger::logFilePath();
+        Logger::log(QStringLiteral("first"));
+        QCOMPARE(fileMode(live), mode_t(0600));
+
+        QVERIFY(::chmod(QFile::encodeName(live).constData(), 0644) == 0);
+        Logger::log(QStringLiteral("second"));
+        QCOMPARE(fileMode(live), mode_t(0600));
+
+        HiCache *cache = HiCache::getInstance();
+        cache->setInt(HiCache::logMaxBytesKey, Logger::minMaxBytes);
+        cache->setInt(HiCache::logKeptFilesKey, 2);
+        for (int i = 0; i < 400; ++i)
+            Logger::log(QString(100, QLatin1Char('r')));
+        ::umask(oldMask);
+        for (const QString &file : {live, live + QStringLiteral(".1"), live + QStringLiteral(".2")}) {
+            QVERIFY2(QFile::exists(file), qPrintable(file));
+            QCOMPARE(fileMode(file), mode_t(0600));
+        }
     }
 
     void fileIsRotatedBySize_data()

@@ -28,10 +28,33 @@ bool CliProfile::openSettings(QString *problem)
     Logger::log(QStringLiteral("命令行使用配置目录: ") + (directory.isEmpty() ? QStringLiteral("(默认)") : directory));
     const HiCache *cache = HiCache::preInit();
     if (!cache->isLoaded()) {
-        *problem = CliText::t(
-            QStringLiteral("命令行无法读取设置文件"),
-            {{QStringLiteral("path"),
-              QDir::toNativeSeparators(QDir(HiCache::storageDirectory()).filePath(QString(HiCache::fileName)))}});
+        const QString path =
+            QDir::toNativeSeparators(QDir(HiCache::storageDirectory()).filePath(QString(HiCache::fileName)));
+        QString key;
+        QString named = path;
+        switch (cache->loadProblem()) {
+        case HiCache::LoadProblem::ReadOnly:
+            key = QStringLiteral("命令行设置文件只读");
+            break;
+        case HiCache::LoadProblem::NoDirectory:
+            key = QStringLiteral("命令行无法创建设置目录");
+            named = QDir::toNativeSeparators(HiCache::storageDirectory());
+            break;
+        case HiCache::LoadProblem::CannotCreate:
+            key = QStringLiteral("命令行无法创建设置文件");
+            break;
+        case HiCache::LoadProblem::NewerFormat:
+            key = QStringLiteral("命令行设置文件版本更新");
+            break;
+        case HiCache::LoadProblem::NotSettings:
+            key = QStringLiteral("命令行设置文件已损坏");
+            break;
+        case HiCache::LoadProblem::Unreadable:
+        case HiCache::LoadProblem::None:
+            key = QStringLiteral("命令行无法读取设置文件");
+            break;
+        }
+        *problem = CliText::t(key, {{QStringLiteral("path"), named}});
         return false;
     }
     CliText::setLanguage(cache->getString(HiCache::i18nKey).value_or(QString()));

@@ -48,6 +48,13 @@ public:
 
     // The worker field of the pool commands: worker + ".[%work_ip%]" (kWorkerWithIp) or worker.
     static QString workerField(const QString &worker, int workType);
+    // The pool command joins its fields with "," and its parts with "|": a field holding
+    // either (a worker, an address, a password, the administrator login) would shift every
+    // field after it on the miner. Such text is refused where it is entered.
+    static bool fitsCommandField(const QString &text)
+    {
+        return !text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('|'));
+    }
     // The three pool commands of a configuration followed by the reboot. Carries secrets:
     // log only through HiConstant::commandsForLog.
     static QStringList poolCommands(const PoolModel &pool, int workType, const QString &adminUser,

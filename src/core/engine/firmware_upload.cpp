@@ -36,6 +36,12 @@ bool FirmwareUpload::isTooLarge(const QString &path)
     return info.exists() && info.size() > kMaxFileSize;
 }
 
+bool FirmwareUpload::isEmptyFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() && info.isFile() && info.size() == 0;
+}
+
 bool FirmwareUpload::dragUploadFile(const QString &path, const QString &name)
 {
     try {
@@ -59,6 +65,8 @@ FirmwareUpload::Prepared FirmwareUpload::_prepare(const QString &path)
             throw HiError(file.errorString());
         // Checked again on the open file: it may have been replaced since it was chosen.
         const qint64 size = file.size();
+        if (size == 0)
+            throw HiError(QStringLiteral("the file is empty"));
         if (size > kMaxFileSize)
             throw HiError(
                 QStringLiteral("file of %1 bytes is larger than the limit of %2 bytes").arg(size).arg(kMaxFileSize));
@@ -75,6 +83,11 @@ bool FirmwareUpload::uploadUpgrade(const QString &path, const QString &name)
         Logger::log(QStringLiteral("升级文件过大, 拒绝读取: ") + path + QStringLiteral(", size : ") +
                     QString::number(QFileInfo(path).size()));
         emit alert(QStringLiteral("错误"), QStringLiteral("升级文件过大"));
+        return false;
+    }
+    if (isEmptyFile(path)) {
+        Logger::log(QStringLiteral("升级文件为空, 拒绝读取: ") + path);
+        emit alert(QStringLiteral("错误"), QStringLiteral("升级文件为空"));
         return false;
     }
     const quint64 generation = ++m_generation;
@@ -102,8 +115,7 @@ void FirmwareUpload::_applyPrepared(quint64 generation, const QString &path, con
         emit uploadFinished(false);
         return;
     }
-    Logger::log(QStringLiteral("文件读取完毕: \nfile path : ") + path + QStringLiteral("\nfile name : ") + name +
-                QStringLiteral(",  "));
+    Logger::log(QStringLiteral("文件读取完毕: file path : ") + path + QStringLiteral(", file name : ") + name);
     m_upgradeFileName = name;
     m_upgradeCommandList = prepared.commands;
     emit uploadChanged();

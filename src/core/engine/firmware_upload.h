@@ -34,14 +34,17 @@ public:
 
     // A file larger than kMaxFileSize (what the file system tells before anything is read).
     static bool isTooLarge(const QString &path);
+    // A file of 0 bytes: nothing in it to upload.
+    static bool isEmptyFile(const QString &path);
 
     // A dropped file: a name without the "kfw" extension is refused with the alert
     // "升级文件类型有误"; otherwise as uploadUpgrade. False when refused.
     bool dragUploadFile(const QString &path, const QString &name);
-    // A file larger than kMaxFileSize is refused with the alert "升级文件过大" and the file
-    // loaded before stays; false then, and no uploadFinished() follows. Otherwise forgets
-    // the prepared commands at once, then reads and cuts the file in the background, one
-    // chunk at a time. Any file content is accepted; an empty file gives no command.
+    // A file larger than kMaxFileSize is refused with the alert "升级文件过大", an empty one
+    // with "升级文件为空", and the file loaded before stays; false then, and no
+    // uploadFinished() follows. Otherwise forgets the prepared commands at once, then reads
+    // and cuts the file in the background, one chunk at a time (a file found empty by then
+    // fails). Any other file content is accepted.
     bool uploadUpgrade(const QString &path, const QString &name);
     void removeUploadFile();
     bool isLoading() const { return m_loading; }

@@ -75,6 +75,12 @@ void TriggerStore::addTrigger(const TriggerModel &trigger)
         if (!ok || !std::isfinite(threshold))
             throw HiError(QStringLiteral("the temperature of trigger %1 is not a number: \"%2\"")
                               .arg(trigger.id.value_or(QString()), value));
+        if (!TriggerModel::isCelsiusInRange(threshold))
+            throw HiError(QStringLiteral("the temperature of trigger %1 is outside %2 to %3 °C: \"%4\"")
+                              .arg(trigger.id.value_or(QString()))
+                              .arg(TriggerModel::kMinCelsius)
+                              .arg(TriggerModel::kMaxCelsius)
+                              .arg(value));
     }
     m_triggerList.append(trigger);
     _save();

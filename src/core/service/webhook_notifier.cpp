@@ -3,6 +3,7 @@
 #include "utils/hi_cache.h"
 #include "utils/logger.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -46,12 +47,26 @@ void merge(ScanAlert &a, const ScanAlert &b)
     a.placeName = b.placeName;
 }
 
+// A reason as logged (the Chinese text, which is also the translation key) and as shown in
+// the operator's language; "@name" parameters filled in both.
+QString filled(QString text, const QString &name, const QString &value)
+{
+    return text.replace(QLatin1Char('@') + name, value);
+}
+
 } // namespace
 
 WebhookNotifier::WebhookNotifier(QObject *parent) : QObject(parent), m_network(new QNetworkAccessManager(this))
 {
     m_retryTimer.setSingleShot(true);
     connect(&m_retryTimer, &QTimer::timeout, this, &WebhookNotifier::_sendNext);
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, [this] {
+        if (!m_inFlight)
+            return;
+        m_timedOut = true;
+        m_inFlight->abort();
+    });
 }
 
 WebhookNotifier::~WebhookNotifier()
@@ -120,10 +135,14 @@ void WebhookNotifier::setUrl(const QString &text)
     }
 }
 
+QString WebhookNotifier::_whereOf(const QUrl &url)
+{
+    return url.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
+}
+
 QString WebhookNotifier::_where() const
 {
-    return m_url.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
-        .toString();
+    return _whereOf(m_url);
 }
 
 void WebhookNotifier::notify(const ScanAlert &alert)
@@ -157,36 +176,95 @@ void WebhookNotifier::_sendNext()
     QNetworkRequest request(m_url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Tallow"));
-    request.setTransferTimeout(m_timeoutMs);
+    // A redirect would turn the POST into a GET without the alert (301, 302, 303) or take the
+    // alert to another host (307, 308): the 3xx answer itself is the result.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     m_lastSent.start();
+    m_replyBytes = 0;
+    m_replyCut = false;
+    m_timedOut = false;
     QNetworkReply *reply = m_network->post(request, body(alert));
+    // The answer's body is of no use: what the network layer holds is bounded, and what is
+    // read is dropped.
+    reply->setReadBufferSize(kMaxReplyBytes);
     m_inFlight = reply;
+    m_deadline.start(m_timeoutMs);
     const QString placeId = alert.placeId;
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { _drain(reply); });
     connect(reply, &QNetworkReply::finished, this, [this, reply, placeId] { _onFinished(reply, placeId); });
+}
+
+void WebhookNotifier::_drain(QNetworkReply *reply)
+{
+    if (reply != m_inFlight || m_replyCut)
+        return;
+    char buffer[8192];
+    while (reply->bytesAvailable() > 0 && m_replyBytes < kMaxReplyBytes) {
+        const qint64 n = reply->read(buffer, std::min<qint64>(sizeof buffer, kMaxReplyBytes - m_replyBytes));
+        if (n <= 0)
+            break;
+        m_replyBytes += n;
+    }
+    if (m_replyBytes >= kMaxReplyBytes) {
+        // Enough has been read: the status line decides. Stopped on the next turn, outside
+        // the network layer's own signal.
+        m_replyCut = true;
+        QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+    }
 }
 
 void WebhookNotifier::_onFinished(QNetworkReply *reply, const QString &placeId)
 {
     reply->deleteLater();
     m_inFlight = nullptr;
+    m_deadline.stop();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300) {
+    const bool complete = reply->error() == QNetworkReply::NoError ||
+                          (m_replyCut && reply->error() == QNetworkReply::OperationCanceledError);
+    if (!m_timedOut && complete && status >= 200 && status < 300) {
         m_failureReported = false;
         Logger::log(QStringLiteral("Webhook 已发送: ") + _where());
         emit delivered(placeId);
     } else {
-        QString why = reply->error() != QNetworkReply::NoError ? reply->errorString() : QString();
-        // The error text may quote the whole address; only where it went is told.
-        why.replace(m_url.toString(), _where());
-        why.replace(m_url.toString(QUrl::FullyEncoded), _where());
-        if (status != 0)
-            why += (why.isEmpty() ? QString() : QStringLiteral(" ")) + QStringLiteral("(HTTP %1)").arg(status);
-        const QString message = _where() + QStringLiteral(" - ") + why;
-        Logger::log(QStringLiteral("Webhook 发送失败: ") + message);
+        const Failure failure = _failure(reply, status);
+        Logger::log(QStringLiteral("Webhook 发送失败: ") + _where() + QStringLiteral(" - ") + failure.logged);
         if (!m_failureReported) {
             m_failureReported = true;
-            emit failed(message);
+            emit failed(_where() + QStringLiteral(" - ") + failure.shown);
         }
     }
     _sendNext();
+}
+
+WebhookNotifier::Failure WebhookNotifier::_failure(QNetworkReply *reply, int status) const
+{
+    // The reasons of our own are their Chinese texts, which are also their translation keys.
+    const auto reason = [](const char *key, const QString &name, const QString &value) {
+        return Failure{filled(QString::fromUtf8(key), name, value),
+                       filled(QCoreApplication::translate("Tallow", key), name, value)};
+    };
+    const QString http = status != 0 ? QStringLiteral(" (HTTP %1)").arg(status) : QString();
+    if (m_timedOut) {
+        Failure f = reason("@seconds 秒内未完成", QStringLiteral("seconds"),
+                           QString::number(double(m_timeoutMs) / 1000.0, 'g', 3));
+        f.logged += http;
+        f.shown += http;
+        return f;
+    }
+    if (status >= 300 && status < 400) {
+        const QUrl target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+        // Only where it pointed is told: its path may carry a token as much as ours.
+        const QString where = target.isEmpty() ? QStringLiteral("?") : _whereOf(m_url.resolved(target));
+        Failure f = reason("重定向到 @target, 未跟随", QStringLiteral("target"), where);
+        f.logged += http;
+        f.shown += http;
+        return f;
+    }
+    QString why = reply->error() != QNetworkReply::NoError && !m_replyCut ? reply->errorString() : QString();
+    // The error text may quote the whole address; only where it went is told.
+    why.replace(m_url.toString(), _where());
+    why.replace(m_url.toString(QUrl::FullyEncoded), _where());
+    if (status != 0)
+        why += (why.isEmpty() ? QString() : QStringLiteral(" ")) + QStringLiteral("(HTTP %1)").arg(status);
+    return {why, why};
 }

@@ -22,7 +22,10 @@ class QNetworkReply;
 //   {"farm": "...", "farmId": "...", "time": "2026-12-16T08:00:00+01:00",
 //    "newlyAbnormal": [{"ip", "identity", "model", "code"}...], "newlyMissing": [...]}
 //
-// Never waits: the request runs on the event loop with a time limit. One request at a time,
+// Never waits: the request runs on the event loop and, all of it, within timeoutMs (a receiver
+// that drips its answer is cut off there). Redirects are not followed: a 3xx answer is a
+// failure naming where it pointed, for the alert was not received. Of an answer at most
+// kMaxReplyBytes are read; the status line decides. One request at a time,
 // at most one per alert, and at least minIntervalMs apart; alerts that come sooner wait, and
 // waiting alerts of the same farm are sent together (their lists joined, the latest time).
 // A failure is logged (with the URL's scheme, host and port only: the rest may carry a token)
@@ -34,6 +37,7 @@ public:
     static constexpr QLatin1StringView urlKey{"webhookUrlKey"};
     static constexpr int kTimeoutMs = 10000;
     static constexpr int kMinIntervalMs = 60000;
+    static constexpr qint64 kMaxReplyBytes = 64 * 1024;
 
     explicit WebhookNotifier(QObject *parent = nullptr);
     ~WebhookNotifier() override;
@@ -66,7 +70,15 @@ signals:
 private:
     void _sendNext();
     void _onFinished(QNetworkReply *reply, const QString &placeId);
+    void _drain(QNetworkReply *reply);
+    // Why the request failed, as logged (Chinese) and as shown (the current language).
+    struct Failure {
+        QString logged;
+        QString shown;
+    };
+    Failure _failure(QNetworkReply *reply, int status) const;
     QString _where() const;
+    static QString _whereOf(const QUrl &url);
 
     QNetworkAccessManager *m_network = nullptr;
     QUrl m_url;
@@ -75,6 +87,10 @@ private:
     QList<ScanAlert> m_waiting;
     QPointer<QNetworkReply> m_inFlight;
     QTimer m_retryTimer;
+    QTimer m_deadline; // the whole request's time limit
+    qint64 m_replyBytes = 0;
+    bool m_replyCut = false; // the answer went past kMaxReplyBytes: read no further
+    bool m_timedOut = false;
     QElapsedTimer m_lastSent;
     int m_minIntervalMs = kMinIntervalMs;
     int m_timeoutMs = kTimeoutMs;

@@ -59,6 +59,68 @@ QString jsonEscaped(const QString &secret)
     return QString::fromUtf8(array.mid(2, array.size() - 4)); // ["..."]
 }
 
+// The secret as the miner API writes it inside a reply text: its separators and the escape
+// character are escaped with a backslash.
+QString apiEscaped(const QString &secret)
+{
+    QString out;
+    out.reserve(secret.size() + 4);
+    for (const QChar c : secret) {
+        if (c == u'\\' || c == u',' || c == u'|' || c == u'=')
+            out.append(QLatin1Char('\\'));
+        out.append(c);
+    }
+    return out;
+}
+
+// Every form a secret can take in a reply: as it is, inside a JSON text, escaped by the API,
+// and escaped by the API inside a JSON text.
+QStringList secretForms(const QString &secret)
+{
+    const QString api = apiEscaped(secret);
+    return {secret, jsonEscaped(secret), api, jsonEscaped(api)};
+}
+
+bool isLineBreaking(char16_t c)
+{
+    // C0 and C1 controls, DEL, and the Unicode line and paragraph separators.
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+}
+
+// Control characters written as escapes: a value that carries a line feed (a file name, a
+// miner's reply, a farm name) can neither start a line of its own nor move the cursor.
+QString controlsEscaped(const QString &text)
+{
+    const auto first = std::find_if(text.cbegin(), text.cend(), [](QChar c) { return isLineBreaking(c.unicode()); });
+    if (first == text.cend())
+        return text;
+    QString out;
+    out.reserve(text.size() + 8);
+    out.append(QStringView(text).left(first - text.cbegin()));
+    for (auto it = first; it != text.cend(); ++it) {
+        const char16_t c = it->unicode();
+        if (!isLineBreaking(c)) {
+            out.append(*it);
+            continue;
+        }
+        switch (c) {
+        case u'\n':
+            out.append(QLatin1String("\\n"));
+            break;
+        case u'\r':
+            out.append(QLatin1String("\\r"));
+            break;
+        case u'\t':
+            out.append(QLatin1String("\\t"));
+            break;
+        default:
+            out.append(c <= 0xFF ? QStringLiteral("\\x%1").arg(uint(c), 2, 16, QLatin1Char('0'))
+                                 : QStringLiteral("\\u%1").arg(uint(c), 4, 16, QLatin1Char('0')));
+        }
+    }
+    return out;
+}
+
 bool isWordChar(const QString &text, qsizetype i)
 {
     return i >= 0 && i < text.size() && text.at(i).isLetterOrNumber();
@@ -154,7 +216,7 @@ void Logger::setSecrets(const QStringList &secrets)
 {
     auto prepared = std::make_shared<Secrets>();
     for (const QString &secret : secrets) {
-        for (const QString &form : {secret, jsonEscaped(secret)}) {
+        for (const QString &form : secretForms(secret)) {
             if (form.isEmpty())
                 continue;
             QStringList &list = form.size() >= kAnywhereLength ? prepared->anywhere : prepared->words;
@@ -183,7 +245,7 @@ QString Logger::safeText(const QString &message)
         QMutexLocker lock(&configMutex());
         secrets = config().secrets;
     }
-    return capped(masked(message, *secrets));
+    return capped(controlsEscaped(masked(message, *secrets)));
 }
 
 void Logger::log(const QString &message)
@@ -222,11 +284,23 @@ void Logger::appendLine(const QString &timeStamp, const QString &text)
         // Rotated before the line that would take the file past the limit: no file is larger.
         if (const qint64 size = QFileInfo(path).size(); size > 0 && size + line.size() > maxBytes)
             rotate(path, keptFiles);
+        // The lines may carry what a miner echoed: like the settings file, the log is the
+        // owner's alone. A new file is made so; one left open to others is narrowed (permissions
+        // are only ever taken away).
+        constexpr QFileDevice::Permissions own = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                 QFileDevice::ExeOwner | QFileDevice::ReadUser |
+                                                 QFileDevice::WriteUser | QFileDevice::ExeUser;
+        QFile file(path);
+        const bool existed = file.exists();
+        const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered;
+        if (!(existed ? file.open(mode) : file.open(mode, QFileDevice::ReadOwner | QFileDevice::WriteOwner)))
+            return;
+        if (existed) {
+            if (const QFileDevice::Permissions now = file.permissions(); now & ~own)
+                file.setPermissions(now & own);
+        }
         // Unbuffered append: the whole line reaches the OS in one write, so nothing is lost
         // if the process dies.
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
-            return;
         file.write(line);
     } catch (...) {
     }

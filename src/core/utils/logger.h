@@ -10,8 +10,11 @@
 // written.
 //
 // Every text is made safe before it goes anywhere: the secrets of the current settings
-// (passwords a miner may echo back in a reply) are masked, and a text longer than
-// maxTextBytes is cut there with a note of how many bytes were left out.
+// (passwords a miner may echo back in a reply) are masked in every form a reply can carry
+// them (as typed, JSON-escaped, escaped by the miner API with "\", and both), control
+// characters are written as escapes ("\n", "\x1b"), so no value can start a line of its
+// own, and a text longer than maxTextBytes is cut there with a note of how many bytes were
+// left out. The log files are readable and writable by their owner only.
 //
 // The file is rotated by size: once it reaches the limit it becomes name.1 (name.1 becomes
 // name.2, and so on; the oldest beyond the number kept is deleted) and a new file starts.
@@ -44,7 +47,7 @@ public:
     // simply started afresh).
     static void setRotation(qint64 maxBytes, int keptFiles);
 
-    // The text as it is written: secrets masked, cut at maxTextBytes.
+    // The text as it is written: secrets masked, control characters escaped, cut at maxTextBytes.
     static QString safeText(const QString &message);
 
 private:

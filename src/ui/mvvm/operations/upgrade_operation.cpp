@@ -159,7 +159,7 @@ void UpgradeOperation::loadFile(const QString &path, const QString &name)
     if (!upload)
         return;
     // Refused before the indicator: the refusal's alert needs the window.
-    if (FirmwareUpload::isTooLarge(path)) {
+    if (FirmwareUpload::isTooLarge(path) || FirmwareUpload::isEmptyFile(path)) {
         upload->uploadUpgrade(path, name);
         return;
     }

@@ -6,9 +6,9 @@
 #include "mvvm/pc_home/export/home_csv_records.h"
 #include "mvvm/pc_home/pc_home_controller.h"
 #include "service/place_service.h"
-#include "widget/snack_bar.h"
 #include "utils/csv_writer.h"
 #include "utils/logger.h"
+#include "widget/snack_bar.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -56,6 +56,23 @@ QString HomeExport::suggestedFileName(const QString &farmName, const QDate &date
     farm = farm.trimmed();
     while (farm.startsWith(QLatin1Char('.')))
         farm.remove(0, 1);
+    // A file name has at most 255 bytes on the common file systems, and a dialog offering a
+    // longer one saves nothing: a long farm name is cut, never inside a character.
+    if (farm.toUtf8().size() > kMaxFarmBytes) {
+        qsizetype bytes = 0;
+        qsizetype end = 0;
+        while (end < farm.size()) {
+            const char16_t c = farm.at(end).unicode();
+            const bool pair = QChar::isHighSurrogate(c) && end + 1 < farm.size() && farm.at(end + 1).isLowSurrogate();
+            const qsizetype units = pair ? 2 : 1;
+            const qsizetype width = pair ? 4 : c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+            if (bytes + width > kMaxFarmBytes)
+                break;
+            bytes += width;
+            end += units;
+        }
+        farm = farm.left(end).trimmed();
+    }
     if (farm.isEmpty())
         farm = QStringLiteral("Tallow");
     return farm + QLatin1Char('-') + date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".csv");

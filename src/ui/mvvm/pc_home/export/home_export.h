@@ -33,7 +33,10 @@ public:
     // A file is being written; further requests wait for it to end (they are refused).
     bool isWriting() const { return m_writing; }
 
-    // "<farm>-<yyyy-MM-dd>.csv", the farm name made fit for a file name.
+    // The most of a farm name the offered file name keeps, in UTF-8 bytes.
+    static constexpr qsizetype kMaxFarmBytes = 120;
+    // "<farm>-<yyyy-MM-dd>.csv", the farm name made fit for a file name (and cut to
+    // kMaxFarmBytes).
     static QString suggestedFileName(const QString &farmName, const QDate &date);
 
 signals:

@@ -3,6 +3,7 @@
 
 #include "mvvm/pc_setting/basic/basic_section.h"
 
+#include "engine/batch_commands.h"
 #include "i18n/app_locale.h"
 #include "mvvm/pc_home/pc_home_controller.h"
 #include "mvvm/pc_setting/pc_setting_controller.h"
@@ -137,13 +138,18 @@ void BasicSection::changeDeviceAdminUser(const QString &user)
     m_controller->update({C::kBasicSetting});
 }
 
-void BasicSection::changeDeviceAdminPassword(const QString &password)
+bool BasicSection::changeDeviceAdminPassword(const QString &password)
 {
     if (password == deviceAdminPassword())
-        return;
+        return true;
+    if (!BatchCommands::fitsCommandField(password)) {
+        Logger::log(QStringLiteral("矿机管理员密码含逗号或竖线, 未保存"));
+        return false;
+    }
     HiCache::getInstance()->setString(QString(HiCache::deviceAdminPasswordKey), password);
     Logger::log(QStringLiteral("矿机管理员密码已修改"));
     m_controller->update({C::kBasicSetting});
+    return true;
 }
 
 bool BasicSection::readbackEnabled() const

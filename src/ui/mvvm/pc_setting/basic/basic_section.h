@@ -42,7 +42,9 @@ public:
     QString deviceAdminUser() const;
     QString deviceAdminPassword() const;
     void changeDeviceAdminUser(const QString &user);
-    void changeDeviceAdminPassword(const QString &password);
+    // A password with a "," or "|" would split every pool command: refused (false, nothing
+    // stored), as the pool configuration's fields are.
+    bool changeDeviceAdminPassword(const QString &password);
     // Whether the miners are asked again after a batch change (on unless switched off).
     bool readbackEnabled() const;
     void setReadbackEnabled(bool on);

@@ -4,6 +4,7 @@
 #include "feedback/dialogs.h"
 #include "i18n/tr.h"
 #include "mvvm/pc_setting/pc_setting_controller.h"
+#include "mvvm/pc_setting/pool/pool_section.h"
 #include "mvvm/pc_setting/widgets/setting_choice.h"
 #include "mvvm/pc_setting/widgets/setting_table.h"
 #include "service/place_service.h"
@@ -124,8 +125,14 @@ void BasicSetting::_build()
     m_password = new TextFormWidget;
     m_password->setObjectName(QStringLiteral("deviceAdminPassword"));
     m_password->setFixedWidth(kLoginWidth);
-    connect(m_password->lineEdit(), &QLineEdit::editingFinished, m_controller,
-            [this] { m_controller->basic()->changeDeviceAdminPassword(m_password->text()); });
+    // The password travels inside the pool command: a "," or "|" is refused as typed, with the
+    // pool fields' message, and never stored.
+    m_password->setValidator(PoolSection::poolCommandFieldValidator());
+    m_password->setValidateOnChange(true);
+    connect(m_password->lineEdit(), &QLineEdit::editingFinished, m_controller, [this] {
+        if (m_password->validate())
+            m_controller->basic()->changeDeviceAdminPassword(m_password->text());
+    });
     m_reveal = new QToolButton;
     m_reveal->setObjectName(QStringLiteral("passwordToggle"));
     m_reveal->setAutoRaise(true);
@@ -286,8 +293,10 @@ void BasicSetting::_rebuildValues()
     // ---- end trends ----
     if (!m_user->lineEdit()->hasFocus() && m_user->text() != m_controller->basic()->deviceAdminUser())
         m_user->setText(m_controller->basic()->deviceAdminUser());
-    if (!m_password->lineEdit()->hasFocus() && m_password->text() != m_controller->basic()->deviceAdminPassword())
+    if (!m_password->lineEdit()->hasFocus() && m_password->text() != m_controller->basic()->deviceAdminPassword()) {
         m_password->setText(m_controller->basic()->deviceAdminPassword());
+        m_password->validate();
+    }
     if (!m_webhook->lineEdit()->hasFocus() && m_webhook->text() != WebhookNotifier::storedUrl())
         m_webhook->setText(WebhookNotifier::storedUrl());
 }

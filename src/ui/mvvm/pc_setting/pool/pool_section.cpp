@@ -1,6 +1,7 @@
 // Pool configurations: the pool sheet's inputs, add, edit and delete.
 #include "mvvm/pc_setting/pool/pool_section.h"
 
+#include "engine/batch_commands.h"
 #include "feedback/dialogs.h"
 #include "feedback/loading.h"
 #include "i18n/tr.h"
@@ -118,10 +119,10 @@ void PoolSection::_cleanTextController()
 
 SheetForm::Validator PoolSection::poolCommandFieldValidator()
 {
-    // The pool command joins its fields with "," and its parts with "|": either character
-    // inside a worker, address or password would shift every field after it on the miner.
+    // Either separator of the pool command inside a worker, address or password would shift
+    // every field after it on the miner.
     return [](const QString &text) -> std::optional<QString> {
-        if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('|')))
+        if (!BatchCommands::fitsCommandField(text))
             return QStringLiteral("不能包含逗号或竖线");
         return std::nullopt;
     };

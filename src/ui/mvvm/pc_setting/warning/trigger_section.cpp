@@ -50,9 +50,12 @@ TriggerSection::TriggerSection(PcSettingController *controller) : QObject(contro
     m_triggerForm->addField(
         C::kFieldValue, SheetForm::both(SheetForm::required(), [](const QString &text) -> std::optional<QString> {
             bool ok = false;
-            text.trimmed().toDouble(&ok);
+            const double entered = text.trimmed().toDouble(&ok);
             if (!ok)
                 return QStringLiteral("请输入数字");
+            const double celsius = getTempUnit() == QStringLiteral("°F") ? (entered - 32) * 5 / 9 : entered;
+            if (!TriggerModel::isCelsiusInRange(celsius))
+                return QStringLiteral("温度超出范围");
             return std::nullopt;
         }));
 }
@@ -170,6 +173,8 @@ void TriggerSection::doAddTrigger()
             }
             if (!isNumber(value))
                 failureKey = QStringLiteral("请输入数字");
+            else if (!TriggerModel::isCelsiusInRange(value.toDouble()))
+                failureKey = QStringLiteral("温度超出范围");
         }
         TriggerModel trigger;
         trigger.id = HiUtils::uuidHex();
