@@ -132,7 +132,8 @@ private slots:
         AppNavigator *navigator = MyApp(&window).build();
         window.showReady();
         QCOMPARE(window.size(), QSize(MainWindow::kWidth, MainWindow::kHeight));
-        QCOMPARE(window.windowTitle(), QStringLiteral("Tallow"));
+        // The title names the farm on show.
+        QCOMPARE(window.windowTitle(), QStringLiteral("My Farm — Tallow"));
         QCOMPARE(navigator->currentRoute(), AppRoutes::main);
         QVERIFY(qobject_cast<MainPage *>(navigator->currentPage()));
         Profile::forget();

@@ -3,6 +3,7 @@
 #include "model/custom_columns_model.h"
 #include "mvvm/pc_home/datasource/pc_table_data_source.h"
 #include "mvvm/pc_home/widgets/pc_grid_column_header.h"
+#include "mvvm/pc_home/widgets/pc_grid_copy.h"
 #include "mvvm/pc_home/widgets/pc_grid_header_check_box.h"
 #include "mvvm/pc_home/widgets/pc_grid_palette.h"
 #include "mvvm/pc_home/widgets/pc_grid_row_header.h"
@@ -11,6 +12,7 @@
 #include "widget/shortcut_list.h"
 
 #include <QEvent>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -233,6 +235,24 @@ void PcDataGrid::setColumnVisible(int column, bool visible)
 bool PcDataGrid::isColumnVisible(int column) const
 {
     return column >= 0 && column < Col::ColumnCount && m_visible[column];
+}
+
+QString PcDataGrid::selectionText(bool asTable) const
+{
+    if (!m_model)
+        return {};
+    const QList<int> rows = PcGridCopy::selectedRows(selectionModel());
+    if (!asTable)
+        return PcGridCopy::addresses(m_model, rows);
+    // The shown columns in the order the operator sees them.
+    QList<int> columns;
+    const QHeaderView *header = m_main->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int column = header->logicalIndex(visual);
+        if (column != Col::Id && isColumnVisible(column))
+            columns << column;
+    }
+    return PcGridCopy::table(m_model, rows, columns);
 }
 
 void PcDataGrid::applyCustomColumns(const CustomColumnsModel &columns)
