@@ -476,6 +476,12 @@ void PcDataGrid::_restyle()
         palette.setColor(QPalette::Base, p.body);
         palette.setColor(QPalette::Text, p.text);
         view->setPalette(palette);
+        // The style sheet's polish gave the viewport a copy of the view's colours of that
+        // moment: without its own, the body would keep the theme of the first show.
+        QPalette body = view->viewport()->palette();
+        body.setColor(QPalette::Base, p.body);
+        body.setColor(QPalette::Text, p.text);
+        view->viewport()->setPalette(body);
         view->viewport()->update();
         view->horizontalHeader()->viewport()->update();
         view->verticalHeader()->viewport()->update();
