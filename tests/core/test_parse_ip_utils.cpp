@@ -33,6 +33,11 @@ private slots:
         QTest::newRow("third range with zeros")
             << "10.10.01-02.005-006" << QStringList{"10.10.1.5", "10.10.1.6", "10.10.2.5", "10.10.2.6"};
         QTest::newRow("third range of one") << "192.168.3-3.0-1" << QStringList{"192.168.3.0", "192.168.3.1"};
+        QTest::newRow("whole addresses across the third octet")
+            << "127.0.40.254-127.0.41.1" << QStringList{"127.0.40.254", "127.0.40.255", "127.0.41.0", "127.0.41.1"};
+        QTest::newRow("whole addresses of one") << "10.10.1.5-10.10.1.5" << QStringList{"10.10.1.5"};
+        QTest::newRow("whole addresses drop their zeros")
+            << "010.10.1.255-10.10.002.000" << QStringList{"10.10.1.255", "10.10.2.0"};
     }
     void expansion()
     {
@@ -71,6 +76,9 @@ private slots:
         QTest::newRow("third range without fourth range") << "10.10.1-2.5";
         QTest::newRow("full-width digit") << QStringLiteral("１0.10.1.5");
         QTest::newRow("empty") << "";
+        QTest::newRow("whole addresses backwards") << "10.10.2.1-10.10.1.255";
+        QTest::newRow("whole addresses over 65536") << "10.10.0.0-10.11.0.0";
+        QTest::newRow("whole addresses, octet 256") << "10.10.1.1-10.10.1.256";
     }
     void unrecognisedOrEmpty()
     {

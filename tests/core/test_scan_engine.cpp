@@ -39,6 +39,7 @@ class TestScanEngine : public QObject {
     // What the engine asked of the home page.
     QList<QPair<QString, QString>> m_alerts;
     QList<bool> m_scanningChanges;
+    QList<bool> m_scanningAtProblem; // whether a run showed while each problem was said
     int m_reloads = 0;
     QList<qint64> m_reloadTimes; // ms since the test's clock started, one per reload
     QElapsedTimer m_clock;
@@ -93,6 +94,7 @@ private slots:
 
         m_alerts.clear();
         m_scanningChanges.clear();
+        m_scanningAtProblem.clear();
         m_reloads = m_messages = m_lastScanDone = 0;
         m_reloadTimes.clear();
         m_clock.start();
@@ -102,6 +104,7 @@ private slots:
         connect(m_engine.get(), &ScanEngine::problem, this, [this](ScanProblem problem) {
             const QString title = ScanProblems::titleKey(problem), message = ScanProblems::messageKey(problem);
             m_alerts.append({title, message});
+            m_scanningAtProblem << m_engine->isScanning();
         });
         connect(m_engine.get(), &ScanEngine::isScanningChanged, this, [this](bool on) { m_scanningChanges << on; });
         connect(m_engine.get(), &ScanEngine::rowsStored, this, [this] {
@@ -389,10 +392,13 @@ private slots:
         QTest::addColumn<bool>("disabled");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<QList<bool>>("scanningChanges");
+        // No segment: refused before a run shows at all. No address: the run shows while the
+        // addresses are counted, and is over before the warning.
         QTest::newRow("only segment disabled") << true << "注意"
-                                               << "无IP Segment数据";
+                                               << "无IP Segment数据" << QList<bool>{};
         QTest::newRow("segment without addresses") << false << "无IP数据"
-                                                   << "";
+                                                   << "" << QList<bool>{true, false};
     }
 
     void refusedStartsLeaveTheTable()
@@ -400,6 +406,7 @@ private slots:
         QFETCH(bool, disabled);
         QFETCH(QString, title);
         QFETCH(QString, message);
+        QFETCH(QList<bool>, scanningChanges);
 
         MachineLogModel kept;
         kept.ip = QStringLiteral("127.42.60.1");
@@ -415,7 +422,8 @@ private slots:
 
         QVERIFY(!m_engine->reScan());
         QCOMPARE(m_alerts, (QList<QPair<QString, QString>>{{title, message}}));
-        QCOMPARE(m_scanningChanges, (QList<bool>{true, false}));
+        QCOMPARE(m_scanningChanges, scanningChanges);
+        QCOMPARE(m_scanningAtProblem, QList<bool>{false});
         QVERIFY(!m_engine->isScanning());
         QCOMPARE(m_store->logDao->selectCount(), 1);
         QCOMPARE(m_reloads, 0);

@@ -17,6 +17,10 @@ private slots:
         QTest::newRow("fourth range of one") << "10.10.1.7-7" << true;
         QTest::newRow("two ranges") << "10.10.1-10.0-255" << true;
         QTest::newRow("largest") << "10.10.0-255.0-255" << true;
+        QTest::newRow("whole addresses") << "127.0.40.1-127.0.41.200" << true;
+        QTest::newRow("whole addresses, largest") << "10.10.0.0-10.10.255.255" << true;
+        QTest::newRow("whole addresses over 65536") << "10.10.0.0-10.11.0.0" << false;
+        QTest::newRow("whole addresses backwards") << "10.10.2.1-10.10.1.255" << false;
 
         // Right shape but no address at all: refused instead of storing an empty segment.
         QTest::newRow("fourth backwards") << "10.10.1.9-5" << false;

@@ -112,7 +112,7 @@ private slots:
         controller.schedules()->openScheduleSheet();
         QCOMPARE(sheets.count(), 1);
         ScheduleWidget sheet(&controller);
-        for (int day = 2; day <= 6; ++day)
+        for (int day : {1, 7})
             sheet.dayChips().at(day - 1)->click();
         TimePickerDialog *picker = sheet.openTimePicker();
         picker->setEntry(QStringLiteral("08"), QStringLiteral("05"));

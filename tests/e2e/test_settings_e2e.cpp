@@ -200,7 +200,9 @@ private slots:
         QWidget *sheet = pressAddAndGetSheet();
         QVERIFY(sheet);
         type(inputs(sheet).at(0), QStringLiteral("127.70.1.1-6O"));
-        QCOMPARE(inputs(sheet).at(0)->errorText(), QStringLiteral("IP segment format is incorrect, please check"));
+        // The error names the forms that are taken.
+        QVERIFY2(inputs(sheet).at(0)->errorText().startsWith(QStringLiteral("Not an IP segment. Accepted forms:")),
+                 qPrintable(inputs(sheet).at(0)->errorText()));
         type(inputs(sheet).at(0), kRange);
         QVERIFY(inputs(sheet).at(0)->errorText().isEmpty());
         save(sheet);
@@ -322,10 +324,16 @@ private slots:
 
         goTo(PcNavigatorController::kHome);
         const qsizetype asked = m_app.dialogs()->questions().size();
+        // The warning offers the way to the segments, and takes it.
+        m_app.dialogs()->answerConfirm(true);
         rescan();
         QCOMPARE(m_app.dialogs()->questions().size(), asked + 1);
-        QCOMPARE(m_app.dialogs()->questions().last().kind, ScriptedDialogs::Kind::Alert);
+        QCOMPARE(m_app.dialogs()->questions().last().kind, ScriptedDialogs::Kind::Confirm);
         QCOMPARE(m_app.dialogs()->questions().last().title, QStringLiteral("Warning"));
+        QCOMPARE(m_app.dialogs()->questions().last().buttons.value(0), QStringLiteral("Open IP segments"));
+        QVERIFY(!home()->isScanning());
+        QTRY_VERIFY(settingsPage() && settingsPage()->isVisible());
+        QCOMPARE(ServiceRegistry::find<PcNavigatorController>()->selectedIndex(), PcNavigatorController::kSetting);
         QVERIFY(!home()->isScanning());
     }
 

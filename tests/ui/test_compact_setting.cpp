@@ -190,8 +190,8 @@ private slots:
         QTest::addColumn<QString>("reasonKey");
         QTest::newRow("empty") << QStringLiteral("  ") << QStringLiteral("请输入网段");
         QTest::newRow("existing") << QStringLiteral("127.78.1.1-4") << QStringLiteral("网段已存在");
-        QTest::newRow("bad format") << QStringLiteral("127.78.1.x") << QStringLiteral("网段不合法请检查格式");
-        QTest::newRow("blank around") << QStringLiteral(" 127.78.1.9") << QStringLiteral("网段不合法请检查格式");
+        QTest::newRow("bad format") << QStringLiteral("127.78.1.x") << QStringLiteral("网段格式说明");
+        QTest::newRow("blank around") << QStringLiteral(" 127.78.1.9") << QStringLiteral("网段格式说明");
     }
     void refusedSegment()
     {

@@ -1,5 +1,6 @@
 #include "farm_store.h"
 
+#include "feedback/scripted_dialogs.h"
 #include "i18n/app_locale.h"
 #include "i18n/tr.h"
 #include "miner_farm.h"
@@ -193,6 +194,26 @@ private slots:
         QVERIFY(home()->searchText().isEmpty());
         QCOMPARE(home()->dataSource()->rowCount(), 3);
         QCOMPARE(home()->totalCount(), 3);
+    }
+
+    // Rescan on a farm with no segment switched on: no run shows under the warning (no
+    // "0 / 0" and Stop), and the warning leads to the segments.
+    void rescanWithoutSegmentLeadsToThem()
+    {
+        ScriptedDialogs dialogs;
+        dialogs.answerConfirm(true);
+        QSignalSpy scanning(home(), &PcHomeController::isScanningChanged);
+        home()->reScan();
+        QVERIFY(!home()->isScanning());
+        QCOMPARE(scanning.size(), 0);
+        QCOMPARE(dialogs.questions().size(), 1);
+        const ScriptedDialogs::Question &asked = dialogs.questions().first();
+        QCOMPARE(asked.kind, ScriptedDialogs::Kind::Confirm);
+        QCOMPARE(asked.message, QStringLiteral("This farm has no enabled IP segment: add or enable one in Settings"));
+        QCOMPARE(asked.buttons.value(0), QStringLiteral("Open IP segments"));
+        QCOMPARE(dialogs.pendingAnswers(), 0);
+        // The home page's own way to the segments was taken (no shell here to show them).
+        QVERIFY(m_store->box->logText().contains(QStringLiteral("打开网段设置")));
     }
 
     // A search text that would not fit the line is cut; its characters are shown as typed.

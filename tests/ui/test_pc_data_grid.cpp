@@ -8,6 +8,8 @@
 #include "mvvm/pc_home/widgets/pc_grid_row_header.h"
 #include "mvvm/pc_home/widgets/pc_grid_table_view.h"
 #include "settings_sandbox.h"
+#include "style/app_theme.h"
+#include "style/theme.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -314,6 +316,38 @@ private slots:
         QVERIFY(!frozenView()->textField());
         QTest::mouseDClick(mainView()->viewport(), Qt::LeftButton, {}, cellCenter(mainView(), 2, DS::Status));
         QVERIFY(!mainView()->textField());
+    }
+
+    // A theme switch restyles the open table at once: the body takes the new surface and the
+    // painted texts keep their contrast, both ways.
+    void themeSwitchRestylesTheBody()
+    {
+        Theme::instance()->apply(ThemeMode::Light);
+        const auto bodyPixel = [this] {
+            const QRect cell = mainView()->visualRect(m_source->index(4, DS::Temp));
+            return QColor(mainView()->viewport()->grab().toImage().pixel(cell.left() + 3, cell.top() + 3));
+        };
+        QTRY_COMPARE(bodyPixel().rgb(), AppTheme::flexLight().surface.rgb());
+        for (ThemeMode mode : {ThemeMode::Dark, ThemeMode::Light, ThemeMode::Dark}) {
+            Theme::instance()->setMode(mode);
+            const AppColorScheme &s = Theme::instance()->scheme();
+            QCOMPARE(s.dark, mode == ThemeMode::Dark);
+            QTRY_COMPARE(bodyPixel().rgb(), s.surface.rgb());
+            for (PcGridTableView *view : {mainView(), frozenView()}) {
+                QCOMPARE(view->viewport()->palette().color(QPalette::Base).rgb(), s.surface.rgb());
+                QCOMPARE(view->palette().color(QPalette::Text).rgb(), s.onSurface.rgb());
+            }
+            // The painted text of a plain cell is the theme's text colour on its body.
+            const QRect cell = mainView()->visualRect(m_source->index(4, DS::Temp));
+            const QImage shot = mainView()->viewport()->grab().toImage();
+            bool textOfTheme = false;
+            for (int x = cell.left(); x <= cell.right() && !textOfTheme; ++x) {
+                for (int y = cell.top(); y < cell.bottom() && !textOfTheme; ++y)
+                    textOfTheme = QColor(shot.pixel(x, y)).rgb() == s.onSurface.rgb();
+            }
+            QVERIFY2(textOfTheme, s.dark ? "dark" : "light");
+        }
+        Theme::instance()->apply(ThemeMode::Light);
     }
 };
 

@@ -68,7 +68,8 @@ private slots:
         QCOMPARE(draft.scheduleHour(), 0);
         QCOMPARE(draft.scheduleMinute(), 0);
         QCOMPARE(draft.scheduleAction(), QStringLiteral("1"));
-        QCOMPARE(draft.selectedDays(), (QStringList{"1", "2", "3", "4", "5", "6", "7"}));
+        // No day is chosen until one is clicked: the days clicked are the days saved.
+        QVERIFY(draft.selectedDays().isEmpty());
         QCOMPARE(draft.weekDayList().first().label, QStringLiteral("周一"));
         QVERIFY(!draft.build(QStringLiteral("p1"))); // no count yet
 
@@ -77,8 +78,10 @@ private slots:
         QCOMPARE(draft.scheduleTime(), QStringLiteral("00:00"));
         QVERIFY(draft.setTime(8, 5));
         QCOMPARE(draft.scheduleTime(), QStringLiteral("08:05"));
-        for (const char *key : {"2", "3", "4", "5", "6"})
-            draft.setDaySelected(QString::fromLatin1(key), false);
+        draft.setCountText(QStringLiteral("3.7"));
+        QVERIFY(!draft.build(QStringLiteral("p1"))); // no day yet
+        for (const char *key : {"1", "7"})
+            draft.setDaySelected(QString::fromLatin1(key), true);
         draft.setAction(QStringLiteral("2"));
         draft.setCountText(QStringLiteral("3.7"));
 

@@ -246,12 +246,14 @@ private slots:
         QTest::addColumn<QString>("segment");
         QTest::addColumn<QString>("error"); // translation key, empty when valid
         QTest::addColumn<int>("count");     // done()'s report
-        const QString format = QStringLiteral("网段不合法请检查格式");
+        // The error names the accepted forms.
+        const QString format = QStringLiteral("网段格式说明");
         const QString required = QStringLiteral("该字段为必填项");
         QTest::newRow("single address") << QStringLiteral("127.80.1.5") << QString() << 1;
         QTest::newRow("fourth-octet range") << QStringLiteral("127.80.1.250-255") << QString() << 6;
         QTest::newRow("two ranges") << QStringLiteral("127.80.1-2.8-9") << QString() << 4;
         QTest::newRow("leading zeros") << QStringLiteral("127.80.1.05-07") << QString() << 3;
+        QTest::newRow("whole addresses") << QStringLiteral("127.80.40.255-127.80.41.2") << QString() << 4;
         QTest::newRow("empty") << QString() << required << -1;
         QTest::newRow("leading blank") << QStringLiteral(" 127.80.1.5") << format << -1;
         QTest::newRow("trailing blank") << QStringLiteral("127.80.1.5 ") << format << -1;
@@ -511,8 +513,12 @@ private slots:
         QTRY_VERIFY(placeSheet.nameInput()->text().isEmpty());
 
         ScanIpSheetPage segmentSheet(controller());
+        // The empty input shows an example; a wrong text is told the forms that are taken.
+        QCOMPARE(segmentSheet.segmentInput()->lineEdit()->placeholderText(),
+                 QStringLiteral("e.g. 10.10.1.1-200 or 10.10.1.200-10.10.2.50"));
         QTest::keyClicks(segmentSheet.segmentInput()->lineEdit(), QStringLiteral("127.80.6.1-"));
-        QCOMPARE(segmentSheet.segmentInput()->errorText(), Tr::t(QStringLiteral("网段不合法请检查格式")));
+        QVERIFY2(segmentSheet.segmentInput()->errorText().contains(QStringLiteral("10.10.1.200-10.10.2.50")),
+                 qPrintable(segmentSheet.segmentInput()->errorText()));
         QTest::keyClicks(segmentSheet.segmentInput()->lineEdit(), QStringLiteral("4"));
         QVERIFY(segmentSheet.segmentInput()->errorText().isEmpty());
         QTest::mouseClick(segmentSheet.saveButton(), Qt::LeftButton);

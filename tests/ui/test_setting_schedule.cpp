@@ -161,6 +161,34 @@ private slots:
         }
     }
 
+    // The sheet opens with no day chosen; the days clicked are the days saved, and the line
+    // under the chips says them in words before saving.
+    void clickedDaysAreTheDaysSaved()
+    {
+        ScheduleWidget sheet(controller());
+        for (ToggleChip *chip : sheet.dayChips())
+            QVERIFY(!chip->isChecked());
+        QCOMPARE(sheet.daysText()->text(), QStringLiteral("Please select week day"));
+        sheet.dayChips().at(0)->click();
+        sheet.dayChips().at(2)->click();
+        QCOMPARE(sheet.daysText()->text(), QStringLiteral("Repeats on: Mon, Wed"));
+        TimePickerDialog *picker = sheet.openTimePicker();
+        picker->setEntry(QStringLiteral("6"), QStringLiteral("0"));
+        picker->okButton()->click();
+        sheet.countInput()->setText(QStringLiteral("2"));
+        sheet.saveButton()->click();
+        QVERIFY(m_fixture->dialogs->questions().isEmpty());
+        const QList<ScheduleModel> stored = places()->schedules()->scheduleList();
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored.first().repeat, (QStringList{"1", "3"}));
+        QCOMPARE(stored.first().scheduleCode, QStringLiteral("0 6 * * 1,3"));
+
+        ScheduleWidget everyDay(controller());
+        for (ToggleChip *chip : everyDay.dayChips())
+            chip->click();
+        QCOMPARE(everyDay.daysText()->text(), QStringLiteral("Every day"));
+    }
+
     void savedScheduleIsStoredAndListed_data()
     {
         QTest::addColumn<QStringList>("days");

@@ -8,7 +8,9 @@
 #include "miner_farm.h"
 #include "mvvm/binding/sheet_form.h"
 #include "mvvm/pc_home/export/home_export.h"
+#include "mvvm/pc_home/home_sheet_presenter.h"
 #include "mvvm/pc_home/widgets/pc_grid_header_check_box.h"
+#include "mvvm/pc_home/widgets/pc_grid_palette.h"
 #include "mvvm/pc_home/widgets/pc_search_widget.h"
 #include "mvvm/pc_navigator/navigation_rail.h"
 #include "mvvm/pc_navigator/pc_navigator_controller.h"
@@ -17,10 +19,14 @@
 #include "mvvm/pc_setting/place/place_sheet_page.h"
 #include "responsive/modal_sheet.h"
 #include "service/place_service.h"
+#include "style/app_theme.h"
+#include "style/theme.h"
 #include "widget/nav_destination_button.h"
 #include "widget/text_form_widget.h"
 
+#include <QClipboard>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -106,6 +112,117 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!scanning.isEmpty(), kLimitMs);
         QTRY_VERIFY_WITH_TIMEOUT(!home()->isScanning(), kLimitMs);
         QCOMPARE(home()->dataSource()->rowCount(), 15);
+    }
+
+    // Ctrl+C on selected rows copies their addresses, Ctrl+Shift+C the rows as tab-separated
+    // text under the headers; the title names the farm and follows a switch of farm.
+    void copySelectedRowsAndFarmTitle()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(home()->dataSource()->rowCount() >= 3, kLimitMs);
+        PcTableDataSource *rows = home()->dataSource();
+        const QString first = rows->index(0, PcTableDataSource::Ip).data(PcTableDataSource::BareIpRole).toString();
+        const QString third = rows->index(2, PcTableDataSource::Ip).data(PcTableDataSource::BareIpRole).toString();
+        QItemSelectionModel *selection = home()->dataGridController();
+        selection->clearSelection();
+        selection->select(rows->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        selection->select(rows->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        PcGridTableView *grid = m_page->grid()->mainView();
+        grid->setFocus();
+        QApplication::clipboard()->clear();
+        QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), first + QLatin1Char('\n') + third);
+
+        QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 3);
+        const QStringList header = lines.first().split(QLatin1Char('\t'));
+        QCOMPARE(header.value(0), QStringLiteral("IP"));
+        QVERIFY(header.size() > 5);
+        QCOMPARE(lines.at(1).split(QLatin1Char('\t')).value(0), first);
+        QCOMPARE(lines.at(2).split(QLatin1Char('\t')).size(), header.size());
+        selection->clearSelection();
+
+        PlaceService *places = PlaceService::to();
+        QCOMPARE(window()->windowTitle(), QStringLiteral("My Farm — Tallow"));
+        const QString farmId = places->currentPlaceId();
+        Place north;
+        north.id = QStringLiteral("north-farm");
+        north.placeName = QStringLiteral("North");
+        places->doAddPlace(north);
+        places->changeCurrentPlace(QStringLiteral("north-farm"));
+        QCOMPARE(window()->windowTitle(), QStringLiteral("North — Tallow"));
+        places->changeCurrentPlace(farmId);
+        places->doDelPlace(north);
+        QCOMPARE(window()->windowTitle(), QStringLiteral("My Farm — Tallow"));
+        QTRY_VERIFY_WITH_TIMEOUT(!home()->isScanning(), kLimitMs);
+    }
+
+    // Dark chosen in the settings: back on the home page, the table's body and its texts are
+    // the dark theme's at once, and back again for Light.
+    void themeSwitchRestylesTheTable()
+    {
+        PcGridTableView *grid = m_page->grid()->mainView();
+        const auto bodyPixel = [this, grid] {
+            const QRect cell = grid->visualRect(home()->dataSource()->index(1, PcTableDataSource::Temp));
+            return QColor(grid->viewport()->grab().toImage().pixel(cell.left() + 3, cell.top() + 3));
+        };
+        for (ThemeMode mode : {ThemeMode::Dark, ThemeMode::Light}) {
+            navigator()->handleScreenChanged(PcNavigatorController::kSetting);
+            QTRY_VERIFY(settingsPage() && settingsPage()->isVisible());
+            Theme::instance()->setMode(mode);
+            navigator()->handleScreenChanged(PcNavigatorController::kHome);
+            QTRY_VERIFY(grid->isVisible());
+            const AppColorScheme &s = Theme::instance()->scheme();
+            QCOMPARE(s.dark, mode == ThemeMode::Dark);
+            QTRY_COMPARE(bodyPixel().rgb(), s.surface.rgb());
+            QCOMPARE(grid->viewport()->palette().color(QPalette::Base).rgb(), s.surface.rgb());
+            QVERIFY(AppTheme::contrastRatio(PcGridPalette::current().text, bodyPixel()) >= 4.5);
+        }
+    }
+
+    // An operation sheet opened from its button takes the keyboard: the focus is in its first
+    // field, typing goes there, and a Space does not press the button behind again.
+    void sheetsTakeTheFocus_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("typed"); // the first field is a text the keys go into
+        QTest::newRow("command") << QStringLiteral("Command") << true;
+        QTest::newRow("change IP") << QStringLiteral("Change IP") << true;
+        QTest::newRow("change pool") << QStringLiteral("Change pool") << false;
+        QTest::newRow("change mode") << QStringLiteral("Change Mode") << false;
+        QTest::newRow("upgrade") << QStringLiteral("Upgrade") << false;
+    }
+    void sheetsTakeTheFocus()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, typed);
+        QTRY_VERIFY_WITH_TIMEOUT(home()->dataSource()->rowCount() >= 1, kLimitMs);
+        PcTableDataSource *rows = home()->dataSource();
+        home()->dataGridController()->select(rows->index(0, 0),
+                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QAbstractButton *button = m_app.actionButton(action);
+        QVERIFY(button);
+        QSignalSpy pressed(button, &QAbstractButton::clicked);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(m_page->sheets()->operationSheet() && m_page->sheets()->operationSheet()->isVisible());
+        QPointer<QWidget> sheet = m_page->sheets()->operationSheet();
+        QTRY_VERIFY(sheet->isAncestorOf(QApplication::focusWidget()));
+        QWidget *field = QApplication::focusWidget();
+        if (typed) {
+            QVERIFY(qobject_cast<QLineEdit *>(field) || qobject_cast<QPlainTextEdit *>(field));
+            QTest::keyClicks(field, QStringLiteral("ab"));
+            const QString text = qobject_cast<QLineEdit *>(field) ? qobject_cast<QLineEdit *>(field)->text()
+                                                                 : qobject_cast<QPlainTextEdit *>(field)->toPlainText();
+            QVERIFY2(text.endsWith(QStringLiteral("ab")), qPrintable(text));
+        }
+        // The page behind asks for the focus (a rebuild, a click that slipped through): the
+        // sheet keeps it.
+        button->setFocus();
+        QVERIFY(sheet->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(pressed.size(), 1);
+        QCOMPARE(m_page->sheets()->operationSheet(), sheet.data());
+        home()->dataGridController()->clearSelection();
     }
 
     void ctrlFSearchesFromAnyPage()

@@ -1,4 +1,6 @@
+#include "app/app_main.h"
 #include "app/global.h"
+#include "app/single_instance.h"
 #include "app/main_window.h"
 #include "app/my_app.h"
 #include "db/hi_db_manager.h"
@@ -18,16 +20,29 @@
 #include "utils/hi_constant.h"
 #include "utils/hi_profile.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstring>
+
+namespace {
+
+// The child this executable becomes to start the program a second time, on a profile.
+const char *kSecondStartFlag = "--second-start";
+
+} // namespace
+
 // Start-up on a profile of its own: a first start, a start that sends nothing over the
-// network, and starts that fail on a damaged settings file or an unusable database.
+// network, a second start on the same profile, and starts that fail on a damaged settings
+// file or an unusable database.
 class TestStartup final : public QObject {
     Q_OBJECT
 
@@ -105,7 +120,8 @@ private slots:
         AppNavigator *navigator = MyApp(&window).build();
         window.showReady();
         QCOMPARE(window.size(), QSize(MainWindow::kWidth, MainWindow::kHeight));
-        QCOMPARE(window.windowTitle(), QStringLiteral("Tallow"));
+        // The title names the farm on show.
+        QCOMPARE(window.windowTitle(), QStringLiteral("My Farm — Tallow"));
         QCOMPARE(navigator->currentRoute(), AppRoutes::main);
         QVERIFY(qobject_cast<MainPage *>(navigator->currentPage()));
         Profile::forget();
@@ -197,6 +213,60 @@ private slots:
             QVERIFY(!ServiceRegistry::isRegistered<DbService>());
     }
 
+    // A second program on a profile brings the first one's window forward and ends (exit 0),
+    // without opening a window, a tray icon or the stores of its own.
+    void secondStartBringsTheFirstForward()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        SingleInstance first(dir.path());
+        QCOMPARE(first.claim(), SingleInstance::Claim::First);
+        QSignalSpy raised(&first, &SingleInstance::raiseRequested);
+
+        QProcess second;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TALLOW_PROFILE_DIR"), dir.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        second.setProcessEnvironment(env);
+        second.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kSecondStartFlag)});
+        QVERIFY(second.waitForStarted());
+        const bool ended = QTest::qWaitFor([&second] { return second.state() == QProcess::NotRunning; }, 30000);
+        if (!ended) {
+            second.kill();
+            second.waitForFinished();
+        }
+        QVERIFY2(ended, "the second start went on running");
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(raised.size(), 1);
+        // It opened nothing of the profile.
+        QVERIFY(!QFileInfo::exists(QDir(dir.path()).filePath(QString(HiCache::fileName))));
+    }
+
+    // The holder cannot be asked (it holds the lock but does not listen): the start says why;
+    // a lock left by a program that has ended is taken over.
+    void holderThatCannotBeAskedIsNamed()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        {
+            QLockFile held(QDir(dir.path()).filePath(QString::fromLatin1(SingleInstance::kLockFileName)));
+            QVERIFY(held.tryLock(0));
+            SingleInstance second(dir.path());
+            QCOMPARE(second.claim(500), SingleInstance::Claim::Refused);
+            QVERIFY2(second.reason().contains(QString::number(QCoreApplication::applicationPid())),
+                     qPrintable(second.reason()));
+            QVERIFY(second.reason().contains(QStringLiteral("already running")));
+        }
+        // Now a dead program's lock: the file names a process that is gone.
+        QFile stale(QDir(dir.path()).filePath(QString::fromLatin1(SingleInstance::kLockFileName)));
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.write("2147483646\ntallow\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+        stale.close();
+        SingleInstance next(dir.path());
+        QCOMPARE(next.claim(500), SingleInstance::Claim::First);
+    }
+
     void failureSpeaksTheOperatorsLanguage()
     {
         const StartupFailure failure(StartupFailure::Stage::DbService, QStringLiteral("/x/machine_log_table.db"),
@@ -211,5 +281,16 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestStartup)
+int main(int argc, char **argv)
+{
+    if (argc == 2 && std::strcmp(argv[1], kSecondStartFlag) == 0) {
+        char *programArgs[] = {argv[0], nullptr};
+        int programArgc = 1;
+        return AppMain::run(programArgc, programArgs);
+    }
+    QApplication app(argc, argv);
+    TestStartup test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_startup.moc"

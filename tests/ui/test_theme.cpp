@@ -3,6 +3,7 @@
 #include "style/app_colors.h"
 #include "style/app_theme.h"
 #include "style/theme.h"
+#include "mvvm/pc_home/widgets/pc_grid_palette.h"
 #include "utils/hi_cache.h"
 
 #include <QApplication>
@@ -31,6 +32,8 @@ private slots:
     void schemeColours_data();
     void schemeColours();
     void onColoursContrast();
+    void textPairsMeetContrast_data();
+    void textPairsMeetContrast();
     void derivedColours();
     void switchRecoloursOpenViews();
     void choiceSurvivesRestart_data();
@@ -94,6 +97,63 @@ void TestTheme::onColoursContrast()
     QVERIFY(AppTheme::flexLight().background.lightness() > 240);
     // The scaffold is the least tinted surface.
     QVERIFY(AppTheme::flexDark().background.lightness() <= AppTheme::flexDark().surface.lightness());
+}
+
+// Every text the themes draw on a surface reads at 4.5:1 or more (the web's AA level for
+// text), in both themes: the scheme's pairs, the application palette's, the machine table's.
+void TestTheme::textPairsMeetContrast_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<QColor>("background");
+    for (bool dark : {false, true}) {
+        Theme::instance()->apply(dark ? ThemeMode::Dark : ThemeMode::Light);
+        const AppColorScheme &s = Theme::instance()->scheme();
+        const QPalette p = AppTheme::palette(s);
+        const PcGridPalette grid = PcGridPalette::current();
+        const auto row = [dark](const char *name, const QColor &text, const QColor &background) {
+            QTest::addRow("%s %s", dark ? "dark" : "light", name) << dark << text << background;
+        };
+        row("onSurface/surface", s.onSurface, s.surface);
+        row("onSurface/background", s.onSurface, s.background);
+        row("onSurface/surfaceVariant", s.onSurface, s.surfaceVariant);
+        row("onSurface/surfaceRaised", s.onSurface, s.surfaceRaised);
+        row("onSurfaceVariant/surface", s.onSurfaceVariant, s.surface);
+        row("onSurfaceVariant/surfaceVariant", s.onSurfaceVariant, s.surfaceVariant);
+        row("onSurfaceVariant/surfaceRaised", s.onSurfaceVariant, s.surfaceRaised);
+        row("onPrimary/primary", s.onPrimary, s.primary);
+        row("onPrimaryContainer/primaryContainer", s.onPrimaryContainer, s.primaryContainer);
+        row("onSecondary/secondary", s.onSecondary, s.secondary);
+        row("onSecondaryContainer/secondaryContainer", s.onSecondaryContainer, s.secondaryContainer);
+        row("onTertiary/tertiary", s.onTertiary, s.tertiary);
+        row("onTertiaryContainer/tertiaryContainer", s.onTertiaryContainer, s.tertiaryContainer);
+        row("onAppBar/appBar", s.onAppBar, s.appBar);
+        row("onError/error", s.onError, s.error);
+        row("errorText/surface", s.errorText, s.surface);
+        row("errorText/surfaceRaised", s.errorText, s.surfaceRaised);
+        row("errorText/surfaceVariant", s.errorText, s.surfaceVariant);
+        row("palette Text/Base", p.color(QPalette::Text), p.color(QPalette::Base));
+        row("palette Text/AlternateBase", p.color(QPalette::Text), p.color(QPalette::AlternateBase));
+        row("palette WindowText/Window", p.color(QPalette::WindowText), p.color(QPalette::Window));
+        row("palette ButtonText/Button", p.color(QPalette::ButtonText), p.color(QPalette::Button));
+        row("palette HighlightedText/Highlight", p.color(QPalette::HighlightedText), p.color(QPalette::Highlight));
+        row("palette ToolTipText/ToolTipBase", p.color(QPalette::ToolTipText), p.color(QPalette::ToolTipBase));
+        row("palette Link/Base", p.color(QPalette::Link), p.color(QPalette::Base));
+        row("table text/body", grid.text, grid.body);
+        row("table text/selected row", grid.text, grid.selectedRow);
+        row("table header", grid.headerText, grid.header);
+    }
+    Theme::instance()->apply(ThemeMode::Light);
+}
+
+void TestTheme::textPairsMeetContrast()
+{
+    QFETCH(QColor, text);
+    QFETCH(QColor, background);
+    const double ratio = AppTheme::contrastRatio(text, background);
+    QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1 on %2: %3:1").arg(text.name(QColor::HexArgb),
+                                                                          background.name(QColor::HexArgb))
+                                          .arg(ratio, 0, 'f', 2)));
 }
 
 void TestTheme::derivedColours()

@@ -492,7 +492,10 @@ QStringList TestTranslationLibrary::addedKeys()
             QStringLiteral("字段时长分"),
             QStringLiteral("字段日期时间格式"),
             QStringLiteral("批量运行进度"),
-            QStringLiteral("批量运行已停止"), QStringLiteral("先在设置中新建矿池")};
+            QStringLiteral("批量运行已停止"), QStringLiteral("先在设置中新建矿池"),
+            QStringLiteral("网段示例"),
+            QStringLiteral("网段格式说明"),
+            QStringLiteral("已选星期")};
 }
 
 void TestTranslationLibrary::everyKeyHasBothTexts()
@@ -664,7 +667,7 @@ void TestTranslationLibrary::everyOtherChineseTextIsTheKey()
 {
     // 141 base keys (and the additions) show as themselves in Chinese; exactly the 46 of the
     // table above and the additions with a Chinese text of their own differ.
-    constexpr int addedDiffering = 200;
+    constexpr int addedDiffering = 203;
     const QSet<QString> differing = differingKeys();
     QCOMPARE(differing.size(), 46 + addedDiffering);
     QCOMPARE(TranslationLibrary::keyOrder().size() - differing.size(), 141 + addedKeys().size() - addedDiffering);

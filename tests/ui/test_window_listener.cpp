@@ -1,8 +1,10 @@
 #include "app/my_window_listener.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 // The close rule: a close minimises the window; a close while minimised ends the program.
@@ -64,6 +66,31 @@ private slots:
         // And from there a second close ends it.
         QVERIFY(f.requestClose());
         QCOMPARE(f.ends, 1);
+    }
+
+    // Quit (Ctrl+Q, the tray's Quit) ends the event loop with the real end, whatever the
+    // window's state: the window's own close rule must not turn it into a minimise.
+    void quitEndsTheEventLoop_data()
+    {
+        QTest::addColumn<bool>("minimised");
+        QTest::newRow("window shown") << false;
+        QTest::newRow("window minimised") << true;
+    }
+    void quitEndsTheEventLoop()
+    {
+        QFETCH(bool, minimised);
+        QWidget window;
+        MyWindowListener listener(&window);
+        window.resize(400, 300);
+        window.show();
+        if (minimised)
+            window.setWindowState(Qt::WindowMinimized);
+        QSignalSpy ending(&listener, &MyWindowListener::programEnding);
+        QTimer::singleShot(0, &listener, &MyWindowListener::quitProgram);
+        // A loop still running long after the quit is the fault: end it with a code of its own.
+        QTimer::singleShot(5000, &window, [] { QCoreApplication::exit(99); });
+        QCOMPARE(QApplication::exec(), 0);
+        QCOMPARE(ending.count(), 1);
     }
 
     void closeButtonPathThroughWidgetClose()

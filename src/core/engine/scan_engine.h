@@ -221,6 +221,8 @@ private:
     };
 
     bool _prepareAndStart();
+    // The segments a run covers: the filter when one is set, else the farm's enabled ones.
+    QStringList _segmentsToScan() const;
     // Takes the profile's scan lock for the run; false (alerted) when another program holds it.
     bool _takeProfileLock();
     void _prepareInSteps(QStringList segments, const QString &placeId, int threads);

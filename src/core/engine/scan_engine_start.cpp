@@ -26,6 +26,12 @@ bool ScanEngine::reScan()
         Logger::log(QStringLiteral("扫描正在进行中, 跳过本次扫描请求"));
         return false;
     }
+    // Nothing to scan is said before the run starts: the page must not show a run of
+    // 0 / 0 addresses with a Stop button under the warning.
+    if (_segmentsToScan().isEmpty()) {
+        emit problem(ScanProblem::NoSegments);
+        return false;
+    }
     // Before anything is planned: another program may be scanning the same profile.
     if (!_takeProfileLock())
         return false;
@@ -60,10 +66,10 @@ bool ScanEngine::_takeProfileLock()
 
 bool ScanEngine::_prepareAndStart()
 {
-    const QStringList segments = m_segmentFilter.isEmpty() ? m_placeService->currentEnableSegment() : m_segmentFilter;
+    const QStringList segments = _segmentsToScan();
     if (segments.isEmpty()) {
-        emit problem(ScanProblem::NoSegments);
         _setScanning(false);
+        emit problem(ScanProblem::NoSegments);
         return false;
     }
     const QString placeId = m_placeService->currentPlaceId();
@@ -87,10 +93,16 @@ bool ScanEngine::_prepareAndStart()
     return _launch(_planRun(rows, QSet<QString>(knownList.begin(), knownList.end()), threads));
 }
 
+QStringList ScanEngine::_segmentsToScan() const
+{
+    return m_segmentFilter.isEmpty() ? m_placeService->currentEnableSegment() : m_segmentFilter;
+}
+
 bool ScanEngine::_noAddresses()
 {
-    emit problem(ScanProblem::NoAddresses);
+    // The run is over before the warning shows, as the page under it must tell.
     _setScanning(false);
+    emit problem(ScanProblem::NoAddresses);
     return false;
 }
 

@@ -35,6 +35,10 @@ std::optional<QString> HiUtils::validatorSegment(const QString &text)
                              ParseIpUtils::ipType3().match(text).hasMatch();
         if (shapeOk && rangesRunForwards(text))
             return std::nullopt;
+        // Whole addresses: forwards, and no more than the largest expansion of the other forms.
+        if (const auto span = ParseIpUtils::addressSpan(text);
+            span && span->first <= span->second && span->second - span->first < quint32(ParseIpUtils::kMaxAddresses))
+            return std::nullopt;
     } catch (const std::exception &e) {
         Logger::log(QStringLiteral("[validatorSegment]校验网段合法性 出现异常 - ") + QString::fromUtf8(e.what()));
     }

@@ -11,6 +11,7 @@ const char *const kIpType1 = "^(" TALLOW_OCTET "\\.){3}" TALLOW_OCTET "$";
 const char *const kIpType2 = "^(" TALLOW_OCTET "\\.){3}" TALLOW_OCTET "-" TALLOW_OCTET "$";
 const char *const kIpType3 =
     "^(" TALLOW_OCTET "\\.){2}" TALLOW_OCTET "-" TALLOW_OCTET "\\." TALLOW_OCTET "-" TALLOW_OCTET "$";
+const char *const kIpType4 = "^(" TALLOW_OCTET "\\.){3}" TALLOW_OCTET "-(" TALLOW_OCTET "\\.){3}" TALLOW_OCTET "$";
 
 #undef TALLOW_OCTET
 
@@ -42,6 +43,26 @@ const QRegularExpression &ParseIpUtils::ipType3()
     return re;
 }
 
+const QRegularExpression &ParseIpUtils::ipType4()
+{
+    static const QRegularExpression re = compileWhole(kIpType4);
+    return re;
+}
+
+std::optional<std::pair<quint32, quint32>> ParseIpUtils::addressSpan(const QString &text)
+{
+    if (!ipType4().match(text).hasMatch())
+        return std::nullopt;
+    const auto number = [](const QString &dotted) {
+        quint32 value = 0;
+        for (const QString &octet : dotted.split(QLatin1Char('.')))
+            value = value * 256 + octet.toUInt();
+        return value;
+    };
+    const qsizetype dash = text.indexOf(QLatin1Char('-'));
+    return std::pair{number(text.left(dash)), number(text.mid(dash + 1))};
+}
+
 QList<ScanIpModel> ParseIpUtils::parseIpSegment(const QString &segment, const QString &placeId)
 {
     if (ipType1().match(segment).hasMatch()) {
@@ -55,6 +76,23 @@ QList<ScanIpModel> ParseIpUtils::parseIpSegment(const QString &segment, const QS
     if (ipType3().match(segment).hasMatch()) {
         Logger::log(QStringLiteral("[ParseIpUtils] 第三段与第四段范围网段: ") + segment);
         return _parseIPRange(segment, placeId);
+    }
+    if (const auto span = addressSpan(segment)) {
+        Logger::log(QStringLiteral("[ParseIpUtils] 起止地址网段: ") + segment);
+        const auto [first, last] = *span;
+        QList<ScanIpModel> rows;
+        if (first > last || last - first >= quint32(kMaxAddresses))
+            return rows;
+        rows.reserve(qsizetype(last - first) + 1);
+        for (quint64 n = first; n <= last; ++n) {
+            const QString ip = QStringLiteral("%1.%2.%3.%4")
+                                   .arg((n >> 24) & 0xFF)
+                                   .arg((n >> 16) & 0xFF)
+                                   .arg((n >> 8) & 0xFF)
+                                   .arg(n & 0xFF);
+            rows.append(makeRow(ip, placeId, segment));
+        }
+        return rows;
     }
     return {};
 }

@@ -5,10 +5,12 @@
 #include "app/my_app.h"
 #include "app/my_window_listener.h"
 #include "app/scan_alert_relay.h"
+#include "app/single_instance.h"
 #include "app/tray_icon.h"
 #include "app/window_state.h"
 #include "db/hi_db_manager.h"
 #include "engine/worker_thread.h"
+#include "feedback/dialogs.h"
 #include "service/service_registry.h"
 #include "utils/hi_profile.h"
 #include "utils/logger.h"
@@ -51,6 +53,19 @@ int AppMain::run(int &argc, char **argv, const WindowShown &windowShown)
     if (!profile.isEmpty())
         Logger::log(QStringLiteral("使用配置目录: ") + profile);
 
+    // One window per profile: a second start brings the first one's window forward.
+    SingleInstance instance(profile.isEmpty() ? HiProfile::defaultDirectory() : profile);
+    switch (instance.claim()) {
+    case SingleInstance::Claim::First:
+        break;
+    case SingleInstance::Claim::Forwarded:
+        return 0;
+    case SingleInstance::Claim::Refused:
+        std::fprintf(stderr, "tallow: %s\n", qPrintable(instance.reason()));
+        Dialogs::alert(QStringLiteral("Tallow"), instance.reason());
+        return 1;
+    }
+
     int rc = 1;
     {
         MainWindow window;
@@ -62,6 +77,7 @@ int AppMain::run(int &argc, char **argv, const WindowShown &windowShown)
             WindowState state(&window);
             state.show();
             TrayIcon tray(&window);
+            QObject::connect(&instance, &SingleInstance::raiseRequested, &tray, &TrayIcon::showWindow);
             ScanAlertRelay alertRelay(&window, &tray);
             QObject::connect(&window, &MainWindow::quitRequested, &listener, &MyWindowListener::quitProgram);
             QObject::connect(&listener, &MyWindowListener::closingToMinimize, &tray, &TrayIcon::onClosingToMinimize);

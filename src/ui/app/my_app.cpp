@@ -2,10 +2,12 @@
 
 #include "app/main_window.h"
 #include "app/window_shortcuts.h"
+#include "app/window_title.h"
 #include "feedback/dialogs.h"
 #include "mvvm/binding/initial_binding.h"
 #include "mvvm/routes/app_navigator.h"
 #include "mvvm/routes/app_routes.h"
+#include "service/place_service.h"
 
 #include <QGuiApplication>
 
@@ -14,7 +16,8 @@ MyApp::MyApp(MainWindow *window) : m_window(window) {}
 AppNavigator *MyApp::build()
 {
     QGuiApplication::setApplicationDisplayName(kTitle);
-    m_window->setWindowTitle(kTitle);
+    if (!m_window->findChild<WindowTitle *>(QString(), Qt::FindDirectChildrenOnly))
+        new WindowTitle(m_window, PlaceService::to());
     Dialogs::setParentWindow(m_window);
     if (!m_window->findChild<WindowShortcuts *>(QString(), Qt::FindDirectChildrenOnly))
         new WindowShortcuts(m_window);

@@ -5,7 +5,12 @@
 #include <QWidget>
 
 MyWindowListener::MyWindowListener(QWidget *window, QObject *parent)
-    : QObject(parent), m_window(window), m_end([] { QCoreApplication::quit(); })
+    : QObject(parent), m_window(window), m_end([] {
+          // exit(), not quit(): quit() first asks every window to close and gives up when one
+          // refuses, and this window refuses a close by minimising itself. The work still
+          // running is waited for after the event loop, as for every end.
+          QCoreApplication::exit(0);
+      })
 {
     window->installEventFilter(this);
 }

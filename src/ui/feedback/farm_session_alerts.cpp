@@ -5,12 +5,42 @@
 #include "feedback/dialogs.h"
 #include "i18n/tr.h"
 
+#include <QPointer>
+
+namespace {
+
+struct SegmentSettingsOffer {
+    QPointer<QObject> page;
+    std::function<void()> open;
+};
+
+SegmentSettingsOffer &segmentSettingsOffer()
+{
+    static SegmentSettingsOffer offer;
+    return offer;
+}
+
+} // namespace
+
 namespace FarmSessionAlerts {
+
+void offerSegmentSettings(QObject *page, std::function<void()> open)
+{
+    segmentSettingsOffer() = {page, std::move(open)};
+}
 
 void sayEngineAlerts(ScanEngine *engine, QObject *context)
 {
     QObject::connect(engine, &ScanEngine::problem, context, [](ScanProblem problem) {
         const QString message = ScanProblems::messageKey(problem);
+        const SegmentSettingsOffer offer = segmentSettingsOffer();
+        if (problem == ScanProblem::NoSegments && offer.page && offer.open) {
+            if (Dialogs::confirm(Tr::t(ScanProblems::titleKey(problem)), Tr::t(message),
+                                 Tr::t(QStringLiteral("打开网段设置"))) &&
+                offer.page)
+                offer.open();
+            return;
+        }
         Dialogs::alert(Tr::t(ScanProblems::titleKey(problem)), message.isEmpty() ? QString() : Tr::t(message));
     });
 }

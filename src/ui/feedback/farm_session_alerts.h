@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class BatchRunner;
 class QObject;
 class ScanEngine;
@@ -12,5 +14,9 @@ namespace FarmSessionAlerts {
 
 void sayEngineAlerts(ScanEngine *engine, QObject *context);
 void sayRunnerAlerts(BatchRunner *runner, QObject *context);
+// The page that can show the farm's segments offers them from the warning that a farm has no
+// enabled segment ("Open IP segments"), for as long as `page` lives. Without one the warning
+// is a plain message.
+void offerSegmentSettings(QObject *page, std::function<void()> open);
 
 } // namespace FarmSessionAlerts

@@ -49,7 +49,7 @@ bool MessageBoxDialogs::confirmDestructive(const QString &title, const QString &
     QPushButton *cancel = box.addButton(cancelText, QMessageBox::RejectRole);
     QPushButton *ok = box.addButton(okText, QMessageBox::AcceptRole);
     const AppColorScheme &s = Theme::instance()->scheme();
-    ok->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: 600; }").arg(s.error.name()));
+    ok->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: 600; }").arg(s.errorText.name()));
     // The message box sizes itself to its text; its label sets the width of the box.
     box.setStyleSheet(QStringLiteral("QLabel { min-width: %1px; }").arg(kDestructiveWidth - 48));
     // A delete is not the default: Enter must not confirm it by accident.

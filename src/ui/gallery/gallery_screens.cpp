@@ -169,6 +169,8 @@ const QList<GalleryScreen> &galleryScreens()
          GallerySettings::sheet(PcSettingController::kPlaceSheet), kSheetSizes},
         {QStringLiteral("settings_sheet_scan_ip"), GallerySettings::page,
          GallerySettings::sheet(PcSettingController::kScanIpSheet), kSheetSizes},
+        {QStringLiteral("settings_sheet_scan_ip_refused"), GallerySettings::page,
+         GallerySettings::sheet(GallerySettings::kRefusedSegmentSheet), kSheetSizes},
         {QStringLiteral("settings_sheet_pool"), GallerySettings::page,
          GallerySettings::sheet(PcSettingController::kPoolSheet), kSheetSizes},
         {QStringLiteral("settings_sheet_trigger"), GallerySettings::page,

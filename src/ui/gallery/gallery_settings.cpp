@@ -103,9 +103,12 @@ std::function<void(QWidget *)> GallerySettings::sheet(const QString &sheetId)
                 fill(c->farms()->placeForm(), {{C::kFieldName, QStringLiteral("South Hall")}});
                 c->farms()->openPlaceSheet();
             }
-        } else if (sheetId == C::kScanIpSheet) {
+        } else if (sheetId == C::kScanIpSheet || sheetId == kRefusedSegmentSheet) {
+            // The refused one shows the error that names the accepted forms.
+            const QString text =
+                sheetId == C::kScanIpSheet ? QStringLiteral("10.12.5.1-120") : QStringLiteral("10.12.5.1-10.12.6");
             if (C *c = chooseCategory(C::kScanIp)) {
-                fill(c->farms()->segmentForm(), {{C::kFieldSegment, QStringLiteral("10.12.5.1-120")}});
+                fill(c->farms()->segmentForm(), {{C::kFieldSegment, text}});
                 c->farms()->openSegmentSheet();
             }
         } else if (sheetId == C::kPoolSheet) {

@@ -10,6 +10,9 @@ class QWidget;
 // places, segments, pools, triggers and schedules), on one category or with one sheet open.
 class GallerySettings final {
 public:
+    // sheet(): the segment sheet holding a text in no accepted form.
+    static inline const QString kRefusedSegmentSheet = QStringLiteral("scan_ip_sheet_refused");
+
     static QWidget *page();
     // Chooses the settings destination and the category.
     static std::function<void(QWidget *)> category(int index);

@@ -554,6 +554,15 @@ constexpr Row kRows[] = {
     {"字段时长时", "@h h @m min @s s", "@h 小时 @m 分 @s 秒"},
     {"字段时长分", "@m min @s s", "@m 分 @s 秒"},
     {"字段日期时间格式", "MMM d, yyyy HH:mm:ss", "yyyy年M月d日 HH:mm:ss"},
+    // ---- segment forms, chosen week days, one program per profile ----
+    {"网段示例", "e.g. 10.10.1.1-200 or 10.10.1.200-10.10.2.50", "例如 10.10.1.1-200 或 10.10.1.200-10.10.2.50"},
+    {"网段格式说明",
+     "Not an IP segment. Accepted forms: 10.10.1.5 (one address), 10.10.1.1-200 (a range of the last number), "
+     "10.10.1-3.1-200 (ranges of the last two numbers), 10.10.1.200-10.10.2.50 (first to last address, "
+     "at most 65536)",
+     "网段格式不正确。可用格式: 10.10.1.5 (单个地址), 10.10.1.1-200 (最后一段的范围), 10.10.1-3.1-200 "
+     "(最后两段的范围), 10.10.1.200-10.10.2.50 (起始地址到结束地址, 最多 65536 个)"},
+    {"已选星期", "Repeats on: @days", "重复: @days"},
 };
 
 struct Tables {

@@ -3,13 +3,35 @@
 #include "extensions/decorated_box.h"
 #include "style/theme.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
 #include <QEasingCurve>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QVariantAnimation>
+
+namespace {
+
+// A field the operator types or picks in, as opposed to a button or a switch.
+bool isSheetField(const QWidget *w)
+{
+    if (const auto *line = qobject_cast<const QLineEdit *>(w))
+        return !line->isReadOnly();
+    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(w))
+        return !plain->isReadOnly();
+    if (const auto *rich = qobject_cast<const QTextEdit *>(w))
+        return !rich->isReadOnly();
+    return qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QComboBox *>(w);
+}
+
+} // namespace
 
 ModalSheet::ModalSheet(QWidget *window, QWidget *content, ModalType type)
     : QWidget(window), m_type(type), m_window(window), m_content(content)
@@ -44,6 +66,8 @@ ModalSheet::ModalSheet(QWidget *window, QWidget *content, ModalType type)
             emit opened();
         }
     });
+
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { keepFocus(now); });
 
     window->installEventFilter(this);
     // A content that grows or shrinks (replies arriving, a field shown) resizes the sheet.
@@ -101,8 +125,59 @@ void ModalSheet::open()
     setGeometry(m_window ? m_window->rect() : rect());
     show();
     raise();
-    setFocus();
+    focusFirstField();
     animateTo(1.0);
+}
+
+void ModalSheet::focusFirstField()
+{
+    QWidget *firstControl = nullptr;
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (!m_panel->isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() ||
+            !w->isVisibleTo(this) || w->focusProxy())
+            continue;
+        if (isSheetField(w)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        if (!firstControl)
+            firstControl = w;
+    }
+    if (firstControl)
+        firstControl->setFocus(Qt::OtherFocusReason);
+    else
+        setFocus(Qt::OtherFocusReason);
+}
+
+bool ModalSheet::isTopSheet() const
+{
+    const QWidget *parent = parentWidget();
+    if (!parent)
+        return true;
+    // raise() moves a sheet to the end of its parent's children: the last open one is on top.
+    const QList<ModalSheet *> sheets = parent->findChildren<ModalSheet *>(Qt::FindDirectChildrenOnly);
+    for (auto it = sheets.crbegin(); it != sheets.crend(); ++it) {
+        if (!(*it)->isDismissing() && (*it)->isVisible())
+            return *it == this;
+    }
+    return false;
+}
+
+void ModalSheet::keepFocus(QWidget *now)
+{
+    if (!now)
+        return;
+    if (this == now || isAncestorOf(now)) {
+        m_lastFocus = now;
+        return;
+    }
+    // Popups and other windows are not the page behind; a later sheet is above this one.
+    if (m_dismissing || !isVisible() || now->window() != window() || !isTopSheet())
+        return;
+    if (m_lastFocus && m_lastFocus->isVisible() && m_lastFocus->isEnabled())
+        m_lastFocus->setFocus(Qt::OtherFocusReason);
+    else
+        focusFirstField();
 }
 
 void ModalSheet::dismiss()

@@ -13,7 +13,9 @@ class QVariantAnimation;
 // along the bottom edge (bottom sheet).
 // It opens and closes with a 300 ms transition (the barrier fades; a dialog fades in, a
 // bottom sheet rises), and a click on the barrier or Escape dismisses it. While it shows,
-// the window behind takes no input. It deletes itself after closing.
+// the window behind takes no input: the sheet opens with the keyboard focus in its first
+// field (or on its first control, or itself), and while it is the top sheet the focus does
+// not leave it for the page behind. It deletes itself after closing.
 class ModalSheet final : public QWidget {
     Q_OBJECT
 public:
@@ -35,6 +37,11 @@ public:
     bool isDismissing() const { return m_dismissing; }
 
     void open();
+    // Puts the focus into the first text field of the content, else its first control that
+    // takes the focus, else the sheet itself.
+    void focusFirstField();
+    // True while no later sheet over the same window is open.
+    bool isTopSheet() const;
     // Closes with the transition, then emits dismissed() and deletes itself.
     void dismiss();
 
@@ -54,6 +61,7 @@ private:
     void setProgress(double progress);
     void placePanel();
     void animateTo(double target);
+    void keepFocus(QWidget *now);
 
     ModalType m_type;
     QPointer<QWidget> m_window;
@@ -63,4 +71,5 @@ private:
     QVariantAnimation *m_animation = nullptr;
     double m_progress = 0;
     bool m_dismissing = false;
+    QPointer<QWidget> m_lastFocus; // the last widget of this sheet that had the focus
 };

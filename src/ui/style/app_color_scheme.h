@@ -24,6 +24,9 @@ struct AppColorScheme {
     QColor onAppBar;
     QColor error;
     QColor onError;
+    // Error texts (a field's message, a failed miner) on the surfaces and sheets: the error
+    // colour, made lighter on the dark theme until it reads at 4.5:1 on every surface.
+    QColor errorText;
 
     QColor surface; // cards, sheets, inputs
     QColor onSurface;

@@ -64,6 +64,12 @@ AppColorScheme generate(const SchemeSeed &seed, bool dark)
     // sheet would melt into the near-black page.
     s.surfaceRaised = dark ? AppTheme::blend(base, s.primary, 0.2) : base;
     s.scrim = AppTheme::withAlpha(QColor(Qt::black), dark ? 0.75 : 0.54);
+    s.errorText = s.error;
+    const QColor paper = dark ? QColor(Qt::white) : QColor(Qt::black);
+    for (int step = 1; step <= 20 && (AppTheme::contrastRatio(s.errorText, s.surfaceRaised) < 4.5 ||
+                                      AppTheme::contrastRatio(s.errorText, s.surfaceVariant) < 4.5);
+         ++step)
+        s.errorText = AppTheme::blend(s.error, paper, step * 0.05);
     return s;
 }
 
@@ -133,13 +139,24 @@ QColor AppTheme::blend(const QColor &base, const QColor &over, double amount)
                   mix(base.alpha(), over.alpha()));
 }
 
-QColor AppTheme::contrastOn(const QColor &background)
+double AppTheme::luminance(const QColor &color)
 {
     // Relative luminance, as the contrast rules of the web define it.
     auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    const double l = 0.2126 * channel(background.redF()) + 0.7152 * channel(background.greenF()) +
-                     0.0722 * channel(background.blueF());
-    return l > 0.179 ? QColor(Qt::black) : QColor(Qt::white);
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
+}
+
+double AppTheme::contrastRatio(const QColor &text, const QColor &background)
+{
+    // A translucent text shows the background through it.
+    const QColor seen = blend(background, QColor(text.red(), text.green(), text.blue()), text.alphaF());
+    const double a = luminance(seen), b = luminance(background);
+    return (qMax(a, b) + 0.05) / (qMin(a, b) + 0.05);
+}
+
+QColor AppTheme::contrastOn(const QColor &background)
+{
+    return luminance(background) > 0.179 ? QColor(Qt::black) : QColor(Qt::white);
 }
 
 QPalette AppTheme::palette(const AppColorScheme &s)

@@ -34,6 +34,11 @@ public:
     static QColor withAlpha(const QColor &color, double opacity);
     static QColor blend(const QColor &base, const QColor &over, double amount);
     static QColor contrastOn(const QColor &background);
+    // Relative luminance (0 black .. 1 white) and the contrast ratio of a text colour on an
+    // opaque background (1 .. 21; text wants 4.5 or more), as the web's accessibility rules
+    // define them.
+    static double luminance(const QColor &color);
+    static double contrastRatio(const QColor &text, const QColor &background);
     // A colour as a style sheet writes it: "#rrggbb", or rgba(...) when not opaque.
     static QString css(const QColor &color);
 };

@@ -231,13 +231,13 @@ void TextFormWidget::restyle()
     labelFont.setPixelSize(kLabelPixelSize);
     m_label->setFont(labelFont);
     m_label->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                               .arg(AppTheme::css(m_errorKey ? s.error : s.onSurfaceVariant)));
+                               .arg(AppTheme::css(m_errorKey ? s.errorText : s.onSurfaceVariant)));
     m_label->adjustSize();
 
     QFont errorFont = font();
     errorFont.setPixelSize(kErrorPixelSize);
     m_error->setFont(errorFont);
-    m_error->setStyleSheet(QStringLiteral("color: %1; padding-left: 12px;").arg(AppTheme::css(s.error)));
+    m_error->setStyleSheet(QStringLiteral("color: %1; padding-left: 12px;").arg(AppTheme::css(s.errorText)));
 
     if (m_hasSuffixFont)
         m_suffix->setFont(m_suffixFont);

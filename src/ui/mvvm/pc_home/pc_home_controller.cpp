@@ -6,6 +6,7 @@
 #include "engine/batch_runner.h"
 #include "engine/machine_detail_query.h"
 #include "engine/scan_engine.h"
+#include "feedback/farm_session_alerts.h"
 #include "i18n/tr.h"
 #include "mvvm/operations/home_operations.h"
 #include "mvvm/pc_home/row_menu.h"
@@ -57,6 +58,8 @@ void PcHomeController::_construct(FarmSession *session)
 
     _connectScanEngine();
     _connectBatchRunner();
+    // A rescan refused for want of segments leads to them.
+    FarmSessionAlerts::offerSegmentSettings(this, [this] { openSegmentSettings(); });
     m_operations = new HomeOperations(this, this);
     _connectScanHistory();
     _connectFarmSummary();

@@ -6,6 +6,7 @@
 #include "feedback/dialogs.h"
 #include "feedback/place_deletion_prompt.h"
 #include "feedback/loading.h"
+#include "feedback/segment_format_text.h"
 #include "i18n/tr.h"
 #include "service/place_service.h"
 #include "utils/hi_utils.h"
@@ -23,7 +24,7 @@ std::optional<QString> SettingViewModel::segmentError(const QString &text) const
             return QStringLiteral("网段已存在");
         }
     }
-    return HiUtils::validatorSegment(text);
+    return SegmentFormatText::errorKey(text);
 }
 
 void SettingViewModel::promptAddPlace()

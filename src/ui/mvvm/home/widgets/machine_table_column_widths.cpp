@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kMargin = MachineTableDelegate::kCellMargin;
+constexpr int kWidthMargin = MachineTableDelegate::kCellMargin;
 
 } // namespace
 
@@ -44,9 +44,9 @@ QList<int> MachineTableColumnWidths::widths(const QAbstractItemModel &model, con
         if (hidden(c))
             continue;
         const QString title = model.headerData(c, Qt::Horizontal).toString();
-        const int content = m_content[c] > 0 ? m_content[c] + 2 * kMargin + 2 : 0;
+        const int content = m_content[c] > 0 ? m_content[c] + 2 * kWidthMargin + 2 : 0;
         widths[c] = std::max(
-            {MachineLogDataSource::minimumWidth(c), headerMetrics.horizontalAdvance(title) + 2 * kMargin + 4, content});
+            {MachineLogDataSource::minimumWidth(c), headerMetrics.horizontalAdvance(title) + 2 * kWidthMargin + 4, content});
         total += widths[c];
         ++shown;
     }

@@ -345,6 +345,11 @@ void MachineTableWidget::_restyle()
         palette.setColor(QPalette::Base, p.body);
         palette.setColor(QPalette::Text, p.text);
         view->setPalette(palette);
+        // The viewport keeps a copy of the colours it was polished with: it gets the new ones.
+        QPalette body = view->viewport()->palette();
+        body.setColor(QPalette::Base, p.body);
+        body.setColor(QPalette::Text, p.text);
+        view->viewport()->setPalette(body);
         view->viewport()->update();
     }
     QPalette edge = m_frozenEdge->palette();

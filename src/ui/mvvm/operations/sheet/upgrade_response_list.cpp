@@ -65,7 +65,7 @@ void UpgradeResponseList::_showValue(QLabel *label, const QString &value)
     label->setProperty(kFailureProperty, failure);
     const AppColorScheme &scheme = Theme::instance()->scheme();
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, failure ? scheme.error : scheme.onSurface);
+    palette.setColor(QPalette::WindowText, failure ? scheme.errorText : scheme.onSurface);
     label->setPalette(palette);
 }
 

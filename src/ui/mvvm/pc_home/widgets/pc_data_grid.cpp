@@ -3,6 +3,7 @@
 #include "model/custom_columns_model.h"
 #include "mvvm/pc_home/datasource/pc_table_data_source.h"
 #include "mvvm/pc_home/widgets/pc_grid_column_header.h"
+#include "mvvm/pc_home/widgets/pc_grid_copy.h"
 #include "mvvm/pc_home/widgets/pc_grid_header_check_box.h"
 #include "mvvm/pc_home/widgets/pc_grid_palette.h"
 #include "mvvm/pc_home/widgets/pc_grid_row_header.h"
@@ -11,6 +12,7 @@
 #include "widget/shortcut_list.h"
 
 #include <QEvent>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -235,6 +237,24 @@ bool PcDataGrid::isColumnVisible(int column) const
     return column >= 0 && column < Col::ColumnCount && m_visible[column];
 }
 
+QString PcDataGrid::selectionText(bool asTable) const
+{
+    if (!m_model)
+        return {};
+    const QList<int> rows = PcGridCopy::selectedRows(selectionModel());
+    if (!asTable)
+        return PcGridCopy::addresses(m_model, rows);
+    // The shown columns in the order the operator sees them.
+    QList<int> columns;
+    const QHeaderView *header = m_main->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int column = header->logicalIndex(visual);
+        if (column != Col::Id && isColumnVisible(column))
+            columns << column;
+    }
+    return PcGridCopy::table(m_model, rows, columns);
+}
+
 void PcDataGrid::applyCustomColumns(const CustomColumnsModel &columns)
 {
     for (int c = 0; c < Col::ColumnCount; ++c)
@@ -456,6 +476,12 @@ void PcDataGrid::_restyle()
         palette.setColor(QPalette::Base, p.body);
         palette.setColor(QPalette::Text, p.text);
         view->setPalette(palette);
+        // The style sheet's polish gave the viewport a copy of the view's colours of that
+        // moment: without its own, the body would keep the theme of the first show.
+        QPalette body = view->viewport()->palette();
+        body.setColor(QPalette::Base, p.body);
+        body.setColor(QPalette::Text, p.text);
+        view->viewport()->setPalette(body);
         view->viewport()->update();
         view->horizontalHeader()->viewport()->update();
         view->verticalHeader()->viewport()->update();

@@ -64,6 +64,11 @@ public:
     // Qt::Checked when every row of a non-empty page is selected, PartiallyChecked when some.
     Qt::CheckState headerCheckState() const;
 
+    // What Ctrl+C copies: the selected miners' addresses, one a line; with asTable (Shift) the
+    // selected rows of the shown columns, tab-separated under their headers. "" when no row
+    // is selected.
+    QString selectionText(bool asTable) const;
+
     // The two views, for the tests and the benchmark: the scrolling one and the frozen overlay.
     PcGridTableView *mainView() const { return m_main; }
     PcGridTableView *frozenView() const { return m_frozen; }

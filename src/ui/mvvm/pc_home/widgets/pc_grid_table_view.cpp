@@ -103,9 +103,15 @@ void PcGridTableView::mouseDoubleClickEvent(QMouseEvent *event)
 
 void PcGridTableView::keyPressEvent(QKeyEvent *event)
 {
-    if (event->matches(QKeySequence::Copy)) {
+    const bool copyRows = event->key() == Qt::Key_C && event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier);
+    if (event->matches(QKeySequence::Copy) || copyRows) {
+        // The selected miners first; without a selection, the copyable cell under the cursor.
+        const auto *grid = qobject_cast<const PcDataGrid *>(parentWidget());
+        const QString selected = grid ? grid->selectionText(copyRows) : QString();
         const QModelIndex current = currentIndex();
-        if (isCopyable(current))
+        if (!selected.isEmpty())
+            QApplication::clipboard()->setText(selected);
+        else if (isCopyable(current))
             QApplication::clipboard()->setText(current.data(Qt::DisplayRole).toString());
         event->accept();
         return;

@@ -5,6 +5,7 @@
 #include "feedback/dialogs.h"
 #include "feedback/loading.h"
 #include "feedback/place_deletion_prompt.h"
+#include "feedback/segment_format_text.h"
 #include "i18n/tr.h"
 #include "mvvm/pc_home/pc_home_controller.h"
 #include "mvvm/pc_setting/pc_setting_controller.h"
@@ -39,7 +40,7 @@ FarmSection::FarmSection(PcSettingController *controller) : QObject(controller),
     m_segmentForm->addField(
         C::kFieldSegment, SheetForm::both(SheetForm::required(), [](const QString &text) -> std::optional<QString> {
             try {
-                return HiUtils::validatorSegment(text);
+                return SegmentFormatText::errorKey(text);
             } catch (const std::exception &e) {
                 Logger::log(QStringLiteral("校验网段格式出现异常: ") + QString::fromUtf8(e.what()));
                 return std::nullopt;

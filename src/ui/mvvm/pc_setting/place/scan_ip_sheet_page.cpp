@@ -1,5 +1,6 @@
 #include "mvvm/pc_setting/place/scan_ip_sheet_page.h"
 
+#include "feedback/segment_format_text.h"
 #include "i18n/tr.h"
 #include "mvvm/binding/sheet_form_binding.h"
 #include "mvvm/pc_setting/pc_setting_controller.h"
@@ -25,6 +26,7 @@ ScanIpSheetPage::ScanIpSheetPage(PcSettingController *controller, QWidget *paren
     m_segment = new TextFormWidget;
     m_segment->setObjectName(QStringLiteral("segmentInput"));
     m_segment->setLabelKey(QStringLiteral("网段"));
+    m_segment->setHintKey(SegmentFormatText::exampleKey());
     SheetFormBinding::bind(m_segment, form, PcSettingController::kFieldSegment);
     connect(m_segment, &TextFormWidget::submitted, this, &ScanIpSheetPage::_save);
     body()->addWidget(m_segment);

@@ -1,5 +1,7 @@
 #include "mvvm/pc_setting/schedule/schedule_draft.h"
 
+#include "i18n/tr.h"
+#include "mvvm/pc_setting/schedule/schedule_section.h"
 #include "utils/hi_constant.h"
 #include "utils/hi_utils.h"
 
@@ -8,7 +10,7 @@
 ScheduleDraft::ScheduleDraft()
 {
     for (const KeyValueModel &day : HiConstant::SCHEDULE_WEEK_LIST())
-        m_weekDayList.append({day.key, day.value.toString(), true});
+        m_weekDayList.append({day.key, day.value.toString(), false});
 }
 
 bool ScheduleDraft::setTime(int hour, int minute)
@@ -37,6 +39,16 @@ QStringList ScheduleDraft::selectedDays() const
             days << day.key;
     }
     return days;
+}
+
+QString ScheduleDraft::selectedDaysText() const
+{
+    const QStringList days = selectedDays();
+    if (days.isEmpty())
+        return Tr::t(QStringLiteral("请选择星期"));
+    if (days.size() == m_weekDayList.size())
+        return ScheduleSection::repeatText(days);
+    return Tr::t(QStringLiteral("已选星期"), {{QStringLiteral("days"), ScheduleSection::repeatText(days)}});
 }
 
 std::optional<QString> ScheduleDraft::validateCount(const QString &text)

@@ -10,13 +10,15 @@
 
 // What one opened new-schedule sheet holds, without any widget: the time of day, the action,
 // the chosen week days and the typed count, plus the checks and the building of the stored
-// schedule. Each opening starts from a fresh draft: 00:00, sleep, every day, no count.
+// schedule. Each opening starts from a fresh draft: 00:00, sleep, no day chosen, no count.
+// No day is chosen at first so that the days clicked are the days chosen: with all seven
+// chosen, a click on Monday would take Monday away.
 class ScheduleDraft final {
 public:
     struct WeekDay {
         QString key;   // "1" Monday .. "7" Sunday
         QString label; // translation key ("周一" ..)
-        bool selected = true;
+        bool selected = false;
     };
 
     // Largest count kept; anything above means "every matching miner" anyway.
@@ -37,6 +39,9 @@ public:
     void setDaySelected(const QString &key, bool selected);
     // Keys of the selected days, in week order.
     QStringList selectedDays() const;
+    // The chosen days in words: "Every day", "Repeats on: Mon, Wed", or "请选择星期" ("Please
+    // select week day") while none is chosen. Translated.
+    QString selectedDaysText() const;
 
     QString countText() const { return m_countText; }
     void setCountText(const QString &text) { m_countText = text; }

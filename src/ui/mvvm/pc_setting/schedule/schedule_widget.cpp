@@ -116,11 +116,20 @@ QWidget *ScheduleWidget::buildWeekBlock()
         // Seven chips share the row equally, whatever their labels' widths.
         chip->setMinimumWidth(0);
         chip->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        connect(chip, &ToggleChip::toggled, this, [this, key = day.key](bool on) { m_draft.setDaySelected(key, on); });
+        connect(chip, &ToggleChip::toggled, this, [this, key = day.key](bool on) {
+            m_draft.setDaySelected(key, on);
+            refreshDays();
+        });
         row->addWidget(chip, 1);
         m_days.append(chip);
     }
     column->addLayout(row);
+    // What will be saved, in words: a chip's look alone is easy to read the wrong way round.
+    m_daysText = new TextWidget(QString(), box);
+    m_daysText->setObjectName(QStringLiteral("schedule_days_text"));
+    m_daysText->setSoftWrap(true);
+    column->addWidget(m_daysText);
+    Tr::bind(m_daysText, [this] { refreshDays(); });
     return box;
 }
 
@@ -195,6 +204,11 @@ void ScheduleWidget::refreshHeading()
         m_heading->setText(Tr::t(QStringLiteral("场地")) + QStringLiteral(": ") + place->placeName.value_or(QString()));
     else
         m_heading->setTextKey(QStringLiteral("请先选择一个场地"));
+}
+
+void ScheduleWidget::refreshDays()
+{
+    m_daysText->setText(m_draft.selectedDaysText());
 }
 
 void ScheduleWidget::refreshDelay()

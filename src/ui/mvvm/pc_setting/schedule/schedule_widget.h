@@ -37,6 +37,8 @@ public:
     SettingChoice *actionChoice() const { return m_action; }
     // The chips of Monday .. Sunday.
     const QList<ToggleChip *> &dayChips() const { return m_days; }
+    // The chosen days in words, under the chips.
+    TextWidget *daysText() const { return m_daysText; }
     QPushButton *timeButton() const { return m_timeButton; }
     TextWidget *timeText() const { return m_time; }
     TextFormWidget *countInput() const { return m_count; }
@@ -59,6 +61,7 @@ private:
     QWidget *buildCountBlock();
     void refreshHeading();
     void refreshDelay();
+    void refreshDays();
     void closeTimePicker();
 
     PcSettingController *m_controller;
@@ -66,6 +69,7 @@ private:
     TextWidget *m_heading = nullptr;
     SettingChoice *m_action = nullptr;
     QList<ToggleChip *> m_days;
+    TextWidget *m_daysText = nullptr;
     QPushButton *m_timeButton = nullptr;
     TextWidget *m_time = nullptr;
     TextFormWidget *m_count = nullptr;

@@ -188,5 +188,5 @@ void TimePickerDialog::applyTheme()
             .arg(s.surfaceVariant.name(), s.onSurface.name(), border, m_invalid ? s.error.name() : s.primary.name());
     m_hour->setStyleSheet(sheet);
     m_minute->setStyleSheet(sheet);
-    m_error->setColor(s.error);
+    m_error->setColor(s.errorText);
 }

@@ -156,7 +156,7 @@ void TriggerSheetPage::_retranslate()
     if (placeId.isEmpty()) {
         // Nothing to attach a trigger to: the heading says what to do first.
         m_heading->setText(Tr::t(QStringLiteral("请先选择一个场地")));
-        m_heading->setColor(Theme::instance()->scheme().error);
+        m_heading->setColor(Theme::instance()->scheme().errorText);
         return;
     }
     m_heading->setText(Tr::t(QStringLiteral("场地")) + QStringLiteral(": ") + m_controller->shownPlaceName());
