@@ -318,7 +318,7 @@ int main(int argc, char **argv)
     std::printf("scan of %d miners, %d threads: %s, %lld ms wall, rows stored %d, page-1 reloads %d (slowest %.2f ms)\n",
                 minerCount, threads, started ? "ran" : "DID NOT START", qlonglong(scanMs), scanned, reloads,
                 reloadMaxMs);
-    std::printf("  reScan() on the UI thread (empties the %d-row table, starts the workers): %.1f ms wall, %.1f ms CPU\n",
+    std::printf("  reScan() on the UI thread (plans over the %d rows of the last scan, starts the workers): %.1f ms wall, %.1f ms CPU\n",
                 stored, reScanMs, reScanCpuMs);
     std::printf("  longest UI-thread stall %lld ms (largest gap between %d ms ticks: %lld ms, ending %lld ms into the "
                 "scan, of which the UI thread ran %.1f ms)%s\n",

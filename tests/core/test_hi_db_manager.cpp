@@ -72,11 +72,13 @@ private slots:
                               QStringLiteral("tb_machine_log_address_idx:tb_machine_log"),
                               QStringLiteral("tb_machine_log_dna_idx:tb_machine_log"),
                               QStringLiteral("tb_machine_log_ip_idx:tb_machine_log"),
-                              QStringLiteral("tb_machine_log_place_order_idx:tb_machine_log")}));
+                              QStringLiteral("tb_machine_log_place_order_idx:tb_machine_log"),
+                              QStringLiteral("tb_machine_log_place_time_idx:tb_machine_log")}));
         QCOMPARE(column(db, QStringLiteral("SELECT name FROM pragma_index_info('tb_ip_parse_placeId_ip_idx')")),
                  QStringList({QStringLiteral("placeId"), QStringLiteral("ipSegment")}));
         QCOMPARE(column(db, QStringLiteral("SELECT \"unique\" FROM pragma_index_list('tb_machine_log') ORDER BY name")),
-                 QStringList({QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")}));
+                 QStringList({QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                              QStringLiteral("0")}));
         QCOMPARE(column(db, QStringLiteral("SELECT name FROM pragma_index_info('tb_machine_log_dna_idx')")),
                  QStringList(QStringLiteral("dna")));
         QCOMPARE(column(db, QStringLiteral("SELECT name FROM pragma_index_info('tb_machine_log_ip_idx')")),

@@ -96,7 +96,11 @@ void MachineLogDao::_createTable()
     }
     if (!migrated)
         scripts << oldIndexes << sharedAddresses;
-    scripts << addressIndex << dnaIndex << ipIndex << pageIndex;
+    // A scan's stamp and the removal of the rows it did not reach read only what they need.
+    const QString timeIndex = QStringLiteral("create index if not exists ") + m_tableName +
+                              QStringLiteral("_place_time_idx on ") + m_tableName +
+                              QStringLiteral(" (placeId, updateAt);");
+    scripts << addressIndex << dnaIndex << ipIndex << pageIndex << timeIndex;
     for (const QString &script : std::as_const(scripts)) {
         try {
             m_manager->execScript(script);
@@ -261,6 +265,17 @@ QStringList MachineLogDao::getIpsOfPlace(const QString &placeId)
     return ips;
 }
 
+QStringList MachineLogDao::knownAmong(const QString &placeId, const QStringList &addresses)
+{
+    QSqlQuery query = m_manager->exec(QStringLiteral("SELECT ip FROM ") + m_tableName +
+                                          QStringLiteral(" WHERE placeId = ? AND ip IN ") + SqlLists::inList(),
+                                      {placeId, SqlLists::toArgument(addresses)});
+    QStringList ips;
+    while (query.next())
+        ips.append(query.value(0).toString());
+    return ips;
+}
+
 QList<double> MachineLogDao::getAllPowerAsc()
 {
     // Divided by 1000.0, not 1000: SQLite reads a text such as "98500" as an integer,
@@ -345,15 +360,23 @@ void MachineLogDao::saveScanRows(const QList<MachineLogModel> &records, qint64 s
     Logger::log(QStringLiteral("扫描结果入库, 数量: [%1], 耗时: [%2]ms").arg(records.size()).arg(timer.elapsed()));
 }
 
-int MachineLogDao::removeUnanswered(const QString &placeId, qint64 stamp, const std::optional<QStringList> &addresses)
+int MachineLogDao::removeUnanswered(const QString &placeId, qint64 stamp, const std::optional<QStringList> &addresses,
+                                    int limit)
 {
-    QString sql = QStringLiteral("DELETE FROM ") + m_tableName +
-                  QStringLiteral(" WHERE placeId = ? AND (updateAt IS NULL OR updateAt < ?)");
+    // Served by the (placeId, updateAt) index: only the rows the scan did not store are read.
+    QString rows = QStringLiteral("SELECT id FROM ") + m_tableName +
+                   QStringLiteral(" WHERE placeId = ? AND (updateAt IS NULL OR updateAt < ?)");
     QVariantList args{placeId, stamp};
     if (addresses) {
-        sql += QStringLiteral(" AND ip IN ") + SqlLists::inList();
+        rows += QStringLiteral(" AND ip IN ") + SqlLists::inList();
         args.append(SqlLists::toArgument(*addresses));
     }
+    if (limit > 0) {
+        rows += QStringLiteral(" LIMIT ?");
+        args.append(limit);
+    }
+    const QString sql = QStringLiteral("DELETE FROM ") + m_tableName + QStringLiteral(" WHERE id IN (") + rows +
+                        QLatin1Char(')');
     QSqlQuery query = m_manager->exec(sql, args);
     const int removed = query.numRowsAffected();
     if (removed > 0)

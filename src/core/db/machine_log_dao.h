@@ -66,6 +66,8 @@ public:
 
     // The addresses of the place's rows (the miners that answered its last scan).
     QStringList getIpsOfPlace(const QString &placeId);
+    // Those of the addresses that have a row in the place.
+    QStringList knownAmong(const QString &placeId, const QStringList &addresses);
 
     // Every row's ghsspd in TH/s, rounded to one decimal (0.0 when empty, absent or not
     // a number), in ascending order.
@@ -85,7 +87,9 @@ public:
     void saveScanRows(const QList<MachineLogModel> &records, qint64 stamp);
     // After a complete scan: removes the place's rows it did not store (older than stamp),
     // only at the given addresses when there are some; returns how many went.
-    int removeUnanswered(const QString &placeId, qint64 stamp, const std::optional<QStringList> &addresses);
+    // At most limit rows when limit > 0 (a caller removing in slices goes on while a slice is full).
+    int removeUnanswered(const QString &placeId, qint64 stamp, const std::optional<QStringList> &addresses,
+                         int limit = 0);
     // Rows of the place stored since stamp that report one DNA: per DNA, the DNA then the
     // addresses, when two or more share it.
     QList<QStringList> addressesSharingDna(const QString &placeId, qint64 stamp);

@@ -80,6 +80,7 @@ void ScanEngine::setWorkerStarter(WorkerStarter starter)
 void ScanEngine::_discardRun()
 {
     m_preparation.reset();
+    m_ending.reset(); // a removal not done yet: what is left stays
     _flushReload();
     if (!m_run)
         return;
@@ -322,33 +323,89 @@ void ScanEngine::_endRun()
         run->sweep->stop();
     for (const auto &worker : run->workers)
         worker->stop();
-    const qint64 startMs = run->startMs;
-    const QString placeId = run->placeId;
-    QStringList asked;
+    auto ending = std::make_unique<Ending>();
+    ending->serial = run->serial;
+    ending->placeId = run->placeId;
+    ending->startMs = run->startMs;
+    ending->stamp = run->stamp;
+    ending->wholePlace = run->wholePlace;
+    ending->answered = m_minersFound;
+    ending->unsaved = m_unsavedRows;
     for (const QList<ScanIpModel> &shard : run->shards) {
         for (const ScanIpModel &address : shard)
-            asked.append(address.ip.value_or(QString()));
+            ending->asked.append(address.ip.value_or(QString()));
     }
-    if (m_unsavedRows == 0 && run->replacesRows)
-        _removeUnanswered(*run, asked);
-    const int answered = m_minersFound;
+    const bool removes = ending->unsaved == 0 && run->replacesRows;
     run.reset(); // the shards: the memory given back below includes theirs
+    m_ending = std::move(ending);
+    if (removes)
+        _removeUnansweredSlice();
+    else
+        _finishRun();
+}
+
+// The run completed with every answer stored: the rows of the addresses it asked that did
+// not answer go (all the place's rows it did not reach, for a run of all its segments), a
+// slice per event-loop pass: a farm that lost tens of thousands of miners must not hold the
+// window for the whole removal.
+void ScanEngine::_removeUnansweredSlice()
+{
+    Ending &ending = *m_ending;
+    int removed = 0;
+    try {
+        removed = m_machineLogDao->removeUnanswered(
+            ending.placeId, ending.stamp,
+            ending.wholePlace ? std::nullopt : std::optional<QStringList>(ending.asked), kRemoveSliceRows);
+    } catch (const std::exception &e) {
+        // What is left stays as it was: the next complete scan removes it.
+        Logger::log(QStringLiteral("移除未应答矿机失败 - ") + errorText(e));
+    }
+    ending.removed += removed;
+    if (removed == kRemoveSliceRows) {
+        const quint64 serial = ending.serial;
+        QMetaObject::invokeMethod(
+            this,
+            [this, serial] {
+                if (m_ending && m_ending->serial == serial)
+                    _removeUnansweredSlice();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    if (ending.removed > 0) {
+        Logger::log(QStringLiteral("本次扫描未应答的矿机已从列表移除: [%1]").arg(ending.removed));
+        _announceRows();
+    }
+    try {
+        for (const QStringList &group : m_machineLogDao->addressesSharingDna(ending.placeId, ending.stamp))
+            Logger::log(QStringLiteral("多台矿机报告相同的DNA [%1]: %2")
+                            .arg(group.first(), group.mid(1).join(QStringLiteral(", "))));
+    } catch (const std::exception &e) {
+        Logger::log(QStringLiteral("查询相同DNA的矿机失败 - ") + errorText(e));
+    }
+    _finishRun();
+}
+
+void ScanEngine::_finishRun()
+{
+    const std::unique_ptr<Ending> ending = std::move(m_ending);
+    const QString placeId = ending->placeId;
     try {
         _setTotalCount(m_machineLogDao->countOfPlace(placeId));
     } catch (const std::exception &e) {
         Logger::log(QStringLiteral("统计机器数量失败 - ") + errorText(e));
     }
-    m_lastAnswered = answered;
+    m_lastAnswered = ending->answered;
     Logger::log(QStringLiteral("计算完毕 整体结束, 已经kill所有线程. 耗时: [%1],共扫描到机器数:[%2]")
-                    .arg(QDateTime::currentMSecsSinceEpoch() - startMs)
-                    .arg(answered));
-    const int unsaved = m_unsavedRows;
+                    .arg(QDateTime::currentMSecsSinceEpoch() - ending->startMs)
+                    .arg(ending->answered));
+    const int unsaved = ending->unsaved;
     if (unsaved > 0)
         Logger::log(QStringLiteral("本次扫描有 %1 台矿机的数据未能保存").arg(unsaved));
     // A run that lost rows would compare as miners gone missing: the farm's previous scan
     // stays the one the next run is compared with.
     if (m_scanHistory && unsaved == 0)
-        m_scanHistory->recordScan(placeId, startMs, QDateTime::currentMSecsSinceEpoch(), asked);
+        m_scanHistory->recordScan(placeId, ending->startMs, QDateTime::currentMSecsSinceEpoch(), ending->asked);
     // Likewise a trend point of a run that lost rows would chart those miners as offline.
     if (unsaved == 0)
         TrendRecorder::afterScan(placeId);
@@ -358,25 +415,6 @@ void ScanEngine::_endRun()
     emit scanFinished();
     if (unsaved > 0)
         emit problem(ScanProblem::UnsavedRows);
-}
-
-// The run completed with every answer stored: the rows of the addresses it asked that did
-// not answer go (all the place's rows it did not reach, for a run of all its segments).
-void ScanEngine::_removeUnanswered(const Run &run, const QStringList &asked)
-{
-    try {
-        const int removed = m_machineLogDao->removeUnanswered(
-            run.placeId, run.stamp, run.wholePlace ? std::nullopt : std::optional<QStringList>(asked));
-        if (removed > 0) {
-            Logger::log(QStringLiteral("本次扫描未应答的矿机已从列表移除: [%1]").arg(removed));
-            _announceRows();
-        }
-        for (const QStringList &group : m_machineLogDao->addressesSharingDna(run.placeId, run.stamp))
-            Logger::log(QStringLiteral("多台矿机报告相同的DNA [%1]: %2").arg(group.first(), group.mid(1).join(QStringLiteral(", "))));
-    } catch (const std::exception &e) {
-        // The rows stay as they were: the next complete scan removes them.
-        Logger::log(QStringLiteral("移除未应答矿机失败 - ") + errorText(e));
-    }
 }
 
 // Ends a run that cannot go on; what was stored stays and is counted again.

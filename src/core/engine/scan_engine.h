@@ -261,7 +261,22 @@ private:
     void _onWorkerFinished();
     void _endRun();
     void _closeEarly();
-    void _removeUnanswered(const Run &run, const QStringList &asked);
+    // The end of a run that went to its end: the removal of the rows that did not answer
+    // (in slices), then the count, the history, the trend point and the signals.
+    struct Ending {
+        quint64 serial = 0;
+        QString placeId;
+        qint64 startMs = 0;
+        qint64 stamp = 0;
+        bool wholePlace = false;
+        QStringList asked;
+        int answered = 0;
+        int unsaved = 0;
+        int removed = 0;
+    };
+    static constexpr int kRemoveSliceRows = 3000;
+    void _removeUnansweredSlice();
+    void _finishRun();
     void _abortRun(const QString &reason, bool diskProblem = false);
     // Ends the run whose rows cannot be stored any more: what was stored stays.
     void _stopForDisk();
@@ -295,6 +310,7 @@ private:
     bool m_reloadDeferred = false; // the pending reload waits for the gap since the last one
     QElapsedTimer m_lastReload;
     std::unique_ptr<Run> m_run;
+    std::unique_ptr<Ending> m_ending;
     std::unique_ptr<Preparation> m_preparation;
     // Parses results messages off the UI thread, one at a time; also plans a large start
     // and gives memory back after a run.

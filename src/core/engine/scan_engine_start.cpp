@@ -89,7 +89,11 @@ bool ScanEngine::_prepareAndStart()
         return _noAddresses();
     // Who answered last time is asked first: their neighbour entries are fresh and the
     // operator sees the known farm at once.
-    const QStringList knownList = m_machineLogDao->getIpsOfPlace(placeId);
+    QStringList askedIps;
+    askedIps.reserve(rows.size());
+    for (const ScanIpModel &row : rows)
+        askedIps.append(row.ip.value_or(QString()));
+    const QStringList knownList = m_machineLogDao->knownAmong(placeId, askedIps);
     return _launch(_planRun(rows, QSet<QString>(knownList.begin(), knownList.end()), threads));
 }
 
