@@ -29,16 +29,10 @@ void PoolStore::_save()
 
 bool PoolStore::_pull()
 {
-    QList<PoolModel> stored;
-    try {
-        stored = StoredList::read<PoolModel>(HiCache::poolSettingKey);
-    } catch (const std::exception &e) {
-        Logger::log(QStringLiteral("读取其他程序保存的矿池配置失败: ") + QString::fromUtf8(e.what()));
+    std::optional<QList<PoolModel>> stored = StoredList::changedFrom(HiCache::poolSettingKey, m_poolList);
+    if (!stored)
         return false;
-    }
-    if (StoredList::jsonText(stored) == StoredList::jsonText(m_poolList))
-        return false;
-    m_poolList = stored;
+    m_poolList = std::move(*stored);
     emit poolListChanged();
     return true;
 }

@@ -27,16 +27,10 @@ void TriggerStore::_save()
 
 bool TriggerStore::_pull()
 {
-    QList<TriggerModel> stored;
-    try {
-        stored = StoredList::read<TriggerModel>(HiCache::triggerSettingKey);
-    } catch (const std::exception &e) {
-        Logger::log(QStringLiteral("读取其他程序保存的触发器配置失败: ") + QString::fromUtf8(e.what()));
+    std::optional<QList<TriggerModel>> stored = StoredList::changedFrom(HiCache::triggerSettingKey, m_triggerList);
+    if (!stored)
         return false;
-    }
-    if (StoredList::jsonText(stored) == StoredList::jsonText(m_triggerList))
-        return false;
-    m_triggerList = stored;
+    m_triggerList = std::move(*stored);
     emit triggerListChanged();
     return true;
 }
