@@ -67,13 +67,19 @@ ModalSheet::ModalSheet(QWidget *window, QWidget *content, ModalType type)
         }
     });
 
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { keepFocus(now); });
+    m_focusWatch =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { keepFocus(now); });
 
     window->installEventFilter(this);
     // A content that grows or shrinks (replies arriving, a field shown) resizes the sheet.
     m_panel->installEventFilter(this);
     setGeometry(window->rect());
     placePanel();
+}
+
+ModalSheet::~ModalSheet()
+{
+    disconnect(m_focusWatch);
 }
 
 QRect ModalSheet::openGeometry() const

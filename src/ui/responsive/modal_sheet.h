@@ -26,6 +26,7 @@ public:
     static constexpr double kSheetMaxHeight = 0.9; // of the window
 
     ModalSheet(QWidget *window, QWidget *content, ModalType type);
+    ~ModalSheet() override;
 
     ModalType type() const { return m_type; }
     QWidget *content() const { return m_content; }
@@ -62,6 +63,9 @@ private:
     void placePanel();
     void animateTo(double target);
     void keepFocus(QWidget *now);
+    // The application's focus changes; undone before the widget's own destruction clears its
+    // focus (which would call back into a sheet already half destroyed).
+    QMetaObject::Connection m_focusWatch;
 
     ModalType m_type;
     QPointer<QWidget> m_window;
